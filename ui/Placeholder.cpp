@@ -1,0 +1,1 @@
+// The window's classes live in this folder.
