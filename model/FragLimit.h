@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvelin {
+
+// The frag-limit number rule: drops every space, tab and line feed, reads an
+// optional sign, digits with at most one '.', and an optional exponent (E or D
+// in either case) from the start, and returns the number as decimal text
+// ("25", "-5", "2.5", "0"). Independent of the C locale. A number that is not
+// finite or does not fit a double gives "0".
+std::string fragLimitNumber(std::string_view text);
+
+} // namespace korvelin
