@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvelin {
+
+// The archive list of a folder: the names (UTF-8, decoded from the file
+// system's bytes) of the ordinary, non-hidden files whose name ends in ".pk3"
+// without regard to case, sorted without regard to case (compareNoCase), the
+// game's own "PAK0.PK3" in any case left out. A folder that cannot be read
+// gives an empty list.
+std::vector<std::string> archiveListNames(const std::filesystem::path& folder);
+
+} // namespace korvelin

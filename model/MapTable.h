@@ -1,0 +1,74 @@
+#pragma once
+// The in-memory table of the loaded archive's maps: what the game's menu shows
+// for each map, its picture and its in-map name. It grows with the archive.
+
+#include "model/BotRoster.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+struct MapRow {
+    std::string longName;  // MapLongName (UTF-8)
+    std::string fragLimit; // MapFragLimit, as text
+    std::string picture;   // MapPicture: "", a level-shot entry path, or a full path chosen from disk
+    std::string bspName;   // MapBspName
+    std::array<std::string, kBotSlotCount> bots;   // MapBots: slot k non-empty = roster bot k chosen
+    std::array<std::string, kTypeSlotCount> types; // MapTypes: slot k non-empty = game type k chosen
+
+    // What a script held beyond the roster and the five keywords, kept so a
+    // save loses nothing: custom bots, other type words ("oneflag"), and whole
+    // lines of other keys ("timelimit 15"), in the order read.
+    std::vector<std::string> keptBots;
+    std::vector<std::string> keptTypes;
+    std::vector<std::string> otherLines;
+
+    bool hasAnyRosterBot() const;
+    bool hasAnyGameType() const;
+};
+
+class MapTable {
+public:
+    // Sets the number of maps; new rows are empty, rows beyond the count go.
+    void setMapCount(std::size_t count);
+    std::size_t mapCount() const { return m_rows.size(); }
+
+    MapRow& row(std::size_t map) { return m_rows.at(map); }
+    const MapRow& row(std::size_t map) const { return m_rows.at(map); }
+
+    // Empties every cell of every row, long name and frag limit included, so
+    // nothing of one archive survives into the next.
+    void CzyscTablice();
+
+    // The details of a map the archive has no script for: long name
+    // `defaultLongName` (the window's no-name text), frag limit "20", bot
+    // "Anarki", type "Free for all". Other cells keep their values.
+    void giveDefaults(std::size_t map, std::string_view defaultLongName);
+
+    // Edits of the chosen map; `chosenMap` empty (no map chosen) or out of
+    // range means the edit is ignored.
+    void editLongName(std::optional<std::size_t> chosenMap, std::string_view text); // trims spaces
+    void pasteBspName(std::optional<std::size_t> chosenMap, std::string_view text); // only when text is not empty; not trimmed
+    void editFragLimit(std::optional<std::size_t> chosenMap, std::string_view text); // the frag-limit number rule
+
+    // The toggle rule for the user's own mark of bot (type) item k. Returns
+    // true when the fallback set item 0, which the caller must then mark.
+    bool toggleBot(std::optional<std::size_t> chosenMap, int k, bool marked);
+    bool toggleType(std::optional<std::size_t> chosenMap, int k, bool marked);
+
+    // Sets the map's marks to exactly `names` (`words`): roster names (no case)
+    // and keywords fill the slots, anything else is kept as written. When
+    // nothing at all results, the toggle rule's fallback applies.
+    void setBots(std::size_t map, const std::vector<std::string>& names);
+    void setTypes(std::size_t map, const std::vector<std::string>& words);
+
+private:
+    std::vector<MapRow> m_rows;
+};
+
+} // namespace korvelin
