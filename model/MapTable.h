@@ -30,6 +30,11 @@ struct MapRow {
 
     bool hasAnyRosterBot() const;
     bool hasAnyGameType() const;
+
+    // Add a word to keptBots (keptTypes) unless one equal to it without
+    // regard to case is there already: a kept word is chosen or not, like a slot.
+    void keepBot(std::string_view name);
+    void keepType(std::string_view word);
 };
 
 class MapTable {
