@@ -6,8 +6,8 @@
 
 namespace korvelin {
 
-// The archive list of a folder: the names (UTF-8, decoded from the file
-// system's bytes) of the ordinary, non-hidden files whose name ends in ".pk3"
+// The archive list of a folder: the names, as the file system gives them
+// (UTF-8 on Linux), of the ordinary, non-hidden files whose name ends in ".pk3"
 // without regard to case, sorted without regard to case (compareNoCase), the
 // game's own "PAK0.PK3" in any case left out. A folder that cannot be read
 // gives an empty list.

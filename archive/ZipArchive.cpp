@@ -1,0 +1,603 @@
+#include "archive/ZipArchive.h"
+
+#include "archive/StagedFile.h"
+#include "model/Text.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvelin {
+
+namespace {
+
+std::string lowerFirst(std::string text)
+{
+    if (!text.empty())
+        text[0] = asciiLower(text[0]);
+    return text;
+}
+
+const char* whatFailed(int zipCode)
+{
+    switch (zipCode) {
+    case ZIP_ER_OPEN: return "cannot open the file";
+    case ZIP_ER_READ: return "cannot read the file";
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL: return "cannot move within the file";
+    case ZIP_ER_WRITE: return "cannot write the new archive";
+    case ZIP_ER_CLOSE: return "cannot finish the new archive";
+    case ZIP_ER_TMPOPEN: return "cannot create a temporary file beside the archive";
+    case ZIP_ER_RENAME: return "cannot put the new archive in place";
+    case ZIP_ER_REMOVE: return "cannot remove the file";
+    default: return "";
+    }
+}
+
+// A plain English reason for a libzip error.
+FileOutcome outcomeFromZipError(zip_error_t* error)
+{
+    const int code = zip_error_code_zip(error);
+    const int system = zip_error_code_system(error);
+    const bool hasErrno = zip_error_system_type(error) == ZIP_ET_SYS && system != 0;
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return FileOutcome::failure(FileProblem::NotAZip, "not a zip archive");
+    case ZIP_ER_INCONS:
+        return FileOutcome::failure(FileProblem::Damaged, "the archive is damaged");
+    case ZIP_ER_EOF:
+        return FileOutcome::failure(FileProblem::Damaged, "the archive is cut short");
+    case ZIP_ER_CRC:
+        return FileOutcome::failure(FileProblem::Damaged,
+                                    "an entry is damaged (its checksum does not match)");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return FileOutcome::failure(FileProblem::Damaged, "an entry's compressed data is damaged");
+    case ZIP_ER_COMPNOTSUPP:
+        return FileOutcome::failure(FileProblem::Unsupported,
+                                    "an entry uses a compression method that is not supported");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return FileOutcome::failure(FileProblem::Unsupported, "the entry is encrypted");
+    case ZIP_ER_MULTIDISK:
+        return FileOutcome::failure(FileProblem::Unsupported,
+                                    "archives split into several parts are not supported");
+    case ZIP_ER_NOENT:
+        return FileOutcome::failure(FileProblem::Missing, "no such file");
+    case ZIP_ER_MEMORY:
+        return FileOutcome::failure(FileProblem::Failed, "out of memory");
+    case ZIP_ER_EXISTS:
+        return FileOutcome::failure(FileProblem::Failed, "an entry of that name exists already");
+    case ZIP_ER_RDONLY:
+        return FileOutcome::failure(FileProblem::NoPermission, "the archive is open read-only");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        if (hasErrno)
+            return failureFromErrno(system, whatFailed(code));
+        return FileOutcome::failure(FileProblem::Failed, whatFailed(code));
+    default:
+        return FileOutcome::failure(FileProblem::Failed, lowerFirst(zip_error_strerror(error)));
+    }
+}
+
+FileOutcome outcomeOfArchive(zip_t* archive)
+{
+    return outcomeFromZipError(zip_get_error(archive));
+}
+
+FileOutcome tooLarge(std::uint64_t maxBytes)
+{
+    return FileOutcome::failure(FileProblem::TooLarge,
+                                "the entry is larger than the " + std::to_string(maxBytes)
+                                    + " bytes allowed");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ZipEntryStream
+
+ZipEntryStream::~ZipEntryStream()
+{
+    close();
+}
+
+ZipEntryStream::ZipEntryStream(ZipEntryStream&& other) noexcept
+    : m_file(other.m_file), m_outcome(std::move(other.m_outcome))
+{
+    other.m_file = nullptr;
+}
+
+ZipEntryStream& ZipEntryStream::operator=(ZipEntryStream&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_file = other.m_file;
+        m_outcome = std::move(other.m_outcome);
+        other.m_file = nullptr;
+    }
+    return *this;
+}
+
+void ZipEntryStream::close()
+{
+    if (m_file != nullptr) {
+        zip_fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+std::size_t ZipEntryStream::read(char* buffer, std::size_t capacity)
+{
+    std::size_t filled = 0;
+    while (m_file != nullptr && filled < capacity) {
+        const zip_int64_t got = zip_fread(m_file, buffer + filled, capacity - filled);
+        if (got < 0) {
+            m_outcome = outcomeFromZipError(zip_file_get_error(m_file));
+            close();
+            return 0;
+        }
+        if (got == 0) {
+            close();
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+// ---------------------------------------------------------------- ZipArchive
+
+ZipArchive::~ZipArchive()
+{
+    close();
+}
+
+ZipArchive::ZipArchive(ZipArchive&& other) noexcept
+    : m_zip(other.m_zip),
+      m_path(std::move(other.m_path)),
+      m_fingerprint(other.m_fingerprint),
+      m_entries(std::move(other.m_entries))
+{
+    other.m_zip = nullptr;
+}
+
+ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_zip = other.m_zip;
+        m_path = std::move(other.m_path);
+        m_fingerprint = other.m_fingerprint;
+        m_entries = std::move(other.m_entries);
+        other.m_zip = nullptr;
+    }
+    return *this;
+}
+
+void ZipArchive::close()
+{
+    if (m_zip != nullptr) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+    }
+    m_entries.clear();
+    m_fingerprint = {};
+}
+
+FileOutcome ZipArchive::open(const std::filesystem::path& archive)
+{
+    close();
+    m_path = archive;
+
+    // Not blocking: a named pipe given as an archive must not hang the load.
+    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return failureFromErrno(errno, "cannot open the file");
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failureFromErrno(error, "cannot read the file");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileOutcome::failure(FileProblem::NotAZip,
+                                    S_ISDIR(st.st_mode) ? "it is a folder, not a zip archive"
+                                                        : "not an ordinary file");
+    }
+    if (st.st_size == 0) {
+        // libzip takes an empty file for an empty archive.
+        ::close(fd);
+        return FileOutcome::failure(FileProblem::NotAZip, "the file is empty, not a zip archive");
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const std::optional<FileFingerprint> fingerprint = fingerprintOfOpenFile(fd);
+
+    // The fingerprint is that of the very file libzip reads.
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return failureFromErrno(error, "cannot open the file");
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+    if (source == nullptr) {
+        fclose(file);
+        FileOutcome outcome = outcomeFromZipError(&error);
+        zip_error_fini(&error);
+        return outcome;
+    }
+    zip_t* opened = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (opened == nullptr) {
+        zip_source_free(source); // closes the file
+        FileOutcome outcome = outcomeFromZipError(&error);
+        zip_error_fini(&error);
+        return outcome;
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(opened, 0);
+    std::vector<ZipEntry> entries;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(opened, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0
+            || (stat.valid & ZIP_STAT_NAME) == 0 || stat.name == nullptr) {
+            FileOutcome outcome = outcomeOfArchive(opened);
+            zip_discard(opened);
+            return outcome;
+        }
+        ZipEntry entry;
+        entry.index = static_cast<std::uint64_t>(i);
+        entry.name = stat.name;
+        EntryNameParts parts = splitEntryName(entry.name);
+        entry.folder = std::move(parts.folder);
+        entry.fileName = std::move(parts.fileName);
+        if (stat.valid & ZIP_STAT_SIZE)
+            entry.size = stat.size;
+        if (stat.valid & ZIP_STAT_COMP_SIZE)
+            entry.compressedSize = stat.comp_size;
+        if (stat.valid & ZIP_STAT_COMP_METHOD)
+            entry.compressionMethod = stat.comp_method;
+        if (stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
+            entry.encrypted = stat.encryption_method != ZIP_EM_NONE;
+        entries.push_back(std::move(entry));
+    }
+
+    m_zip = opened;
+    m_fingerprint = fingerprint.value_or(FileFingerprint{});
+    m_entries = std::move(entries);
+    return FileOutcome::success();
+}
+
+const ZipEntry* ZipArchive::find(std::string_view entryPath) const
+{
+    for (const ZipEntry& entry : m_entries) {
+        if (sameEntryPath(entry.name, entryPath))
+            return &entry;
+    }
+    return nullptr;
+}
+
+ZipEntryStream ZipArchive::openEntry(const ZipEntry& entry) const
+{
+    ZipEntryStream stream;
+    if (m_zip == nullptr) {
+        stream.m_outcome = FileOutcome::failure(FileProblem::Failed, "the archive is not open");
+        return stream;
+    }
+    if (entry.encrypted) {
+        stream.m_outcome = FileOutcome::failure(FileProblem::Unsupported, "the entry is encrypted");
+        return stream;
+    }
+    zip_error_clear(m_zip);
+    stream.m_file = zip_fopen_index(m_zip, entry.index, 0);
+    if (stream.m_file == nullptr)
+        stream.m_outcome = outcomeOfArchive(m_zip);
+    return stream;
+}
+
+FileOutcome ZipArchive::stream(const ZipEntry& entry,
+                               const std::function<bool(std::string_view chunk)>& onChunk) const
+{
+    ZipEntryStream input = openEntry(entry);
+    if (!input.outcome())
+        return input.outcome();
+    std::vector<char> buffer(kChunkSize);
+    while (!input.atEnd()) {
+        const std::size_t got = input.read(buffer.data(), buffer.size());
+        if (!input.outcome())
+            return input.outcome();
+        if (got > 0 && !onChunk(std::string_view(buffer.data(), got)))
+            break;
+    }
+    return FileOutcome::success();
+}
+
+FileOutcome ZipArchive::read(const ZipEntry& entry, std::uint64_t maxBytes,
+                             std::string& bytes) const
+{
+    bytes.clear();
+    if (entry.size > maxBytes)
+        return tooLarge(maxBytes);
+    ZipEntryStream input = openEntry(entry);
+    if (!input.outcome())
+        return input.outcome();
+    // The declared size is within the limit, so reserving it is bounded.
+    bytes.reserve(static_cast<std::size_t>(entry.size));
+    char buffer[16 * 1024];
+    while (!input.atEnd()) {
+        const std::size_t got = input.read(buffer, sizeof buffer);
+        if (!input.outcome()) {
+            bytes.clear();
+            return input.outcome();
+        }
+        if (got > maxBytes - bytes.size()) {
+            bytes.clear();
+            return tooLarge(maxBytes);
+        }
+        bytes.append(buffer, got);
+    }
+    return FileOutcome::success();
+}
+
+FileOutcome ZipArchive::unpack(const ZipEntry& entry, const std::filesystem::path& destination,
+                               std::uint64_t maxBytes) const
+{
+    if (!isSafeEntryToUnpack(entry.folder, entry.fileName))
+        return FileOutcome::failure(
+            FileProblem::UnsafeName,
+            "the entry is not a plain file directly in maps, scripts or levelshots");
+    if (entry.size > maxBytes)
+        return tooLarge(maxBytes);
+    ZipEntryStream input = openEntry(entry);
+    if (!input.outcome())
+        return input.outcome();
+    StagedFile output(destination);
+    if (!output.opened())
+        return output.opened();
+    std::vector<char> buffer(kChunkSize);
+    std::uint64_t total = 0;
+    while (!input.atEnd()) {
+        const std::size_t got = input.read(buffer.data(), buffer.size());
+        if (!input.outcome())
+            return input.outcome();
+        total += got;
+        if (total > maxBytes)
+            return tooLarge(maxBytes);
+        if (FileOutcome written = output.write(buffer.data(), got); !written)
+            return written;
+    }
+    return output.commit();
+}
+
+// ---------------------------------------------------------------- ZipUpdate
+
+ZipUpdate::ZipUpdate(std::filesystem::path archive, FileFingerprint loaded)
+    : m_archive(std::move(archive)), m_loaded(loaded)
+{
+}
+
+void ZipUpdate::record(Change change)
+{
+    const std::string key = entryPathKey(change.name);
+    std::erase_if(m_changes, [&](const Change& old) { return entryPathKey(old.name) == key; });
+    m_changes.push_back(std::move(change));
+}
+
+void ZipUpdate::addFile(std::string entryName, std::filesystem::path file)
+{
+    record({ChangeKind::AddFile, std::move(entryName), std::move(file), {}});
+}
+
+void ZipUpdate::addBytes(std::string entryName, std::string bytes)
+{
+    record({ChangeKind::AddBytes, std::move(entryName), {}, std::move(bytes)});
+}
+
+void ZipUpdate::remove(std::string entryName)
+{
+    record({ChangeKind::Remove, std::move(entryName), {}, {}});
+}
+
+namespace {
+
+FileOutcome checkEntryName(const std::string& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos || name.size() > 0xFFFF)
+        return FileOutcome::failure(FileProblem::Failed, "an entry name is empty or malformed");
+    return FileOutcome::success();
+}
+
+FileOutcome checkFileToAdd(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0)
+        return failureFromErrno(errno, "cannot read the file " + file.filename().string());
+    if (!S_ISREG(st.st_mode))
+        return FileOutcome::failure(FileProblem::Failed,
+                                    "the file " + file.filename().string() + " is not an ordinary file");
+    if (access(file.c_str(), R_OK) != 0)
+        return failureFromErrno(errno, "cannot read the file " + file.filename().string());
+    return FileOutcome::success();
+}
+
+FileOutcome changedOnDisk()
+{
+    return FileOutcome::failure(FileProblem::ChangedOnDisk,
+                                "the archive changed on disk since it was loaded");
+}
+
+FileOutcome checkStillAsLoaded(const std::filesystem::path& file, const FileFingerprint& loaded)
+{
+    const std::optional<FileFingerprint> now = fingerprintOf(file);
+    if (!now)
+        return FileOutcome::failure(FileProblem::ChangedOnDisk,
+                                    "the archive is no longer there since it was loaded");
+    if (*now != loaded)
+        return changedOnDisk();
+    return FileOutcome::success();
+}
+
+} // namespace
+
+FileOutcome ZipUpdate::apply(zip* archive)
+{
+    // Entries by path, "/" and "\" alike, in the archive's order.
+    std::map<std::string, std::vector<zip_uint64_t>> byPath;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name == nullptr)
+            return outcomeOfArchive(archive);
+        byPath[entryPathKey(name)].push_back(static_cast<zip_uint64_t>(i));
+    }
+
+    for (const Change& change : m_changes) {
+        std::vector<zip_uint64_t> matches;
+        if (const auto found = byPath.find(entryPathKey(change.name)); found != byPath.end())
+            matches = found->second;
+
+        if (change.kind == ChangeKind::Remove) {
+            for (const zip_uint64_t index : matches) {
+                if (zip_delete(archive, index) != 0)
+                    return outcomeOfArchive(archive);
+            }
+            continue;
+        }
+
+        // Keep the entry whose name is exactly the new one, else the first;
+        // any other entry of the same path goes, so the game sees one.
+        zip_uint64_t kept = 0;
+        bool exact = false;
+        for (const zip_uint64_t index : matches) {
+            const char* name = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+            if (name != nullptr && change.name == name) {
+                kept = index;
+                exact = true;
+                break;
+            }
+        }
+        if (!exact && !matches.empty())
+            kept = matches.front();
+        for (const zip_uint64_t index : matches) {
+            if (index != kept && zip_delete(archive, index) != 0)
+                return outcomeOfArchive(archive);
+        }
+
+        zip_source_t* source = change.kind == ChangeKind::AddFile
+            ? zip_source_file(archive, change.file.c_str(), 0, -1)
+            : zip_source_buffer(archive, change.bytes.data(), change.bytes.size(), 0);
+        if (source == nullptr)
+            return outcomeOfArchive(archive);
+        if (!matches.empty()) {
+            if (zip_file_replace(archive, kept, source, 0) != 0) {
+                zip_source_free(source);
+                return outcomeOfArchive(archive);
+            }
+            // Names are stored as the bytes given, never marked as UTF-8.
+            if (!exact && zip_file_rename(archive, kept, change.name.c_str(), ZIP_FL_ENC_CP437) != 0)
+                return outcomeOfArchive(archive);
+        } else if (zip_file_add(archive, change.name.c_str(), source, ZIP_FL_ENC_CP437) < 0) {
+            zip_source_free(source);
+            return outcomeOfArchive(archive);
+        }
+    }
+
+    zip_int64_t remaining = 0;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        if (zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW) != nullptr)
+            ++remaining;
+    }
+    if (remaining == 0)
+        return FileOutcome::failure(FileProblem::Failed,
+                                    "the archive would be left without any entry");
+    return FileOutcome::success();
+}
+
+FileOutcome ZipUpdate::commit()
+{
+    if (m_changes.empty())
+        return FileOutcome::success();
+
+    // Write the file a symbolic link names, so the link stays a link.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(m_archive, error);
+    if (error)
+        return FileOutcome::failure(FileProblem::ChangedOnDisk,
+                                    "the archive is no longer there since it was loaded");
+    if (FileOutcome same = checkStillAsLoaded(real, m_loaded); !same)
+        return same;
+    if (FileOutcome writable = checkReplaceable(real); !writable)
+        return writable;
+    for (const Change& change : m_changes) {
+        if (FileOutcome name = checkEntryName(change.name); !name)
+            return name;
+        if (change.kind == ChangeKind::AddFile) {
+            if (FileOutcome readable = checkFileToAdd(change.file); !readable)
+                return readable;
+        }
+    }
+    const std::optional<FileAttributes> attributes = attributesOf(real);
+
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* source = zip_source_file_create(real.c_str(), 0, -1, &openError);
+    zip_t* archive = source != nullptr ? zip_open_from_source(source, 0, &openError) : nullptr;
+    if (archive == nullptr) {
+        if (source != nullptr)
+            zip_source_free(source);
+        FileOutcome outcome = outcomeFromZipError(&openError);
+        zip_error_fini(&openError);
+        return outcome;
+    }
+    zip_error_fini(&openError);
+
+    // The file libzip opened must still be the one that was loaded.
+    FileOutcome outcome = checkStillAsLoaded(real, m_loaded);
+    if (outcome)
+        outcome = apply(archive);
+    if (!outcome) {
+        zip_discard(archive);
+        return outcome;
+    }
+
+    const std::set<std::string> temporaryBefore = zipTemporaryFilesBeside(real);
+    if (zip_close(archive) != 0) {
+        outcome = outcomeOfArchive(archive);
+        zip_discard(archive);
+        // libzip removes its temporary file when a write fails; make sure.
+        removeNewZipTemporaryFiles(real, temporaryBefore);
+        return outcome;
+    }
+
+    // The new file was created by this process: give it the old one's
+    // permission bits and owner back, and make it durable.
+    if (attributes)
+        restoreAttributes(real, *attributes);
+    syncFileAndFolder(real);
+    m_loaded = fingerprintOf(real).value_or(FileFingerprint{});
+    m_changes.clear();
+    return FileOutcome::success();
+}
+
+} // namespace korvelin
