@@ -1,0 +1,48 @@
+#pragma once
+// Where the program keeps its files: the folder of its executable, the
+// settings file (beside the program, or in the user's data folder when the
+// program's folder cannot be written, as after a system-wide install) and the
+// help files (beside the program, else in the install's data folder).
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace korvelin {
+
+// Paths between Qt and the standard library, in the file system's own encoding.
+QString qtPath(const std::filesystem::path& path);
+std::filesystem::path fsPath(const QString& path);
+
+class ProgramFolder {
+public:
+    // `folder` is taken as it is; tests give a temporary folder.
+    explicit ProgramFolder(std::filesystem::path folder);
+
+    // The folder of the running executable (needs a QCoreApplication).
+    static ProgramFolder ofRunningProgram();
+
+    const std::filesystem::path& folder() const { return m_folder; }
+
+    // The settings file: in the program folder when that folder (or the file
+    // already in it) can be written, otherwise in the per-user data folder
+    // (QStandardPaths::AppLocalDataLocation), which is made when missing.
+    std::filesystem::path settingsFile() const;
+
+    // The help file `name`: beside the program, else in "<prefix>/share/korvelin"
+    // of an install whose executable lies in "<prefix>/bin". Empty when neither
+    // holds an ordinary file of that name.
+    std::optional<std::filesystem::path> helpFile(std::string_view name) const;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+// The folder the archive browser opens on: where the player's own archives
+// live for the game ("C:\Program Files\Quake III Arena\baseq3" on Windows,
+// "~/.q3a/baseq3" elsewhere).
+QString defaultGameFolder();
+
+} // namespace korvelin

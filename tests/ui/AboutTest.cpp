@@ -1,0 +1,144 @@
+// The About window: opening from the main window, the help text, Label3 and
+// the web links.
+
+#include "UiTestSupport.h"
+
+#include "model/ProjectInfo.h"
+#include "ui/ClickableLabel.h"
+#include "ui/Form2.h"
+#include "ui/HelpText.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace korvelin::ui::testing {
+namespace {
+
+template <typename Widget>
+Widget* inAbout(Form1& form, const char* name)
+{
+    auto* widget = form.aboutWindow()->findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+void openAbout(WindowHarness& h)
+{
+    h.find<QToolButton>("Command5")->click();
+    ASSERT_NE(h.form->aboutWindow(), nullptr);
+}
+
+TEST(HelpText, LinesEndAtCrCrLfOrLfAndTheBytesAreUtf8OrLatin1)
+{
+    EXPECT_EQ(helpTextFromBytes("one\r\ntwo\rthree\nfour"), QStringLiteral("one\ntwo\nthree\nfour\n"));
+    EXPECT_EQ(helpTextFromBytes("one\r\n"), QStringLiteral("one\n"));
+    EXPECT_EQ(helpTextFromBytes(""), QString());
+    EXPECT_EQ(helpTextFromBytes("Zapisz zmian\xC4\x99\r\n"), QStringLiteral("Zapisz zmianę\n"));
+    // Not valid UTF-8: every byte is one ISO 8859-1 character.
+    EXPECT_EQ(helpTextFromBytes("Caf\xE9\r\n"), QStringLiteral("Café\n"));
+}
+
+TEST(About, OpensOverADisabledMainWindowWithTheHelpOfTheCurrentLanguage)
+{
+    WindowHarness h;
+    writeFile(h.programPath + QStringLiteral("/Korvelinp.inf"), "Pierwsza\r\nDruga\r\nTrzecia\r\n");
+    writeFile(h.programPath + QStringLiteral("/Korvelina.inf"), "First\r\n");
+    Form1& form = h.start();
+    form.show();
+
+    openAbout(h);
+    Form2* about = form.aboutWindow();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_FALSE(form.isEnabled());
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("O programie  Korvelin v1.6 SV"));
+    auto* help = inAbout<QPlainTextEdit>(form, "Text1");
+    EXPECT_TRUE(help->isHidden());
+    EXPECT_EQ(help->toPlainText(), QStringLiteral("Pierwsza\nDruga\nTrzecia\n"));
+    EXPECT_EQ(inAbout<QLabel>(form, "Label3")->text(), QStringLiteral("Wersja specjalna dla"));
+
+    inAbout<QToolButton>(form, "Command2")->click();
+    EXPECT_FALSE(help->isHidden());
+    inAbout<QToolButton>(form, "Command2")->click();
+    EXPECT_TRUE(help->isHidden());
+
+    inAbout<QToolButton>(form, "Command1")->click();
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST(About, FollowsALanguageSwitchAndReportsAMissingHelpFile)
+{
+    WindowHarness h;
+    Form1& form = h.start();
+    form.show();
+    h.find<QRadioButton>("Option2")->click();
+
+    openAbout(h);
+    EXPECT_EQ(form.aboutWindow()->windowTitle(), QStringLiteral("About  Korvelin v1.6 SV"));
+    EXPECT_EQ(inAbout<QLabel>(form, "Label1")->text(),
+              QStringLiteral("The programme adds unstandard maps to menu ad Quake III Arena"));
+    EXPECT_EQ(inAbout<QLabel>(form, "Label3")->text(), QStringLiteral("Special Version for"));
+    EXPECT_EQ(inAbout<QPlainTextEdit>(form, "Text1")->toPlainText(), QStringLiteral("Korvelina.inf - File not found"));
+    // Its close box enables the main window as the close button does.
+    form.aboutWindow()->close();
+    EXPECT_TRUE(form.isEnabled());
+
+    h.find<QRadioButton>("Option1")->click();
+    openAbout(h);
+    EXPECT_EQ(inAbout<QPlainTextEdit>(form, "Text1")->toPlainText(),
+              QStringLiteral("Korvelinp.inf - Pliku nie znaleziono"));
+}
+
+TEST(About, WithNoLanguageAppliedShowsTheFirstTextsAndReadsTheEnglishHelp)
+{
+    WindowHarness h;
+    h.setSettings("7\r\n");
+    writeFile(h.programPath + QStringLiteral("/Korvelinp.inf"), "Polski\r\n");
+    writeFile(h.programPath + QStringLiteral("/Korvelina.inf"), "English\r\n");
+    Form1& form = h.start();
+    openAbout(h);
+    EXPECT_EQ(form.aboutWindow()->windowTitle(), QStringLiteral("O programie  Korvelin v1.6 SV"));
+    EXPECT_EQ(inAbout<QLabel>(form, "Label1")->text(),
+              QStringLiteral("Program dodaje niestandardowe mapy do menu w Quake III Arena"));
+    EXPECT_EQ(inAbout<QPlainTextEdit>(form, "Text1")->toPlainText(), QStringLiteral("English\n"));
+}
+
+TEST(About, PicturesAndTheContactLabelOpenTheProjectsPages)
+{
+    WindowHarness h;
+    Form1& form = h.start();
+    openAbout(h);
+    const QString site = QString::fromUtf8(project::kSitePage.data(), static_cast<qsizetype>(project::kSitePage.size()));
+    const QString home =
+        QString::fromUtf8(project::kAuthorHomePage.data(), static_cast<qsizetype>(project::kAuthorHomePage.size()));
+    const QString group =
+        QString::fromUtf8(project::kGamingGroupPage.data(), static_cast<qsizetype>(project::kGamingGroupPage.size()));
+
+    const struct {
+        const char* control;
+        QString page;
+    } links[] = {{"Image2", group}, {"Image3", site}, {"Image4", site}, {"Label2", home}};
+    for (const auto& link : links) {
+        auto* target = inAbout<ClickableLabel>(form, link.control);
+        EXPECT_EQ(target->cursor().shape(), Qt::WhatsThisCursor) << link.control;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+        ASSERT_FALSE(h.urls.opened.empty()) << link.control;
+        EXPECT_EQ(h.urls.opened.back(), link.page) << link.control;
+    }
+    EXPECT_EQ(h.urls.opened.size(), 4u);
+    EXPECT_EQ(inAbout<QWidget>(form, "Image2")->toolTip(), group);
+    EXPECT_EQ(inAbout<QWidget>(form, "Image4")->toolTip(), site);
+    // The site's name is no link.
+    EXPECT_EQ(qobject_cast<ClickableLabel*>(inAbout<QLabel>(form, "Label5")), nullptr);
+}
+
+} // namespace
+} // namespace korvelin::ui::testing

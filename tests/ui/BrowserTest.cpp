@@ -1,0 +1,168 @@
+// The archive browser: folders, the archive list and count, the filter's
+// first choice and the two views.
+
+#include "UiTestSupport.h"
+
+#include "ui/BrowserLists.h"
+#include "ui/ChoiceList.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace korvelin::ui::testing {
+namespace {
+
+QStringList items(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void openFolderByUser(FolderList* dir, const QString& folder)
+{
+    for (int i = 0; i < dir->count(); ++i) {
+        if (dir->item(i)->data(Qt::UserRole).toString() == cleanFolderPath(folder)) {
+            emit dir->itemActivated(dir->item(i));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item for " << folder.toStdString();
+}
+
+TEST(Browser, OpeningASubfolderListsItsArchivesAndResetsFilterPanelAndToolbar)
+{
+    WindowHarness h;
+    h.addArchive(QStringLiteral("top.pk3"));
+    writeFile(h.gamePath + QStringLiteral("/sub/one.pk3"), "PK");
+    writeFile(h.gamePath + QStringLiteral("/sub/PAK0.pk3"), "PK");
+    writeFile(h.gamePath + QStringLiteral("/sub/two.PK3"), "PK");
+    writeFile(h.gamePath + QStringLiteral("/sub/.hidden.pk3"), "PK");
+    h.start();
+    auto* combo2 = h.find<QComboBox>("Combo2");
+    combo2->setCurrentIndex(2);
+    auto* save = h.find<QToolButton>("Command1");
+    save->setEnabled(true);
+    h.find<QWidget>("Image3_0")->show();
+    h.find<QComboBox>("Combo1")->addItem(QStringLiteral("old"));
+
+    auto* dir1 = h.find<FolderList>("Dir1");
+    openFolderByUser(dir1, h.gamePath + QStringLiteral("/sub"));
+
+    EXPECT_EQ(dir1->path(), cleanFolderPath(h.gamePath + QStringLiteral("/sub")));
+    EXPECT_EQ(items(h.find<QListWidget>("List1")), (QStringList{"one.pk3", "two.PK3"}));
+    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("2"));
+    EXPECT_EQ(combo2->currentIndex(), 0);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(h.find<QWidget>("Image3_0")->isHidden());
+    EXPECT_EQ(h.find<QComboBox>("Combo1")->count(), 0);
+
+    // Its parent is listed above it and opens the same way.
+    openFolderByUser(dir1, h.gamePath);
+    EXPECT_EQ(items(h.find<QListWidget>("List1")), (QStringList{"top.pk3"}));
+}
+
+TEST(Browser, FirstFilterChoiceReadsTheFolderAfreshWithNothingSelected)
+{
+    WindowHarness h;
+    h.addArchive(QStringLiteral("a.pk3"));
+    h.start();
+    auto* list1 = h.find<QListWidget>("List1");
+    list1->setCurrentRow(0);
+    h.addArchive(QStringLiteral("b.pk3"));
+    auto* option4 = h.find<QRadioButton>("Option4");
+    option4->setEnabled(true);
+    option4->click();
+
+    auto* combo2 = h.find<QComboBox>("Combo2");
+    combo2->setCurrentIndex(0);
+    emit combo2->activated(0);
+
+    EXPECT_EQ(items(list1), (QStringList{"a.pk3", "b.pk3"}));
+    EXPECT_EQ(list1->currentRow(), -1);
+    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
+    EXPECT_FALSE(option4->isEnabled());
+    EXPECT_FALSE(list1->isHidden());
+    EXPECT_TRUE(h.find<QWidget>("List8")->isHidden());
+    EXPECT_FALSE(h.form->filterPass());
+}
+
+TEST(Browser, ChoosingALongNameSelectsTheArchiveAtTheSamePosition)
+{
+    WindowHarness h;
+    for (const char* name : {"a.pk3", "b.pk3", "c.pk3"})
+        h.addArchive(QString::fromLatin1(name));
+    h.start();
+    auto* list8 = h.find<ChoiceList>("List8");
+    list8->addItems({"Alpha", "Bravo", "Charlie"});
+
+    list8->setCurrentRow(2);
+    emit list8->userChoseRow(2);
+
+    EXPECT_EQ(h.find<QListWidget>("List1")->currentRow(), 2);
+}
+
+TEST(Browser, DriveThatIsNotReadyFallsBackToTheFirstDrive)
+{
+    WindowHarness h;
+    h.start();
+    auto* drive1 = h.find<DriveList>("Drive1");
+    auto* dir1 = h.find<FolderList>("Dir1");
+
+    drive1->setDrive(h.gamePath + QStringLiteral("/not mounted"));
+
+    EXPECT_TRUE(QFileInfo(dir1->path()).isDir());
+    EXPECT_EQ(drive1->drive(), drive1->driveOf(dir1->path()));
+    EXPECT_NE(drive1->drive(), cleanFolderPath(h.gamePath + QStringLiteral("/not mounted")));
+}
+
+TEST(BrowserLists, FileListMatchesPatternsWithoutRegardToCaseAndSkipsHiddenFiles)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"b.GIF", "a.jpg", "C.Jpg", "d.png", ".e.jpg"})
+        writeFile(folder.filePath(QString::fromLatin1(name)), "x");
+    QDir().mkpath(folder.filePath(QStringLiteral("folder.jpg")));
+
+    FileList files({QStringLiteral("*.gif"), QStringLiteral("*.jpg")});
+    int changes = 0;
+    QObject::connect(&files, &FileList::pathChanged, [&changes] { ++changes; });
+    files.setPath(folder.path());
+    files.setPath(folder.path());
+
+    EXPECT_EQ(files.fileNames(), (QStringList{"a.jpg", "b.GIF", "C.Jpg"}));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(BrowserLists, FolderListShowsAncestorsAndSubfoldersAndRaisesOnlyOnChange)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath(QStringLiteral("game/baseq3")));
+    QDir().mkpath(root.filePath(QStringLiteral("game/.q3a")));
+
+    FolderList dir;
+    int changes = 0;
+    QObject::connect(&dir, &FolderList::pathChanged, [&changes] { ++changes; });
+    ASSERT_TRUE(dir.setPath(root.filePath(QStringLiteral("game"))));
+    EXPECT_TRUE(dir.setPath(root.filePath(QStringLiteral("game"))));
+    EXPECT_FALSE(dir.setPath(root.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dir.path(), cleanFolderPath(root.filePath(QStringLiteral("game"))));
+
+    QStringList paths;
+    for (int i = 0; i < dir.count(); ++i)
+        paths << dir.item(i)->data(Qt::UserRole).toString();
+    EXPECT_EQ(paths.first(), QDir::rootPath());
+    const int current = static_cast<int>(paths.indexOf(cleanFolderPath(root.filePath(QStringLiteral("game")))));
+    ASSERT_GE(current, 0);
+    EXPECT_EQ(dir.currentRow(), current);
+    EXPECT_EQ(paths.mid(current + 1), (QStringList{cleanFolderPath(root.filePath(QStringLiteral("game/.q3a"))),
+                                                   cleanFolderPath(root.filePath(QStringLiteral("game/baseq3")))}));
+}
+
+} // namespace
+} // namespace korvelin::ui::testing

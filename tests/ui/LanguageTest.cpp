@@ -1,0 +1,211 @@
+// The language switch and the language of every message.
+
+#include "UiTestSupport.h"
+
+#include "ui/Form2.h"
+#include "ui/LanguageTexts.h"
+#include "ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace korvelin::ui::testing {
+namespace {
+
+QString caption(const QWidget* control)
+{
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* frame = qobject_cast<const QGroupBox*>(control))
+        return frame->title();
+    return control->windowTitle();
+}
+
+// Checks every row of the table of switched texts against the two windows.
+void expectSwitchedTexts(WindowHarness& h, Language language)
+{
+    Form1& form = *h.form;
+    form.Command5_Click();
+    Form2* about = form.aboutWindow();
+    ASSERT_NE(about, nullptr);
+    for (const SwitchedText& row : kSwitchedTexts) {
+        SCOPED_TRACE(std::string(row.control));
+        const QString expected = row.text(language);
+        if (row.control == kAboutCaption) {
+            EXPECT_EQ(about->windowTitle(), expected);
+        } else if (row.control == kAboutDescription) {
+            EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("Label1"))->text(), expected);
+        } else if (row.control == kNoNameText) {
+            EXPECT_EQ(form.noNameText(), expected);
+        } else {
+            const QWidget* control = h.find<QWidget>(std::string(row.control).c_str());
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(row.property == TextProperty::ToolTip ? control->toolTip() : caption(control), expected);
+        }
+    }
+    about->close();
+    EXPECT_TRUE(form.isEnabled());
+}
+
+QStringList comboItems(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+TEST(LanguageSwitch, ChoosingEnglishSetsEveryTextAndRemembersIt)
+{
+    WindowHarness h;
+    h.start();
+    h.find<QRadioButton>("Option2")->click();
+
+    EXPECT_EQ(h.form->language(), Language::English);
+    EXPECT_EQ(readFile(h.settingsPath()), QByteArray("2\r\n"));
+    expectSwitchedTexts(h, Language::English);
+    auto* combo2 = h.find<QComboBox>("Combo2");
+    EXPECT_EQ(comboItems(combo2), (QStringList{"All", "Visible", "Not Visible"}));
+    EXPECT_EQ(combo2->currentIndex(), 0);
+
+    // The next start comes up in English without asking.
+    WindowHarness next;
+    next.setSettings(readFile(h.settingsPath()));
+    next.start();
+    EXPECT_EQ(next.form->language(), Language::English);
+}
+
+TEST(LanguageSwitch, BackToPolishGivesThePolishColumnNotTheFirstTexts)
+{
+    WindowHarness h;
+    h.setSettings("7\r\n");
+    h.start();
+    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>("Option1")->click();
+
+    EXPECT_EQ(readFile(h.settingsPath()), QByteArray("1\r\n"));
+    expectSwitchedTexts(h, Language::Polish);
+    EXPECT_EQ(caption(h.find<QWidget>("Check1")), QStringLiteral("Nazwa BSP"));
+    EXPECT_EQ(caption(h.find<QWidget>("Option4")), QStringLiteral("Nazwa SCR"));
+    EXPECT_EQ(comboItems(h.find<QComboBox>("Combo2")), (QStringList{"Wszystkie", "Widoczne", "Nie Widoczne"}));
+}
+
+TEST(LanguageSwitch, DropsTheLoadedArchiveAndItsEdits)
+{
+    WindowHarness h;
+    h.start();
+    Form1& form = *h.form;
+    form.mapTable().setMapCount(2);
+    form.mapTable().giveDefaults(0, "first");
+    form.mapTable().giveDefaults(1, "second");
+    form.entryLists().List6 = {"maps/a.bsp", "maps/b.bsp"};
+    form.entryLists().List4 = {"scripts/a.arena"};
+    auto* combo1 = h.find<QComboBox>("Combo1");
+    combo1->addItems({"a", "b"});
+    combo1->setCurrentIndex(0);
+    emit combo1->activated(0);
+    typeInto(h.find<QLineEdit>("Text3"), QStringLiteral("typed"));
+
+    h.find<QRadioButton>("Option2")->click();
+
+    EXPECT_EQ(combo1->count(), 0);
+    EXPECT_TRUE(form.entryLists().List4.empty());
+    EXPECT_TRUE(form.entryLists().List6.empty());
+    EXPECT_TRUE(h.find<QLineEdit>("Text3")->text().isEmpty());
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), QStringLiteral("0"));
+    for (std::size_t map = 0; map < form.mapTable().mapCount(); ++map) {
+        EXPECT_TRUE(form.mapTable().row(map).longName.empty());
+        EXPECT_FALSE(form.mapTable().row(map).hasAnyRosterBot());
+    }
+    for (const char* list : {"List2", "List3"}) {
+        auto* marks = h.find<QListWidget>(list);
+        for (int i = 0; i < marks->count(); ++i)
+            EXPECT_EQ(marks->item(i)->checkState(), Qt::Unchecked) << list << ' ' << i;
+    }
+}
+
+TEST(LanguageSwitch, BringsBackEveryArchiveAfterAFilterResult)
+{
+    WindowHarness h;
+    for (const char* name : {"a.pk3", "b.pk3", "c.pk3"})
+        h.addArchive(QString::fromLatin1(name));
+    h.start();
+    auto* combo2 = h.find<QComboBox>("Combo2");
+    auto* list1 = h.find<QListWidget>("List1");
+    // As a "visible" result leaves the window: fewer archives, the name view on.
+    combo2->setCurrentIndex(1);
+    delete list1->takeItem(1);
+    auto* option4 = h.find<QRadioButton>("Option4");
+    option4->setEnabled(true);
+    option4->click();
+    ASSERT_TRUE(list1->isHidden());
+
+    h.find<QRadioButton>("Option2")->click();
+
+    EXPECT_EQ(list1->count(), 3);
+    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("3"));
+    EXPECT_EQ(combo2->currentText(), QStringLiteral("All"));
+    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
+    EXPECT_FALSE(option4->isEnabled());
+    EXPECT_FALSE(list1->isHidden());
+    EXPECT_TRUE(h.find<QWidget>("List8")->isHidden());
+}
+
+TEST(Messages, EachMessagePicksItsLanguageByItsOwnTest)
+{
+    // Neither option selected: the first kind shows English, the second Polish.
+    const Language languages[] = {Language::Polish, Language::English, Language::None};
+    const struct {
+        const char* name;
+        QString (*text)(Language);
+        const char* polish;
+        const char* english;
+        bool byPolishOption;
+    } cases[] = {
+        {"screen", [](Language l) { return screenTooSmallMessage(l).text; }, "Zmień Obraz - min. 800x600 !!!",
+         "Change Screen - min. 800x600 !!!", true},
+        {"screen title", [](Language l) { return screenTooSmallMessage(l).title; }, "BŁĄD !", "ERROR !", true},
+        {"no maps", [](Language l) { return archiveWithoutMapsMessage(l, QStringLiteral("x.pk3")).text; },
+         "Ten plik : x.pk3  nie zawiera map!", "This file : x.pk3  does not includ the maps.", true},
+        {"save", [](Language l) { return saveQuestion(l).text; }, "     Zapisać zmiany ?", "     Save changes ?", true},
+        {"copy", [](Language l) { return copyErrorMessage(l).text; }, "Błąd kopiowania!", "Copy Error !", true},
+        {"help", [](Language l) { return helpFileMissingText(l); }, "Korvelinp.inf - Pliku nie znaleziono",
+         "Korvelina.inf - File not found", true},
+        {"hide title", [](Language l) { return hideQuestion(l).title; }, "Ustaw niewidoczna", "Set not visible", false},
+        {"game", [](Language l) { return gameNotFoundMessage(l).text; }, "Nie znalazłem Quake3.exe !",
+         "Not found Quake3.exe !", false},
+    };
+    for (const auto& c : cases) {
+        for (Language language : languages) {
+            const bool polish = language == Language::Polish || (language == Language::None && !c.byPolishOption);
+            EXPECT_EQ(c.text(language), QString::fromUtf8(polish ? c.polish : c.english))
+                << c.name << " in language " << static_cast<int>(language);
+        }
+    }
+}
+
+TEST(Messages, BoxesCarryTheirButtonsIconsAndTheProgramTitleWhenGivenNone)
+{
+    const QString title = QStringLiteral("Korvelin v1.6 SV");
+    const MessageBoxSpec save = saveQuestion(Language::English);
+    EXPECT_EQ(save, (MessageBoxSpec{QStringLiteral("     Save changes ?"), title, MessageButtons::YesNo,
+                                    DefaultButton::No, MessageIcon::Question}));
+    EXPECT_EQ(hideQuestion(Language::English),
+              (MessageBoxSpec{QString(), QStringLiteral("Set not visible"), MessageButtons::YesNo, DefaultButton::No,
+                              MessageIcon::None}));
+    EXPECT_EQ(finishedMessage(),
+              (MessageBoxSpec{QString(), title, MessageButtons::Ok, DefaultButton::Ok, MessageIcon::None}));
+    EXPECT_EQ(archiveWithoutMapsMessage(Language::Polish, QStringLiteral("a.pk3")).title, title);
+    EXPECT_EQ(copyErrorMessage(Language::Polish).icon, MessageIcon::None);
+    EXPECT_EQ(gameNotFoundMessage(Language::Polish).buttons, MessageButtons::Ok);
+}
+
+} // namespace
+} // namespace korvelin::ui::testing

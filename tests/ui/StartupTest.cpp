@@ -1,0 +1,281 @@
+// Startup, the screen test, the window's size limits and exit.
+
+#include "UiTestSupport.h"
+
+#include "ui/BrowserLists.h"
+#include "ui/Form2.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace korvelin::ui::testing {
+namespace {
+
+QStringList items(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+TEST(Startup, FirstStartCreatesThePolishSettingsFileAndComesUpInPolish)
+{
+    WindowHarness h;
+    Form1& form = h.start();
+
+    EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
+    EXPECT_EQ(readFile(h.settingsPath()), QByteArray("1\r\n"));
+    EXPECT_EQ(form.language(), Language::Polish);
+    EXPECT_TRUE(h.find<QRadioButton>("Option1")->isChecked());
+    EXPECT_FALSE(h.find<QRadioButton>("Option2")->isChecked());
+    EXPECT_EQ(h.find<QCheckBox>("Check1")->text(), QStringLiteral("Nazwa BSP"));
+    EXPECT_EQ(h.find<QToolButton>("Command1")->toolTip(), QStringLiteral("Zapisz"));
+    auto* combo2 = h.find<QComboBox>("Combo2");
+    EXPECT_EQ(items(combo2), (QStringList{"Wszystkie", "Widoczne", "Nie Widoczne"}));
+    EXPECT_EQ(combo2->currentIndex(), 0);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvelin v1.6 SV"));
+    EXPECT_EQ(form.size(), QSize(638, 544));
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(Startup, SettingsFileNamingEnglishComesUpInEnglish)
+{
+    WindowHarness h;
+    h.setSettings("2\r\n");
+    Form1& form = h.start();
+
+    EXPECT_EQ(form.language(), Language::English);
+    EXPECT_TRUE(h.find<QRadioButton>("Option2")->isChecked());
+    EXPECT_EQ(h.find<QLabel>("Label9")->text(), QStringLiteral("Files :"));
+    EXPECT_EQ(items(h.find<QComboBox>("Combo2")), (QStringList{"All", "Visible", "Not Visible"}));
+    EXPECT_EQ(readFile(h.settingsPath()), QByteArray("2\r\n"));
+}
+
+TEST(Startup, OtherSettingsValuesApplyNoLanguageAndLeaveTheFileAlone)
+{
+    for (const QByteArray& bytes : {QByteArray("7\r\n"), QByteArray("Polski\r\n"), QByteArray("")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        WindowHarness h;
+        h.setSettings(bytes);
+        Form1& form = h.start();
+
+        EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
+        EXPECT_EQ(form.language(), Language::None);
+        EXPECT_FALSE(h.find<QRadioButton>("Option1")->isChecked());
+        EXPECT_FALSE(h.find<QRadioButton>("Option2")->isChecked());
+        EXPECT_EQ(readFile(h.settingsPath()), bytes);
+        // The window's first texts.
+        EXPECT_EQ(h.find<QCheckBox>("Check1")->text(), QStringLiteral("Nazwa BPS"));
+        EXPECT_EQ(h.find<QRadioButton>("Option4")->text(), QStringLiteral("Nazwa"));
+        EXPECT_EQ(h.find<QLabel>("Label15")->text(), QStringLiteral(" ARENAS.TXT  !!! "));
+        EXPECT_EQ(h.find<QLabel>("Label18")->text(), QStringLiteral("Wersja specjalna dla"));
+        EXPECT_TRUE(h.find<QToolButton>("Command1")->toolTip().isEmpty());
+        EXPECT_EQ(h.find<QToolButton>("Command5")->toolTip(), QStringLiteral("O programie..."));
+        EXPECT_EQ(form.noNameText(), QStringLiteral("BRAK NAZWY - zmień !!!"));
+        // Pointing the browser at the game folder put the filter on its first choice.
+        auto* combo2 = h.find<QComboBox>("Combo2");
+        EXPECT_EQ(items(combo2), (QStringList{"Wszystkie", "Widoczne", "Nie widoczne"}));
+        EXPECT_EQ(combo2->currentIndex(), 0);
+    }
+}
+
+TEST(Startup, ScreenLowerThanTheWindowEndsTheProgramWithAWarningInTheLanguageOfTheFirstOption)
+{
+    const struct {
+        const char* settings;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"1\r\n", "Zmień Obraz - min. 800x600 !!!", "BŁĄD !"},
+        {"2\r\n", "Change Screen - min. 800x600 !!!", "ERROR !"},
+        {"7\r\n", "Change Screen - min. 800x600 !!!", "ERROR !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WindowHarness h;
+        h.setSettings(c.settings);
+        h.addArchive(QStringLiteral("map.pk3"));
+        h.screen = QRect(0, 0, 640, 480);
+        h.start();
+
+        EXPECT_EQ(h.outcome, StartupOutcome::EndProgram);
+        ASSERT_EQ(h.dialogs.shown().size(), 1u);
+        const MessageBoxSpec& box = h.dialogs.shown()[0].box;
+        EXPECT_FALSE(h.dialogs.shown()[0].question);
+        EXPECT_EQ(box.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(box.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(box.buttons, MessageButtons::Ok);
+        EXPECT_EQ(box.icon, MessageIcon::Warning);
+        // No later step ran: the game folder was not opened, the work folder untouched.
+        EXPECT_EQ(h.find<QListWidget>("List1")->count(), 0);
+        EXPECT_TRUE(h.work.calls.empty());
+        EXPECT_FALSE(h.form->isVisible());
+    }
+}
+
+TEST(Startup, WindowIsCentredAcrossAndAboveTheMiddleOfTheScreen)
+{
+    WindowHarness h;
+    h.screen = QRect(0, 0, 1024, 768);
+    Form1& form = h.start();
+    // Outer size 9690 x 8565 twips = 646 x 571 pixels; 210 twips = 14 pixels.
+    EXPECT_EQ(form.pos(), QPoint((1024 - 646) / 2, (768 - 571) / 2 - 14));
+}
+
+TEST(Startup, BrowserOpensTheGameFolderListingEveryArchiveButTheGamesOwn)
+{
+    WindowHarness h;
+    for (const char* name : {"b.pk3", "A.PK3", "pak0.pk3", "Pak0.Pk3", "MYPAK0.PK3", "readme.txt"})
+        h.addArchive(QString::fromLatin1(name));
+    Form1& form = h.start();
+    (void)form;
+
+    EXPECT_EQ(h.find<FolderList>("Dir1")->path(), cleanFolderPath(h.gamePath));
+    auto* list1 = h.find<QListWidget>("List1");
+    const QStringList listed = items(list1);
+    EXPECT_TRUE(listed.contains(QStringLiteral("A.PK3")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("b.pk3")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("MYPAK0.PK3")));
+    EXPECT_EQ(listed.size(), 3);
+    EXPECT_EQ(list1->currentRow(), -1);
+    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("3"));
+    EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare"}));
+}
+
+TEST(Startup, MissingGameFolderLeavesTheBrowserWhereItOpened)
+{
+    WindowHarness h;
+    h.defaultFolder = h.gamePath + QStringLiteral("/no such folder");
+    h.start();
+
+    EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
+    EXPECT_EQ(h.find<FolderList>("Dir1")->path(), cleanFolderPath(QDir::currentPath()));
+    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QString::number(h.find<QListWidget>("List1")->count()));
+    EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare"}));
+}
+
+TEST(Startup, ControlsStartInTheirFirstState)
+{
+    WindowHarness h;
+    h.make();
+    for (const char* name : {"Command10", "Command11", "Command9", "Command2", "Command6", "Command4", "Command1"})
+        EXPECT_FALSE(h.find<QToolButton>(name)->isEnabled()) << name;
+    EXPECT_TRUE(h.find<QToolButton>("Command5")->isEnabled());
+    EXPECT_TRUE(h.find<QToolButton>("Command3")->isEnabled());
+    EXPECT_EQ(h.find<QToolButton>("Command10")->toolTip(), QStringLiteral("Start Quake3Arena +Map"));
+    EXPECT_EQ(h.find<QToolButton>("Command4")->toolTip(), QStringLiteral("OK"));
+    EXPECT_EQ(h.find<QComboBox>("Combo2")->currentIndex(), -1);
+    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
+    EXPECT_FALSE(h.find<QRadioButton>("Option4")->isEnabled());
+    EXPECT_EQ(h.find<QCheckBox>("Check2")->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(h.find<QWidget>("Text5")->isEnabled());
+    EXPECT_FALSE(h.find<QWidget>("Command7")->isEnabled());
+    for (const char* hidden : {"Drive2", "Dir2", "File1", "File2", "List8", "Image3_0", "Image3_1", "Label15", "Label13"})
+        EXPECT_TRUE(h.find<QWidget>(hidden)->isHidden()) << hidden;
+    // Places are the design's twips at 15 to a pixel.
+    EXPECT_EQ(h.find<QWidget>("List1")->geometry(), rectTw(120, 2040, 2145, 3960));
+    EXPECT_EQ(h.find<QWidget>("Command3")->geometry(), rectTw(6720, 170, 735, 615));
+    EXPECT_EQ(h.find<QWidget>("Frame7")->geometry(), rectTw(7760, -100, 1815, 8260));
+    EXPECT_EQ(h.find<QListWidget>("List2")->count(), 32);
+    EXPECT_EQ(h.find<QListWidget>("List3")->item(3)->text(), QStringLiteral("Ctf"));
+}
+
+// The window's frame and caption as the platform draws them.
+QSize frameOf(const Form1& form)
+{
+    return form.frameGeometry().size() - form.size();
+}
+
+// Sets the window's outer size in twips, frame included.
+void setOuterTwips(Form1& form, int width, int height)
+{
+    form.resize(QSize(px(width), px(height)) - frameOf(form));
+}
+
+QSize outerTwips(const Form1& form)
+{
+    const QSize outer = form.frameGeometry().size();
+    return QSize(twips(outer.width()), twips(outer.height()));
+}
+
+TEST(FormResize, SizesBeyondEitherLimitSnapBackToTheDesignSize)
+{
+    WindowHarness h;
+    Form1& form = h.start();
+    form.show();
+    const struct {
+        int width, height, expectedWidth, expectedHeight;
+    } cases[] = {
+        {5010, 4005, 5010, 4005},
+        {9990, 4005, 9690, 4005},
+        {2295, 4005, 9690, 4005},
+        {2400, 1500, 2400, 1500},
+        {5010, 8865, 5010, 8565},
+        {5010, 345, 5010, 8565},
+        {9990, 8865, 9690, 8565},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        setOuterTwips(form, c.width, c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(outerTwips(form), QSize(c.expectedWidth, c.expectedHeight));
+    }
+}
+
+TEST(FormResize, MinimisedWindowIsNeverResized)
+{
+    WindowHarness h;
+    Form1& form = h.start();
+    form.show();
+    setOuterTwips(form, 5010, 4005);
+    form.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    form.Form_Resize();
+    form.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(outerTwips(form), QSize(5010, 4005));
+}
+
+TEST(Exit, ExitButtonEmptiesTheWorkFolderOnceAndCloses)
+{
+    WindowHarness h;
+    Form1& form = h.start();
+    form.show();
+    h.find<QToolButton>("Command3")->click();
+
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare", "empty"}));
+}
+
+TEST(Exit, ClosingTheWindowWhileTheAboutWindowIsOpenClosesBoth)
+{
+    WindowHarness h;
+    Form1& form = h.start();
+    form.show();
+    h.find<QToolButton>("Command5")->click();
+    ASSERT_NE(form.aboutWindow(), nullptr);
+    ASSERT_TRUE(form.aboutWindow()->isVisible());
+
+    form.close();
+
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.aboutWindow()->isVisible());
+    EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare", "empty"}));
+}
+
+} // namespace
+} // namespace korvelin::ui::testing

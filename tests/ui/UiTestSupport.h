@@ -1,0 +1,156 @@
+#pragma once
+// Fakes and a harness for driving the real window in tests.
+
+#include "archive/ProgramFolder.h"
+#include "ui/Dialogs.h"
+#include "ui/Form1.h"
+#include "ui/UrlOpener.h"
+#include "ui/WorkFolderHooks.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvelin::ui::testing {
+
+// Answers questions from a queue and records every box shown.
+class ScriptedDialogs final : public Dialogs {
+public:
+    struct Shown {
+        bool question;
+        MessageBoxSpec box;
+    };
+
+    void answer(bool yes) { m_answers.push_back(yes); }
+
+    bool ask(const MessageBoxSpec& box) override
+    {
+        m_shown.push_back({true, box});
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << box.text.toStdString();
+            return false;
+        }
+        const bool yes = m_answers.front();
+        m_answers.pop_front();
+        return yes;
+    }
+
+    void tell(const MessageBoxSpec& box) override { m_shown.push_back({false, box}); }
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+
+private:
+    std::deque<bool> m_answers;
+    std::vector<Shown> m_shown;
+};
+
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    void openUrl(const QUrl& url) override { opened.push_back(url.toString()); }
+    std::vector<QString> opened;
+};
+
+class RecordingWorkFolder final : public WorkFolderHooks {
+public:
+    void prepare() override { calls.push_back("prepare"); }
+    void empty() override { calls.push_back("empty"); }
+    std::vector<std::string> calls;
+};
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Typed as the user types: replaces the box's text key by key, so the box
+// counts as edited.
+inline void typeInto(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    if (text.isEmpty()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        return;
+    }
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+// A main window in a temporary program folder, with its own game folder.
+class WindowHarness {
+public:
+    WindowHarness()
+    {
+        programPath = programDir.path();
+        gamePath = gameDir.path();
+    }
+
+    // The settings file's bytes before startup; absent: no file.
+    void setSettings(const QByteArray& bytes) { writeFile(settingsPath(), bytes); }
+    QString settingsPath() const { return programPath + QStringLiteral("/Korvelin.ini"); }
+
+    void addArchive(const QString& name) { writeFile(gamePath + QLatin1Char('/') + name, "PK"); }
+
+    Form1& make()
+    {
+        Form1Options options;
+        options.defaultGameFolder = defaultFolder.isNull() ? gamePath : defaultFolder;
+        options.screenGeometry = [this] { return screen; };
+        options.workFolder = &work;
+        form = std::make_unique<Form1>(ProgramFolder(fsPath(programPath)), dialogs, urls, options);
+        return *form;
+    }
+
+    Form1& start()
+    {
+        make();
+        outcome = form->Form_Load();
+        return *form;
+    }
+
+    template <typename Widget>
+    Widget* find(const char* name) const
+    {
+        auto* widget = form->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QTemporaryDir programDir;
+    QTemporaryDir gameDir;
+    QString programPath;
+    QString gamePath;
+    QString defaultFolder; // null: the game folder
+    QRect screen{0, 0, 1024, 768};
+    ScriptedDialogs dialogs;
+    RecordingUrlOpener urls;
+    RecordingWorkFolder work;
+    std::unique_ptr<Form1> form;
+    StartupOutcome outcome = StartupOutcome::ShowWindow;
+};
+
+} // namespace korvelin::ui::testing

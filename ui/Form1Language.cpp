@@ -1,0 +1,82 @@
+// The language switch: the settings file, every switched text, the filter's
+// choices, and an empty panel afterwards.
+
+#include "ui/Form1.h"
+
+#include "archive/SettingsFile.h"
+#include "ui/Captions.h"
+#include "ui/Form2.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+
+namespace korvelin::ui {
+
+Language Form1::language() const
+{
+    if (Option1->isChecked())
+        return Language::Polish;
+    if (Option2->isChecked())
+        return Language::English;
+    return Language::None;
+}
+
+void Form1::Option1_Click()
+{
+    if (!Option1->isChecked())
+        return;
+    switchLanguage(Language::Polish);
+}
+
+void Form1::Option2_Click()
+{
+    if (!Option2->isChecked())
+        return;
+    switchLanguage(Language::English);
+}
+
+void Form1::switchLanguage(Language chosen)
+{
+    applyPendingEdits();
+    // A settings file that cannot be written keeps the old language for the
+    // next start; this one goes on in the chosen language.
+    SettingsFile(m_programFolder.settingsFile()).write(chosen);
+
+    for (const SwitchedText& row : kSwitchedTexts)
+        applySwitchedText(row.control, row.property, row.text(chosen));
+
+    const auto& choices = chosen == Language::English ? kFilterChoicesEnglish : kFilterChoicesPolish;
+    Combo2->clear();
+    for (std::string_view choice : choices)
+        Combo2->addItem(qs(choice));
+    m_chains.select(Combo2, 0);
+
+    CzyscMapInfo();
+    CzyscTryb();
+    CzyscBoty();
+    CzyscListy();
+    m_mapTable.CzyscTablice();
+}
+
+void Form1::applySwitchedText(std::string_view control, TextProperty property, const QString& text)
+{
+    if (control == kAboutCaption || control == kAboutDescription) {
+        (control == kAboutCaption ? m_aboutCaption : m_aboutDescription) = text;
+        if (m_about != nullptr)
+            m_about->setLanguageTexts(m_aboutCaption, m_aboutDescription);
+        return;
+    }
+    if (control == kNoNameText) {
+        Text2 = text;
+        return;
+    }
+    QWidget* widget = findChild<QWidget*>(qs(control));
+    if (widget == nullptr)
+        return;
+    if (property == TextProperty::ToolTip)
+        widget->setToolTip(text);
+    else
+        setCaption(widget, text);
+}
+
+} // namespace korvelin::ui

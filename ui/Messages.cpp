@@ -1,0 +1,85 @@
+#include "ui/Messages.h"
+
+#include "model/ProjectInfo.h"
+#include "ui/LanguageTexts.h"
+
+namespace korvelin::ui {
+
+namespace {
+
+MessageBoxSpec okBox(QString text, QString title = {}, MessageIcon icon = MessageIcon::None)
+{
+    MessageBoxSpec box;
+    box.text = std::move(text);
+    box.title = title.isEmpty() ? programTitle() : std::move(title);
+    box.icon = icon;
+    return box;
+}
+
+MessageBoxSpec yesNoBox(QString text, QString title, MessageIcon icon)
+{
+    MessageBoxSpec box = okBox(std::move(text), std::move(title), icon);
+    box.buttons = MessageButtons::YesNo;
+    box.defaultButton = DefaultButton::No;
+    return box;
+}
+
+} // namespace
+
+QString programTitle()
+{
+    return qs(project::kTitle);
+}
+
+MessageBoxSpec screenTooSmallMessage(Language language)
+{
+    if (polishByPolishOption(language))
+        return okBox(QStringLiteral("Zmień Obraz - min. 800x600 !!!"), QStringLiteral("BŁĄD !"), MessageIcon::Warning);
+    return okBox(QStringLiteral("Change Screen - min. 800x600 !!!"), QStringLiteral("ERROR !"), MessageIcon::Warning);
+}
+
+MessageBoxSpec archiveWithoutMapsMessage(Language language, const QString& fileName)
+{
+    if (polishByPolishOption(language))
+        return okBox(QStringLiteral("Ten plik : ") + fileName + QStringLiteral("  nie zawiera map!"));
+    return okBox(QStringLiteral("This file : ") + fileName + QStringLiteral("  does not includ the maps."));
+}
+
+MessageBoxSpec saveQuestion(Language language)
+{
+    return yesNoBox(polishByPolishOption(language) ? QStringLiteral("     Zapisać zmiany ?")
+                                                   : QStringLiteral("     Save changes ?"),
+                    {}, MessageIcon::Question);
+}
+
+MessageBoxSpec copyErrorMessage(Language language)
+{
+    return okBox(polishByPolishOption(language) ? QStringLiteral("Błąd kopiowania!") : QStringLiteral("Copy Error !"));
+}
+
+MessageBoxSpec finishedMessage()
+{
+    return okBox(QString());
+}
+
+MessageBoxSpec hideQuestion(Language language)
+{
+    return yesNoBox(QString(),
+                    polishByEnglishOption(language) ? QStringLiteral("Ustaw niewidoczna")
+                                                    : QStringLiteral("Set not visible"),
+                    MessageIcon::None);
+}
+
+MessageBoxSpec gameNotFoundMessage(Language language)
+{
+    return okBox(polishByEnglishOption(language) ? QStringLiteral("Nie znalazłem Quake3.exe !")
+                                                 : QStringLiteral("Not found Quake3.exe !"));
+}
+
+QString helpFileMissingText(Language language)
+{
+    return polishByPolishOption(language) ? QStringLiteral("Korvelinp.inf - Pliku nie znaleziono")
+                                          : QStringLiteral("Korvelina.inf - File not found");
+}
+
+} // namespace korvelin::ui

@@ -1,0 +1,34 @@
+#pragma once
+// Every message of the tool in both languages. Each picks its language when it
+// is shown, by one of two tests that disagree while no language is applied
+// (model/Language.h): most follow the Polish option, the game-not-found
+// message and the hide question the English option.
+
+#include "model/Language.h"
+#include "ui/Dialogs.h"
+
+#include <QString>
+
+namespace korvelin::ui {
+
+// The program's title, carried by every box that is given no title.
+QString programTitle();
+
+// Startup: the window is taller than the screen.
+MessageBoxSpec screenTooSmallMessage(Language language);
+// Loading: the archive `fileName` holds no map.
+MessageBoxSpec archiveWithoutMapsMessage(Language language, const QString& fileName);
+// Before saving.
+MessageBoxSpec saveQuestion(Language language);
+// A file copy failed while saving.
+MessageBoxSpec copyErrorMessage(Language language);
+// Saving or hiding has finished: an empty box.
+MessageBoxSpec finishedMessage();
+// Before hiding a map from the menus.
+MessageBoxSpec hideQuestion(Language language);
+// The game's program is not found.
+MessageBoxSpec gameNotFoundMessage(Language language);
+// Written into the About window's help box when the help file is missing.
+QString helpFileMissingText(Language language);
+
+} // namespace korvelin::ui

@@ -1,1 +1,0 @@
-// The window's classes live in this folder.
