@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""The reference for `korvelin-cli filter FOLDER --visible`: one Python process
+that opens every pack of FOLDER with zipfile, reads its arena scripts and keeps
+the pack when it holds at least one map and a block naming each map stands in
+one of its script entries (scripts/*.arena). Prints the kept packs in list
+order, each with a tab and the long name of its first map.
+
+It does the same work a player's own script would: list the folder, read each
+central directory, inflate only the scripts, split them into blocks.
+"""
+
+import os
+import re
+import sys
+import zipfile
+
+_MAP_LINE = re.compile(r'^map(?:[ "](.*))?$', re.IGNORECASE)
+
+
+def without_comments(text):
+    """The text with // and /* */ comments taken out, outside quotes."""
+    out = []
+    i = 0
+    quoted = False
+    while i < len(text):
+        c = text[i]
+        if quoted:
+            out.append(c)
+            if c == '"' or c in "\r\n":
+                quoted = False
+            i += 1
+        elif c == '"':
+            quoted = True
+            out.append(c)
+            i += 1
+        elif text.startswith("//", i):
+            end = min((p for p in (text.find("\n", i), text.find("\r", i)) if p >= 0),
+                      default=len(text))
+            i = end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            i = len(text) if end < 0 else end + 2
+            out.append(" ")
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def blocks(text):
+    """The lines of each { } block, braces outside quotes."""
+    found = []
+    depth_start = None
+    quoted = False
+    for i, c in enumerate(text):
+        if c == '"':
+            quoted = not quoted
+        elif c in "\r\n":
+            quoted = False
+        elif not quoted and c == "{" and depth_start is None:
+            depth_start = i + 1
+        elif not quoted and c == "}" and depth_start is not None:
+            found.append(re.split(r"\r\n|\r|\n", text[depth_start:i]))
+            depth_start = None
+    return found
+
+
+def map_name(lines):
+    name = None
+    for line in lines:
+        match = _MAP_LINE.match(line.replace("\t", " ").strip(" "))
+        if match:
+            value = (match.group(1) or "").strip(" ")
+            value = value[1:].split('"')[0] if value.startswith('"') else value.split(" ")[0]
+            name = value.strip(" ")
+    return name
+
+
+def long_name(lines):
+    name = ""
+    for line in lines:
+        line = line.replace("\t", " ").strip(" ")
+        if line[:8].lower() == "longname":
+            name = line[8:].strip(" ").replace('"', " ").strip(" ")
+    return name
+
+
+def plain_entry(name, folder, ending):
+    """The file name of an entry that stands directly in `folder` with `ending`."""
+    if name[:len(folder)].lower() != folder:
+        return None
+    rest = name[len(folder):]
+    if "/" in rest or "\\" in rest or not rest.lower().endswith(ending):
+        return None
+    return rest
+
+
+def visible_long_name(path):
+    """The long name of the pack's first map when the pack counts as visible."""
+    try:
+        with zipfile.ZipFile(path) as pack:
+            maps = []
+            named = {}
+            for info in pack.infolist():
+                name = info.filename
+                if plain_entry(name, "maps/", ".bsp"):
+                    maps.append(plain_entry(name, "maps/", ".bsp")[:-4])
+                elif plain_entry(name, "scripts/", ".arena"):
+                    text = without_comments(pack.read(info).decode("latin-1"))
+                    for lines in blocks(text):
+                        key = (map_name(lines) or "").lower()
+                        if key and key not in named:
+                            named[key] = lines
+    except (OSError, zipfile.BadZipFile):
+        return None
+    if not maps or any(m.strip(" ").lower() not in named for m in maps):
+        return None
+    first = min(maps, key=str.lower)
+    return long_name(named[first.strip(" ").lower()])
+
+
+def main():
+    folder = sys.argv[1]
+    names = sorted((n for n in os.listdir(folder)
+                    if n.lower().endswith(".pk3") and n.upper() != "PAK0.PK3"
+                    and not n.startswith(".") and os.path.isfile(os.path.join(folder, n))),
+                   key=str.lower)
+    out = []
+    for name in names:
+        found = visible_long_name(os.path.join(folder, name))
+        if found is not None:
+            out.append("%s\t%s\n" % (name, found))
+    sys.stdout.write("".join(out))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,127 @@
+// korvelin-window-timing: how long the window takes from a click on an archive
+// in the archive list to its map 0 shown (the map chosen in Combo1, its details
+// filled and the picture drawn), on the offscreen platform.
+//
+// Usage: korvelin-window-timing FOLDER ARCHIVE [RUNS]
+// The window starts on FOLDER as the window program does; each run clicks
+// ARCHIVE's row in List1 with the mouse, handles the events that follow and
+// paints the window once. Prints {"first_ms": ..., "times_ms": [...]}: the
+// first run (cold), then RUNS more (default 7). Exit status 3 when the window
+// did not show map 0, or showed a message box, 1 on wrong usage.
+
+#include "archive/ProgramFolder.h"
+#include "ui/Dialogs.h"
+#include "ui/Form1.h"
+#include "ui/UrlOpener.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvelin;
+
+// A message box during a timed run means the archive was not loaded as
+// expected; the box is recorded instead of waiting for an answer.
+class RecordingDialogs final : public ui::Dialogs {
+public:
+    bool ask(const ui::MessageBoxSpec& box) override
+    {
+        shown.push_back(box.text);
+        return false;
+    }
+    void tell(const ui::MessageBoxSpec& box) override { shown.push_back(box.text); }
+    std::vector<QString> shown;
+};
+
+class NoUrls final : public ui::UrlOpener {
+public:
+    void openUrl(const QUrl&) override {}
+};
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "korvelin-window-timing: %s\n", message.c_str());
+    return 3;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: korvelin-window-timing FOLDER ARCHIVE [RUNS]\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int runs = argc == 4 ? std::atoi(argv[3]) : 7;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvelin"));
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString archive = QString::fromLocal8Bit(argv[2]);
+
+    // A program folder of its own, so no settings file lands beside the harness.
+    QTemporaryDir programDir;
+    RecordingDialogs dialogs;
+    NoUrls urls;
+    ui::Form1Options options;
+    options.defaultGameFolder = folder;
+    ui::Form1 window(ProgramFolder(fsPath(programDir.path())), dialogs, urls, options);
+    if (window.Form_Load() == ui::StartupOutcome::EndProgram)
+        return fail("the window ended at startup");
+    window.show();
+    QCoreApplication::processEvents();
+
+    auto* list1 = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* combo1 = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* image1 = window.findChild<QLabel*>(QStringLiteral("Image1"));
+    if (list1 == nullptr || combo1 == nullptr || image1 == nullptr)
+        return fail("the window has no List1, Combo1 or Image1");
+    const auto found = list1->findItems(archive, Qt::MatchFixedString);
+    if (found.isEmpty())
+        return fail("the archive list does not hold " + archive.toStdString());
+    QListWidgetItem* item = found.first();
+
+    std::vector<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        // No row chosen, so the click moves the choice as a user's first click does.
+        list1->setCurrentRow(-1);
+        QCoreApplication::processEvents();
+        const QPoint where = list1->visualItemRect(item).center();
+
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(list1->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+        QCoreApplication::processEvents();
+        window.repaint();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+
+        if (list1->currentItem() != item)
+            return fail("the click did not choose " + archive.toStdString() + " in List1");
+        if (!dialogs.shown.empty())
+            return fail("the window showed a message: " + dialogs.shown.front().toStdString());
+        if (combo1->count() == 0 || combo1->currentIndex() != 0)
+            return fail("the window did not show map 0 of " + archive.toStdString()
+                        + " (archive loading not in place?)");
+        if (image1->pixmap().isNull())
+            return fail("the window showed no picture for map 0");
+    }
+
+    std::printf("{\"first_ms\": %.3f, \"times_ms\": [", times.front());
+    for (std::size_t i = 1; i < times.size(); ++i)
+        std::printf("%s%.3f", i > 1 ? ", " : "", times[i]);
+    std::printf("]}\n");
+    return 0;
+}
