@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing need, only when one is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libzip-dev googletest libgtest-dev zip unzip "$@")
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libzip-dev googletest libgtest-dev zip unzip
+  desktop-file-utils clang libclang-rt-14-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do
