@@ -514,6 +514,10 @@ FileOutcome ZipUpdate::apply(zip* archive)
                 zip_source_free(source);
                 return outcomeOfArchive(archive);
             }
+            // The new data is plain: an encrypted entry it replaces would
+            // otherwise keep its encryption, which needs a password to write.
+            if (zip_file_set_encryption(archive, kept, ZIP_EM_NONE, nullptr) != 0)
+                return outcomeOfArchive(archive);
             // Names are stored as the bytes given, never marked as UTF-8.
             if (!exact && zip_file_rename(archive, kept, change.name.c_str(), ZIP_FL_ENC_CP437) != 0)
                 return outcomeOfArchive(archive);

@@ -17,8 +17,15 @@ bool anyNonEmpty(const std::string* first, const std::string* last)
     return std::any_of(first, last, [](const std::string& slot) { return !slot.empty(); });
 }
 
+// No more players than this can be in one game, bots included; a script
+// listing more (a hostile one with thousands) would make keeping words once
+// cost the square of their number.
+constexpr std::size_t kKeptWordLimit = 64;
+
 void keepOnce(std::vector<std::string>& kept, std::string_view word)
 {
+    if (kept.size() >= kKeptWordLimit)
+        return;
     const bool known = std::any_of(kept.begin(), kept.end(),
                                    [&](const std::string& k) { return equalsNoCase(k, word); });
     if (!known)

@@ -33,6 +33,7 @@ struct MapRow {
 
     // Add a word to keptBots (keptTypes) unless one equal to it without
     // regard to case is there already: a kept word is chosen or not, like a slot.
+    // At most 64 words are kept (no game has more players).
     void keepBot(std::string_view name);
     void keepType(std::string_view word);
 };

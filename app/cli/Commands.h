@@ -29,5 +29,11 @@ int usageError(const std::string& message);
 int failure(const std::string& message);
 
 int runTga2Bmp(const Arguments& args);
+int runList(const Arguments& args);
+int runShow(const Arguments& args);
+int runSave(const Arguments& args);
+int runHide(const Arguments& args);
+int runFilter(const Arguments& args);
+int runLaunch(const Arguments& args);
 
 } // namespace korvelin::cli

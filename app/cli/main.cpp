@@ -1,6 +1,9 @@
 // korvelin-cli: the headless front end over the same engine as the window.
 
+#include "CliSupport.h"
 #include "Commands.h"
+
+#include <QCoreApplication>
 
 #include <cstring>
 #include <iostream>
@@ -10,6 +13,23 @@ namespace korvelin::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> list = {
+        {"list", "list FOLDER",
+         "print the archives of FOLDER that the archive list holds, one a line", runList},
+        {"show", "show ARCHIVE [--json] [--bsp-names]",
+         "print every map of ARCHIVE with its menu details, and whether the archive is visible",
+         runShow},
+        {"save",
+         "save ARCHIVE [--map NAME [--longname TEXT] [--fraglimit TEXT] [--types LIST]\n"
+         "                   [--bots LIST] [--picture FILE]]...",
+         "edit maps (lists are comma-separated) and write one arena script per map into ARCHIVE",
+         runSave},
+        {"hide", "hide ARCHIVE MAP", "take MAP of ARCHIVE out of the game's menus", runHide},
+        {"filter", "filter FOLDER --visible|--not-visible",
+         "print the archives of FOLDER whose maps the menus show (with the first long name), or not",
+         runFilter},
+        {"launch", "launch FOLDER MAP [--fraglimit TEXT] [--bots LIST] [--dry-run]",
+         "write FOLDER's Korvelin.cfg and start the game on MAP (--dry-run: print the start instead)",
+         runLaunch},
         {"tga2bmp", "tga2bmp FILE",
          "write the BMP twin of an uncompressed TGA level shot and print the result", runTga2Bmp},
     };
@@ -41,6 +61,8 @@ void printHelp()
     for (const auto& command : korvelin::cli::commands())
         std::cout << "  korvelin-cli " << command.usage << "\n      " << command.summary << "\n";
     std::cout << "\nOptions:\n"
+                 "  --lang pl|en the language of messages and of the default long name\n"
+                 "               (by default the window's, from its settings file)\n"
                  "  --help       show this help and exit\n"
                  "  --version    show the version and exit\n\n"
                  "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
@@ -51,6 +73,10 @@ void printHelp()
 int main(int argc, char** argv)
 {
     using namespace korvelin::cli;
+    // The program folder and the settings file's place come from Qt; the
+    // window runs under the same name, so both find one settings file.
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvelin"));
     if (argc < 2)
         return usageError("no command given");
     const std::string first = argv[1];
@@ -63,8 +89,14 @@ int main(int argc, char** argv)
         return kExitDone;
     }
     for (const auto& command : commands()) {
-        if (first == command.name)
-            return command.run(Arguments(argv + 2, argv + argc));
+        if (first != command.name)
+            continue;
+        Arguments args(argv + 2, argv + argc);
+        korvelin::Language language = korvelin::Language::Polish;
+        if (auto error = takeLanguage(args, language))
+            return usageError(first + ": " + *error);
+        setCliLanguage(language);
+        return command.run(args);
     }
     return usageError("unknown command '" + first + "'");
 }

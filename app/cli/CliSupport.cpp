@@ -1,0 +1,164 @@
+#include "CliSupport.h"
+
+#include "archive/EngineMessages.h"
+#include "archive/ProgramFolder.h"
+#include "archive/ScriptEntries.h"
+#include "archive/SettingsFile.h"
+#include "model/Text.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+
+namespace korvelin::cli {
+
+namespace {
+
+Language g_language = Language::Polish;
+
+Language settingsLanguage()
+{
+    if (QCoreApplication::instance() == nullptr)
+        return Language::Polish;
+    const SettingsFile settings(ProgramFolder::ofRunningProgram().settingsFile());
+    const Language language = settings.read();
+    return language == Language::None ? Language::Polish : language;
+}
+
+std::optional<Language> languageOfValue(std::string_view value)
+{
+    if (equalsNoCase(value, "pl"))
+        return Language::Polish;
+    if (equalsNoCase(value, "en"))
+        return Language::English;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> takeLanguage(Arguments& args, Language& language)
+{
+    std::optional<Language> chosen;
+    Arguments rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--lang") {
+            if (i + 1 >= args.size())
+                return "--lang needs pl or en";
+            value = args[++i];
+        } else if (args[i].starts_with("--lang=")) {
+            value = args[i].substr(7);
+        } else {
+            rest.push_back(args[i]);
+            continue;
+        }
+        chosen = languageOfValue(value);
+        if (!chosen)
+            return "--lang takes pl or en, not '" + value + "'";
+    }
+    args = std::move(rest);
+    language = chosen ? *chosen : settingsLanguage();
+    return std::nullopt;
+}
+
+void setCliLanguage(Language language)
+{
+    g_language = language;
+}
+
+Language cliLanguage()
+{
+    return g_language;
+}
+
+std::vector<std::string> splitList(std::string_view list)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view item = trimSpaces(list.substr(start, comma - start));
+        if (!item.empty())
+            items.emplace_back(item);
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::filesystem::path pathArgument(const std::string& argument)
+{
+    return std::filesystem::path(argument);
+}
+
+bool looksLikeOption(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+std::optional<LoadedArchive> loadOrReport(const std::string& archive, const LoadOptions& options,
+                                          MapTable& table, const WorkFolder* workFolder,
+                                          Language language, bool reportNotices)
+{
+    LoadedArchive loaded = loadArchive(pathArgument(archive), options, table, workFolder);
+    switch (loaded.status) {
+    case LoadStatus::Unreadable:
+        failure(archiveUnreadableText(language, archive, loaded.problem));
+        return std::nullopt;
+    case LoadStatus::NoMaps:
+        failure(archiveWithoutMapsText(language, archive));
+        return std::nullopt;
+    case LoadStatus::Loaded:
+        break;
+    }
+    if (reportNotices) {
+        for (const LoadNotice& notice : loaded.notices)
+            std::cerr << "korvelin-cli: "
+                      << entrySkippedText(language, archive, notice.entry, notice.outcome) << "\n";
+    }
+    return loaded;
+}
+
+std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
+                                           const std::string& name, Language language)
+{
+    const auto& names = loaded.lists.Combo1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name)
+            return i;
+    }
+    const std::string key = mapNameKey(name);
+    for (std::size_t i = 0; i < names.size() && !key.empty(); ++i) {
+        if (mapNameKey(names[i]) == key)
+            return i;
+    }
+    failure(unknownMapText(language, archive, name));
+    return std::nullopt;
+}
+
+std::string jsonString(std::string_view utf8)
+{
+    std::string out = "\"";
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+} // namespace korvelin::cli

@@ -1,0 +1,53 @@
+#pragma once
+// What the archive commands of korvelin-cli share: the --lang option and
+// the settings file's language, lists given on the command line, loading an
+// archive with its failures reported, and JSON text.
+
+#include "Commands.h"
+
+#include "archive/ArchiveLoader.h"
+#include "model/Language.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin::cli {
+
+// Takes "--lang pl|en" (or "--lang=pl|en") out of `args`, which every
+// command accepts. Without it the language is the settings file's (read,
+// never created or changed), and Polish when it names none. Returns an
+// error text for wrong usage.
+std::optional<std::string> takeLanguage(Arguments& args, Language& language);
+
+// The language the running command speaks, as main() took it.
+void setCliLanguage(Language language);
+Language cliLanguage();
+
+// "a,b, c" -> {"a", "b", "c"}: spaces around items removed, empty items dropped.
+std::vector<std::string> splitList(std::string_view list);
+
+// An argument that names a file or folder (the bytes as given).
+std::filesystem::path pathArgument(const std::string& argument);
+
+// True for "-x" and "--x" (but not "-" alone).
+bool looksLikeOption(const std::string& argument);
+
+// Loads `archive` as the window does; on failure prints the message (naming
+// the archive as given and the reason) and returns nothing. Notices about
+// entries passed over go to standard error when `reportNotices`.
+std::optional<LoadedArchive> loadOrReport(const std::string& archive, const LoadOptions& options,
+                                          MapTable& table, const WorkFolder* workFolder,
+                                          Language language, bool reportNotices);
+
+// The map index of `name` in the loaded archive: the exact name, else the
+// first equal without regard to case. Reports an unknown name.
+std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
+                                           const std::string& name, Language language);
+
+// A JSON string literal for UTF-8 text.
+std::string jsonString(std::string_view utf8);
+
+} // namespace korvelin::cli

@@ -1,0 +1,47 @@
+#include "CliSupport.h"
+
+#include "archive/EngineMessages.h"
+#include "archive/VisibilityFilter.h"
+
+#include <iostream>
+#include <system_error>
+
+namespace korvelin::cli {
+
+// The archives of FOLDER that the filter keeps, in list order; with
+// --visible each followed by a tab and the long name of its first map.
+int runFilter(const Arguments& args)
+{
+    const Language language = cliLanguage();
+    std::optional<VisibilityChoice> choice;
+    std::vector<std::string> positional;
+    for (const std::string& arg : args) {
+        if (arg == "--visible" || arg == "--not-visible") {
+            const VisibilityChoice chosen =
+                arg == "--visible" ? VisibilityChoice::Visible : VisibilityChoice::NotVisible;
+            if (choice && *choice != chosen)
+                return usageError("filter takes --visible or --not-visible, not both");
+            choice = chosen;
+        } else if (looksLikeOption(arg)) {
+            return usageError("filter: unknown option '" + arg + "'");
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 1 || !choice)
+        return usageError("filter takes FOLDER and --visible or --not-visible");
+
+    const std::filesystem::path folder = pathArgument(positional[0]);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return failure(folderMissingText(language, positional[0]));
+    for (const KeptArchive& kept : filterFolder(folder, *choice, defaultLongNameText(language))) {
+        std::cout << kept.name;
+        if (*choice == VisibilityChoice::Visible)
+            std::cout << "\t" << kept.firstLongName;
+        std::cout << "\n";
+    }
+    return kExitDone;
+}
+
+} // namespace korvelin::cli

@@ -1,0 +1,43 @@
+#include "CliSupport.h"
+
+#include "archive/ArchiveSaver.h"
+#include "archive/EngineMessages.h"
+
+#include <iostream>
+
+namespace korvelin::cli {
+
+// Set not visible for MAP of ARCHIVE.
+int runHide(const Arguments& args)
+{
+    const Language language = cliLanguage();
+    for (const std::string& arg : args) {
+        if (looksLikeOption(arg))
+            return usageError("hide: unknown option '" + arg + "'");
+    }
+    if (args.size() != 2)
+        return usageError("hide takes ARCHIVE and MAP");
+    const std::string& archive = args[0];
+
+    // Hiding reads only the scripts: the filter pass's load is enough.
+    LoadOptions options;
+    options.filterPass = true;
+    options.defaultLongName = defaultLongNameText(language);
+    MapTable table;
+    auto loaded = loadOrReport(archive, options, table, nullptr, language, false);
+    if (!loaded)
+        return kExitFailed;
+    const auto map = findMapOrReport(*loaded, archive, args[1], language);
+    if (!map)
+        return kExitFailed;
+
+    const HideOutcome hidden = hideMap(*loaded, *map);
+    if (!hidden.ok())
+        return failure(hideFailedText(language, archive, hidden.outcome));
+    if (!hidden.changed)
+        std::cerr << "korvelin-cli: "
+                  << mapNotVisibleText(language, archive, loaded->lists.Combo1[*map]) << "\n";
+    return kExitDone;
+}
+
+} // namespace korvelin::cli

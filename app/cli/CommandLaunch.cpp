@@ -1,0 +1,64 @@
+#include "CliSupport.h"
+
+#include "launch/GameLaunch.h"
+#include "launch/LaunchMessages.h"
+#include "model/Text.h"
+
+#include <iostream>
+
+namespace korvelin::cli {
+
+// The Start button with MAP chosen: writes FOLDER's launch configuration and
+// starts the game, or with --dry-run prints what would be started.
+int runLaunch(const Arguments& args)
+{
+    const Language language = cliLanguage();
+
+    LaunchRequest request;
+    request.fragLimitText = "20"; // what the frag-limit field holds for a map without details
+    bool dryRun = false;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--dry-run") {
+            dryRun = true;
+        } else if (arg == "--fraglimit" || arg == "--bots") {
+            if (i + 1 >= args.size())
+                return usageError("launch: " + arg + " needs a value");
+            if (arg == "--fraglimit")
+                request.fragLimitText = args[++i];
+            else
+                request.tickedBots = splitList(args[++i]);
+        } else if (looksLikeOption(arg)) {
+            return usageError("launch: unknown option '" + arg + "'");
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2)
+        return usageError("launch takes FOLDER and MAP");
+    request.archiveFolder = positional[0];
+    request.mapName = positional[1];
+    if (trimSpaces(request.mapName).empty())
+        return usageError("launch: MAP is empty");
+
+    const LaunchEnvironment environment = LaunchEnvironment::ofThisProcess();
+    LaunchOutcome outcome;
+    if (dryRun) {
+        outcome = prepareLaunch(request, environment);
+    } else {
+        QtProcessStarter starter;
+        outcome = launchGame(request, environment, starter);
+    }
+    if (outcome.status != LaunchStatus::Started && outcome.status != LaunchStatus::Prepared)
+        return failure(request.archiveFolder + ": " + launchMessage(outcome, language));
+    if (dryRun) {
+        std::cout << "program: " << outcome.program << "\n" << "arguments:";
+        for (const std::string& argument : outcome.arguments)
+            std::cout << " " << argument;
+        std::cout << "\nworking folder: " << outcome.workingFolder << "\n";
+    }
+    return kExitDone;
+}
+
+} // namespace korvelin::cli

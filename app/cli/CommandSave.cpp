@@ -1,0 +1,129 @@
+#include "CliSupport.h"
+
+#include "archive/ArchiveSaver.h"
+#include "archive/EngineMessages.h"
+
+#include <iostream>
+#include <system_error>
+
+namespace korvelin::cli {
+
+namespace {
+
+// One "--map NAME" group and the edits that follow it.
+struct MapEdits {
+    std::string map;
+    std::optional<std::string> longName;
+    std::optional<std::string> fragLimit;
+    std::optional<std::string> types;
+    std::optional<std::string> bots;
+    std::optional<std::string> picture;
+};
+
+std::optional<std::string>* editSlot(MapEdits& edits, const std::string& option)
+{
+    if (option == "--longname")
+        return &edits.longName;
+    if (option == "--fraglimit")
+        return &edits.fragLimit;
+    if (option == "--types")
+        return &edits.types;
+    if (option == "--bots")
+        return &edits.bots;
+    if (option == "--picture")
+        return &edits.picture;
+    return nullptr;
+}
+
+// A picture path as the table keeps one chosen from disk: absolute, UTF-8.
+std::string absolutePicture(const std::string& given)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(pathArgument(given), error);
+    if (error)
+        path = pathArgument(given);
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+// Applies each map's edits through the window's rules, then saves as the
+// window's Save does. A picture that cannot be copied stops the save before
+// anything is written.
+int runSave(const Arguments& args)
+{
+    const Language language = cliLanguage();
+
+    std::optional<std::string> archive;
+    std::vector<MapEdits> groups;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--map") {
+            if (i + 1 >= args.size())
+                return usageError("save: --map needs a NAME");
+            groups.push_back({args[++i], {}, {}, {}, {}, {}});
+            continue;
+        }
+        if (looksLikeOption(arg)) {
+            if (groups.empty()) {
+                MapEdits probe;
+                if (editSlot(probe, arg) != nullptr)
+                    return usageError("save: " + arg + " must follow --map NAME");
+                return usageError("save: unknown option '" + arg + "'");
+            }
+            std::optional<std::string>* slot = editSlot(groups.back(), arg);
+            if (slot == nullptr)
+                return usageError("save: unknown option '" + arg + "'");
+            if (i + 1 >= args.size())
+                return usageError("save: " + arg + " needs a value");
+            *slot = args[++i];
+            continue;
+        }
+        if (archive)
+            return usageError("save takes one ARCHIVE");
+        archive = arg;
+    }
+    if (!archive)
+        return usageError("save takes one ARCHIVE");
+
+    WorkFolder work;
+    if (!work.isValid())
+        return failure(work.created().reason());
+    LoadOptions options;
+    options.defaultLongName = defaultLongNameText(language);
+    MapTable table;
+    auto loaded = loadOrReport(*archive, options, table, &work, language, true);
+    if (!loaded)
+        return kExitFailed;
+
+    for (const MapEdits& edits : groups) {
+        const auto map = findMapOrReport(*loaded, *archive, edits.map, language);
+        if (!map)
+            return kExitFailed;
+        if (edits.longName)
+            table.editLongName(*map, *edits.longName);
+        if (edits.fragLimit)
+            table.editFragLimit(*map, *edits.fragLimit);
+        if (edits.types)
+            table.setTypes(*map, splitList(*edits.types));
+        if (edits.bots)
+            table.setBots(*map, splitList(*edits.bots));
+        if (edits.picture)
+            table.row(*map).picture = absolutePicture(*edits.picture);
+    }
+
+    SaveOptions saveOptions;
+    saveOptions.stopOnCopyError = true;
+    const SaveOutcome saved = saveArchive(*loaded, table, work, saveOptions);
+    if (!saved.copyFailures.empty()) {
+        const PictureCopyFailure& first = saved.copyFailures.front();
+        return failure(first.picture + ": " + copyErrorText(language) + " - "
+                       + problemText(language, first.outcome));
+    }
+    if (!saved.ok())
+        return failure(saveFailedText(language, *archive, saved.outcome));
+    return kExitDone;
+}
+
+} // namespace korvelin::cli

@@ -1,0 +1,116 @@
+#pragma once
+// Loading an archive: its entries sorted into the hidden lists, each map's
+// menu details read into the map table, its level shot paired by name and
+// unpacked into the work folder, and what makes the game show each map.
+//
+// A map's details come, in this order, from its own script
+// "scripts/<map>.arena" (file name without regard to case): the block naming
+// the map, or the whole file when it names no map; else from the first block
+// naming the map in another script entry; else from a block naming it in the
+// first arenas entry; else the map gets the defaults. A map counts as visible
+// when a block naming it stands in a script entry ("…arena"): an arenas file
+// does not count, as the game reads only its own "scripts/arenas.txt". The
+// archive counts as visible when it holds at least one map and every map
+// counts as visible.
+//
+// Nothing reads a whole archive into memory: scripts are read one at a time
+// (up to kScriptEntryLimit bytes each), level shots are unpacked through the
+// zip component's safe unpack, maps are streamed for their in-map names.
+
+#include "archive/EntryClassification.h"
+#include "archive/FileOutcome.h"
+#include "archive/WorkFolder.h"
+#include "archive/ZipArchive.h"
+#include "model/MapTable.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvelin {
+
+enum class LoadStatus {
+    Loaded,     // at least one map
+    NoMaps,     // a readable archive without any map entry
+    Unreadable, // not a readable zip archive at all; `problem` tells why
+};
+
+struct LoadOptions {
+    // The filter's reduced load (FilterPass): reads only the scripts,
+    // unpacks nothing, pairs no picture, reads no in-map name.
+    bool filterPass = false;
+    // Fill List9 and MapBspName from each map entry (Check1 ticked).
+    bool inMapNames = false;
+    // The long name a map without details gets (Text2, UTF-8).
+    std::string defaultLongName;
+};
+
+struct LoadedMap {
+    std::string entry;     // its map entry (List6 item), raw
+    std::string name;      // its name (Combo1 item), UTF-8
+    std::string ownScript; // its own script entry, raw; empty when it has none
+    // The entry whose block (or whole file) gave the details, raw; none when
+    // the map got the defaults.
+    std::optional<std::string> source;
+    bool visible = false;
+    // The level shot it pairs with, raw; empty when none (or in the filter pass).
+    std::string pictureEntry;
+    // MapPicture as the load set it: "levelshots/<file name>" (UTF-8),
+    // relative to the work folder, where the level shot was unpacked; empty
+    // when there is none or it could not be unpacked.
+    std::string picture;
+};
+
+// An entry passed over while loading (too large, damaged, encrypted, a
+// level shot that could not be unpacked) and why.
+struct LoadNotice {
+    std::string entry; // raw
+    FileOutcome outcome;
+};
+
+struct LoadedArchive {
+    std::filesystem::path path;
+    LoadStatus status = LoadStatus::Unreadable;
+    FileOutcome problem; // why the archive is Unreadable
+    FileFingerprint fingerprint;
+
+    EntryLists lists;             // List6, Combo1, List4, List7, List5
+    std::vector<std::string> List9; // in-map names (UTF-8) by map index, when read
+    std::vector<LoadedMap> maps;    // by map index
+
+    bool visible = false; // Image3(0) and Image3(1) shown
+    bool Label15 = false; // the archive holds an arenas entry
+
+    std::vector<LoadNotice> notices;
+
+    // The archive's file name (UTF-8), for messages.
+    std::string fileName() const;
+    // The first arenas entry (item 0 of List7), raw; empty when none.
+    std::string arenasEntry() const;
+};
+
+// Loads the archive at `archive` into `table` (resized to the number of
+// maps; every row emptied first). Outside the filter pass the work folder is
+// emptied and the paired level shots are unpacked into its "levelshots";
+// `workFolder` may be null, and then nothing is unpacked.
+LoadedArchive loadArchive(const std::filesystem::path& archive, const LoadOptions& options,
+                          MapTable& table, const WorkFolder* workFolder);
+
+// Reads the in-map names of the loaded archive (List9 and MapBspName of
+// every map) without loading it again, as when Check1 is ticked. Fails,
+// changing nothing, when the archive cannot be read or changed on disk since
+// it was loaded.
+FileOutcome readInMapNames(LoadedArchive& loaded, MapTable& table);
+
+// Opens the loaded archive again for reading; refused, as ChangedOnDisk,
+// when it changed or went since it was loaded.
+FileOutcome reopenAsLoaded(ZipArchive& zip, const LoadedArchive& loaded);
+
+// Lists the archive again after it was changed and fills `loaded` from it:
+// lists, maps (their pictures and sources), visibility, fingerprint. The map
+// table, the work folder and List9 are left as they are.
+FileOutcome describeAgain(LoadedArchive& loaded);
+
+} // namespace korvelin

@@ -1,0 +1,50 @@
+#pragma once
+// The texts the archive engine's outcomes are shown with, in Polish and in
+// English (UTF-8). Each picks its language by the test of the Polish option,
+// as the tool's other archive messages do: Polish only when Polish is chosen.
+
+#include "archive/FileOutcome.h"
+#include "model/Language.h"
+
+#include <string>
+#include <string_view>
+
+namespace korvelin {
+
+// The long name a map without details gets (the window's Text2), which
+// follows the interface language: Polish unless English is chosen.
+std::string defaultLongNameText(Language language);
+
+// Loading: the archive `fileName` holds no map.
+std::string archiveWithoutMapsText(Language language, std::string_view fileName);
+// Saving: a replacement picture could not be copied.
+std::string copyErrorText(Language language);
+
+// The archive could not be read at all (not a zip, damaged, missing).
+std::string archiveUnreadableText(Language language, std::string_view fileName,
+                                  const FileOutcome& outcome);
+// A save that could not be made; the archive is unchanged.
+std::string saveFailedText(Language language, std::string_view fileName,
+                           const FileOutcome& outcome);
+// A map that could not be set not visible; the archive is unchanged.
+std::string hideFailedText(Language language, std::string_view fileName,
+                           const FileOutcome& outcome);
+// The in-map names could not be read.
+std::string inMapNamesFailedText(Language language, std::string_view fileName,
+                                 const FileOutcome& outcome);
+// An entry passed over while loading.
+std::string entrySkippedText(Language language, std::string_view fileName,
+                             std::string_view entry, const FileOutcome& outcome);
+// The archive holds no map of that name.
+std::string unknownMapText(Language language, std::string_view fileName, std::string_view mapName);
+
+// Set not visible found nothing to take out: the map is not visible.
+std::string mapNotVisibleText(Language language, std::string_view fileName, std::string_view mapName);
+// A folder to list that is not there.
+std::string folderMissingText(Language language, std::string_view folder);
+
+// Why something failed, in the language: the outcome's reason in English, a
+// short phrase for its kind of problem in Polish.
+std::string problemText(Language language, const FileOutcome& outcome);
+
+} // namespace korvelin

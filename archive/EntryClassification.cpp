@@ -1,0 +1,97 @@
+#include "archive/EntryClassification.h"
+
+#include "archive/EntryName.h"
+#include "model/Text.h"
+
+#include <algorithm>
+
+namespace korvelin {
+
+namespace {
+
+constexpr std::size_t kEndingLength = 4; // ".bsp", ".jpg", ".tga"
+
+std::string withoutEnding(std::string_view fileName)
+{
+    if (fileName.size() < kEndingLength)
+        return {};
+    return std::string(fileName.substr(0, fileName.size() - kEndingLength));
+}
+
+bool folderIs(std::string_view folder, std::string_view upperName)
+{
+    return asciiUpperCopy(entryPathKey(folder)) == upperName;
+}
+
+} // namespace
+
+std::string mapNameOfFileName(std::string_view fileName)
+{
+    return withoutEnding(fileName);
+}
+
+std::string bareNameOfFileName(std::string_view fileName)
+{
+    return withoutEnding(fileName);
+}
+
+void EntryClassifier::VFunzip1_FileInfo(std::string_view Filename, std::string_view Path,
+                                        std::uint64_t index)
+{
+    if (Filename.empty())
+        return; // a folder entry
+    const std::string N = asciiUpperCopy(Filename);
+    std::string path(Path);
+    path.append(Filename);
+
+    if (folderIs(Path, "MAPS/") && N.ends_with("BSP")) {
+        std::string name = mapNameOfFileName(Filename);
+        if (!trimSpaces(name).empty())
+            m_maps.push_back({path, std::move(name), index});
+    }
+    if (folderIs(Path, "SCRIPTS/") && N.ends_with("ARENA"))
+        m_scripts.push_back({path, index});
+    if (folderIs(Path, "SCRIPTS/") && N.starts_with("ARENA"))
+        m_arenas.push_back({path, index});
+    if (folderIs(Path, "LEVELSHOTS/"))
+        m_levelShots.push_back({path, index});
+}
+
+EntryLists EntryClassifier::lists() const
+{
+    EntryLists lists;
+
+    std::vector<MapItem> maps = m_maps;
+    std::stable_sort(maps.begin(), maps.end(), [](const MapItem& a, const MapItem& b) {
+        if (const int byName = compareNoCase(a.name, b.name); byName != 0)
+            return byName < 0;
+        return compareNoCase(a.path, b.path) < 0;
+    });
+    for (const MapItem& map : maps) {
+        lists.List6.push_back(map.path);
+        lists.Combo1.push_back(utf8FromLatin1(map.name));
+        lists.mapIndices.push_back(map.index);
+    }
+
+    const auto sortedNoCase = [](std::vector<Item> items) {
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return compareNoCase(a.path, b.path) < 0;
+        });
+        return items;
+    };
+    for (const Item& item : sortedNoCase(m_scripts)) {
+        lists.List4.push_back(item.path);
+        lists.scriptIndices.push_back(item.index);
+    }
+    for (const Item& item : m_arenas) {
+        lists.List7.push_back(item.path);
+        lists.arenasIndices.push_back(item.index);
+    }
+    for (const Item& item : sortedNoCase(m_levelShots)) {
+        lists.List5.push_back(item.path);
+        lists.levelShotIndices.push_back(item.index);
+    }
+    return lists;
+}
+
+} // namespace korvelin

@@ -1,0 +1,25 @@
+#pragma once
+// What loading, saving and hiding share about arena script entries: how a map
+// is matched with the blocks that name it, and how much of an entry is read.
+
+#include "archive/ZipArchive.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvelin {
+
+// Scripts and arenas files are read into memory whole; a larger entry is no
+// arena script anyone wrote and is passed over with a notice.
+inline constexpr std::uint64_t kScriptEntryLimit = 4 * 1024 * 1024;
+
+// The key by which a map name (UTF-8) meets a block's "map" value and a
+// script's file name: spaces at both ends removed, ASCII upper case. Empty
+// for a name of spaces only, which matches nothing.
+std::string mapNameKey(std::string_view utf8Name);
+
+// Reads a script or arenas entry whole, up to kScriptEntryLimit bytes.
+FileOutcome readScriptEntry(const ZipArchive& archive, const ZipEntry& entry, std::string& bytes);
+
+} // namespace korvelin

@@ -1,0 +1,32 @@
+#include "archive/VisibilityFilter.h"
+
+#include "archive/ArchiveFolder.h"
+
+namespace korvelin {
+
+bool filterKeeps(const LoadedArchive& filterPassLoad, VisibilityChoice choice)
+{
+    if (filterPassLoad.status != LoadStatus::Loaded || filterPassLoad.maps.empty())
+        return false;
+    return filterPassLoad.visible == (choice == VisibilityChoice::Visible);
+}
+
+std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, VisibilityChoice choice,
+                                      std::string_view defaultLongName)
+{
+    std::vector<KeptArchive> kept;
+    LoadOptions options;
+    options.filterPass = true;
+    options.defaultLongName = std::string(defaultLongName);
+    MapTable table;
+    for (const std::string& name : archiveListNames(folder)) {
+        const std::filesystem::path archive =
+            folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+        const LoadedArchive load = loadArchive(archive, options, table, nullptr);
+        if (filterKeeps(load, choice))
+            kept.push_back({name, table.row(0).longName});
+    }
+    return kept;
+}
+
+} // namespace korvelin

@@ -1,0 +1,34 @@
+#pragma once
+// The rule by which the archive browser's filter keeps or drops an archive,
+// read from the filter pass's load of it.
+
+#include "archive/ArchiveLoader.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+enum class VisibilityChoice {
+    Visible,    // the archives whose maps the game's menus show
+    NotVisible, // the archives with a map the menus do not show
+};
+
+// An archive that cannot be read or holds no map is dropped by both
+// choices; any other is kept by Visible when it counts as visible, by
+// NotVisible when it does not.
+bool filterKeeps(const LoadedArchive& filterPassLoad, VisibilityChoice choice);
+
+struct KeptArchive {
+    std::string name;          // the archive's file name, as archiveListNames gives it
+    std::string firstLongName; // the long name of its first map (Text3), UTF-8
+};
+
+// The walk over a whole folder: the archives of archiveListNames(folder)
+// that the filter keeps, in list order, each loaded in the filter pass.
+std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, VisibilityChoice choice,
+                                      std::string_view defaultLongName);
+
+} // namespace korvelin

@@ -1,0 +1,332 @@
+#include "archive/ArchiveSaver.h"
+
+#include "EngineFixtures.h"
+#include "model/ArenaScriptWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace korvelin;
+using namespace korvelin::test;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Every entry of `before` not named in `changed` keeps its local and central
+// records byte for byte (data, compression, dates, checksum).
+void expectUntouched(const std::map<std::string, RawEntry>& before, const fs::path& after,
+                     const Names& changed)
+{
+    const auto now = rawEntries(after);
+    for (const auto& [name, entry] : before) {
+        if (std::find(changed.begin(), changed.end(), name) != changed.end())
+            continue;
+        const auto found = now.find(name);
+        ASSERT_NE(found, now.end()) << name << " is gone";
+        EXPECT_EQ(found->second.localRecord, entry.localRecord) << name;
+        EXPECT_EQ(found->second.centralRecord, entry.centralRecord) << name;
+    }
+}
+
+bool hasEntry(const fs::path& file, const std::string& name)
+{
+    const Names names = zipNames(file);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::size_t indexOf(const LoadedArchive& archive, const std::string& name)
+{
+    for (std::size_t i = 0; i < archive.maps.size(); ++i) {
+        if (archive.maps[i].name == name)
+            return i;
+    }
+    ADD_FAILURE() << "no map " << name;
+    return 0;
+}
+
+class ArchiveSaverTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    WorkFolder work{scratch.path()};
+    fs::path pack = scratch / "pack.pk3";
+};
+
+} // namespace
+
+TEST_F(ArchiveSaverTest, SaveWritesOneScriptPerMapAndLeavesEveryOtherEntryAsItWas)
+{
+    buildZip(pack, {{"textures/first.tga", noiseBytes(3000, 1)},
+                    {"maps/b.bsp", noiseBytes(4000, 2)},
+                    {"maps/a.bsp", noiseBytes(4000, 3), true},
+                    {"levelshots/a.jpg", makePicture("JPG")},
+                    {"sound/last.wav", noiseBytes(2000, 4), true}});
+    const auto before = rawEntries(pack);
+    Loaded loaded = loadPack(pack, &work);
+    ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
+    EXPECT_FALSE(loaded.archive.visible);
+    loaded.table.editLongName(0, "  Alpha Arena  ");
+    loaded.table.toggleBot(1, 23, true);
+
+    const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+    ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
+    EXPECT_TRUE(saved.copyFailures.empty());
+
+    EXPECT_EQ(zipNames(pack), (Names{"textures/first.tga", "maps/b.bsp", "maps/a.bsp",
+                                     "levelshots/a.jpg", "sound/last.wav", "scripts/a.arena",
+                                     "scripts/b.arena"}));
+    EXPECT_EQ(zipData(pack, "scripts/a.arena"), writeArenaBlock("a", loaded.table.row(0)));
+    EXPECT_EQ(zipData(pack, "scripts/a.arena"),
+              "{\r\nmap \"a\"\r\nlongname \"Alpha Arena\"\r\nbots \"Anarki\"\r\nfraglimit 20\r\n"
+              "type \"ffa\"\r\n}\r\n");
+    EXPECT_EQ(zipData(pack, "scripts/b.arena"), writeArenaBlock("b", loaded.table.row(1)));
+    expectUntouched(before, pack, {});
+
+    // The loaded state now describes the archive as it is.
+    EXPECT_TRUE(loaded.archive.visible);
+    EXPECT_EQ(loaded.archive.lists.List4, (Names{"scripts/a.arena", "scripts/b.arena"}));
+    EXPECT_EQ(loaded.archive.maps[0].ownScript, "scripts/a.arena");
+    EXPECT_EQ(loaded.archive.maps[0].picture, "levelshots/a.jpg");
+    EXPECT_EQ(loaded.archive.fingerprint, *fingerprintOf(pack));
+
+    // A second save acts on the archive as it now is and gives the same archive.
+    const Names onceNames = zipNames(pack);
+    const std::string onceScript = zipData(pack, "scripts/a.arena");
+    ASSERT_TRUE(saveArchive(loaded.archive, loaded.table, work).ok());
+    EXPECT_EQ(zipNames(pack), onceNames);
+    EXPECT_EQ(zipData(pack, "scripts/a.arena"), onceScript);
+}
+
+TEST_F(ArchiveSaverTest, SaveTakesCarriedBlocksOutOfOtherScriptsAndKeepsForeignOnes)
+{
+    const std::string sharedHead = "// shared script of the pack\r\n";
+    const std::string sharedTail = "// end\r\n";
+    buildZip(pack, {
+        {"maps/a.bsp", "x"},
+        {"maps/b.bsp", "x"},
+        {"maps/c.bsp", "x"},
+        {"scripts/arenas.txt", "// all maps\r\n" + block("a", "From Arenas") + block("q3dm1", "Game Map")},
+        {"scripts/A.Arena", block("a", "Old A") + block("dm99", "Foreign In Own") + block("b", "B In A")},
+        {"scripts/pack.arena", sharedHead + block("b", "Shared B") + block("q3dm17", "Foreign Shared")
+                                   + block("c", "Shared C") + sharedTail},
+        {"scripts/onlyours.arena", block("c", "Only Ours C") + block("b", "Only Ours B")},
+        {"scripts/unrelated.arena", block("ztn", "Unrelated")},
+        {"scripts\\c.arena", "longname \"C whole\"\r\n"},
+        {"models/last.md3", noiseBytes(500, 5)},
+    });
+    const auto before = rawEntries(pack);
+    Loaded loaded = loadPack(pack, &work);
+    ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.table.row(0).longName, "Old A");
+    EXPECT_EQ(loaded.table.row(1).longName, "B In A"); // the first script block naming b
+    EXPECT_EQ(loaded.table.row(2).longName, "C whole");
+
+    const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+    ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
+
+    EXPECT_EQ(zipNames(pack), (Names{"maps/a.bsp", "maps/b.bsp", "maps/c.bsp", "scripts/A.Arena",
+                                     "scripts/pack.arena", "scripts/unrelated.arena",
+                                     "scripts\\c.arena", "models/last.md3", "scripts/b.arena"}));
+    // The own script keeps its name and, after the map's block, the foreign one.
+    EXPECT_EQ(zipData(pack, "scripts/A.Arena"),
+              writeArenaBlock("a", loaded.table.row(0)) + block("dm99", "Foreign In Own"));
+    EXPECT_EQ(zipData(pack, "scripts\\c.arena"), writeArenaBlock("c", loaded.table.row(2)));
+    EXPECT_EQ(zipData(pack, "scripts/b.arena"), writeArenaBlock("b", loaded.table.row(1)));
+    // The shared script keeps its other bytes as they were.
+    EXPECT_EQ(zipData(pack, "scripts/pack.arena"), sharedHead + block("q3dm17", "Foreign Shared") + sharedTail);
+    expectUntouched(before, pack,
+                    {"scripts/arenas.txt", "scripts/A.Arena", "scripts/pack.arena",
+                     "scripts/onlyours.arena", "scripts\\c.arena"});
+
+    // Every map of the pack now stands in exactly one block, its own.
+    Loaded again = loadPack(pack);
+    EXPECT_TRUE(again.archive.visible);
+    EXPECT_FALSE(again.archive.Label15);
+    EXPECT_EQ(again.archive.maps[0].source, "scripts/A.Arena");
+    EXPECT_EQ(again.archive.maps[1].source, "scripts/b.arena");
+    EXPECT_EQ(again.archive.maps[2].source, "scripts\\c.arena");
+    EXPECT_EQ(loaded.archive.lists.List4, again.archive.lists.List4);
+}
+
+TEST_F(ArchiveSaverTest, AnArenasEntryThatIsAMapsOwnScriptIsRewrittenNotRemoved)
+{
+    buildZip(pack, {{"maps/arena.bsp", "x"}, {"maps/other.bsp", "x"},
+                    {"scripts/arena.arena", block("arena", "The Arena") + block("other", "Other")}});
+    Loaded loaded = loadPack(pack);
+    EXPECT_EQ(loaded.archive.arenasEntry(), "scripts/arena.arena");
+    ASSERT_TRUE(saveArchive(loaded.archive, loaded.table, work).ok());
+    EXPECT_EQ(zipData(pack, "scripts/arena.arena"), writeArenaBlock("arena", loaded.table.row(0)));
+    EXPECT_EQ(zipData(pack, "scripts/other.arena"), writeArenaBlock("other", loaded.table.row(1)));
+    EXPECT_TRUE(loaded.archive.visible);
+}
+
+TEST_F(ArchiveSaverTest, ACommitThatCannotBeMadeLeavesTheArchiveAsItWas)
+{
+    buildZip(pack, {{"maps/a.bsp", "x"}, {"scripts/a.arena", block("a", "A")},
+                    {"scripts/arenas.txt", block("a", "A")}});
+    const std::string bytes = readBytes(pack);
+
+    {
+        SCOPED_TRACE("read-only archive");
+        Loaded loaded = loadPack(pack, &work);
+        const LoadedArchive was = loaded.archive;
+        ASSERT_EQ(chmod(pack.c_str(), 0444), 0);
+        const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+        EXPECT_EQ(saved.outcome.problem(), FileProblem::NoPermission) << saved.outcome.reason();
+        EXPECT_EQ(readBytes(pack), bytes);
+        EXPECT_EQ(loaded.archive.lists.List7, was.lists.List7);
+        EXPECT_EQ(loaded.archive.fingerprint, was.fingerprint);
+        const HideOutcome hidden = hideMap(loaded.archive, 0);
+        EXPECT_EQ(hidden.outcome.problem(), FileProblem::NoPermission);
+        EXPECT_EQ(readBytes(pack), bytes);
+        ASSERT_EQ(chmod(pack.c_str(), 0644), 0);
+    }
+    {
+        SCOPED_TRACE("read-only folder");
+        Loaded loaded = loadPack(pack, &work);
+        ASSERT_EQ(chmod(scratch.path().c_str(), 0555), 0);
+        const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+        ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
+        EXPECT_EQ(saved.outcome.problem(), FileProblem::NoPermission) << saved.outcome.reason();
+        EXPECT_EQ(readBytes(pack), bytes);
+    }
+    {
+        SCOPED_TRACE("changed on disk since loaded");
+        Loaded loaded = loadPack(pack, &work);
+        buildZip(pack, {{"maps/a.bsp", "changed"}, {"scripts/a.arena", block("a", "A")}});
+        const std::string changed = readBytes(pack);
+        const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+        EXPECT_EQ(saved.outcome.problem(), FileProblem::ChangedOnDisk);
+        EXPECT_EQ(readBytes(pack), changed);
+        EXPECT_EQ(hideMap(loaded.archive, 0).outcome.problem(), FileProblem::ChangedOnDisk);
+    }
+    {
+        SCOPED_TRACE("gone since loaded");
+        Loaded loaded = loadPack(pack, &work);
+        fs::remove(pack);
+        EXPECT_EQ(saveArchive(loaded.archive, loaded.table, work).outcome.problem(),
+                  FileProblem::ChangedOnDisk);
+        EXPECT_FALSE(fs::exists(pack));
+    }
+    EXPECT_EQ(otherFiles(scratch.path(), {work.root().filename().string()}), Names{});
+}
+
+TEST_F(ArchiveSaverTest, ReplacementPicturesGoInAsTheMapsOnlyJpg)
+{
+    const std::string jpg = makePicture("JPG", 16, 12, qRgb(10, 200, 30));
+    const std::string gif = makeGif(20, 10, qRgb(250, 250, 0));
+    ASSERT_EQ(decodePicture(gif).pixel(3, 3), qRgb(250, 250, 0));
+    writeBytes(scratch / "chosen.JPG", jpg);
+    writeBytes(scratch / "chosen.gif", gif);
+    writeBytes(scratch / "clear.gif", makeGif(12, 12, qRgb(250, 250, 0), 2, 2));
+    buildZip(pack, {{"maps/dm7.bsp", "x"}, {"maps/dm8.bsp", "x"}, {"maps/dm9.bsp", "x"},
+                    {"maps/dm10.bsp", "x"}, {"maps/dm11.bsp", "x"},
+                    {"levelshots/dm7.tga", "old tga"}, {"LEVELSHOTS/DM7.jpg", "old jpg"},
+                    {"levelshots/dm8.jpg", "eight"}, {"levelshots/dm9.tga", "nine"},
+                    {"levelshots/dm10.jpg", "ten"}});
+    Loaded loaded = loadPack(pack, &work);
+    const std::size_t dm7 = indexOf(loaded.archive, "dm7");
+    const std::size_t dm8 = indexOf(loaded.archive, "dm8");
+    const std::size_t dm9 = indexOf(loaded.archive, "dm9");
+    const std::size_t dm10 = indexOf(loaded.archive, "dm10");
+    const std::size_t dm11 = indexOf(loaded.archive, "dm11");
+    loaded.table.row(dm7).picture = (scratch / "chosen.JPG").string();
+    loaded.table.row(dm9).picture = (scratch / "chosen.gif").string();
+    loaded.table.row(dm10).picture = (scratch / "vanished.gif").string();
+    loaded.table.row(dm11).picture = (scratch / "clear.gif").string();
+    EXPECT_EQ(loaded.table.row(dm8).picture, "levelshots/dm8.jpg"); // its own: nothing to do
+
+    const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+    ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
+    ASSERT_EQ(saved.copyFailures.size(), 1u);
+    EXPECT_EQ(saved.copyFailures[0].map, dm10);
+    EXPECT_EQ(saved.copyFailures[0].outcome.problem(), FileProblem::Missing);
+
+    EXPECT_EQ(zipData(pack, "levelshots/dm7.jpg"), jpg); // byte for byte
+    EXPECT_FALSE(hasEntry(pack, "levelshots/dm7.tga"));
+    EXPECT_FALSE(hasEntry(pack, "LEVELSHOTS/DM7.jpg"));
+    const QImage converted = decodePicture(zipData(pack, "levelshots/dm9.jpg"));
+    ASSERT_FALSE(converted.isNull());
+    EXPECT_EQ(converted.size(), QSize(20, 10));
+    EXPECT_NEAR(qRed(converted.pixel(5, 5)), 250, 12);
+    EXPECT_NEAR(qBlue(converted.pixel(5, 5)), 0, 12);
+    EXPECT_TRUE(zipData(pack, "levelshots/dm9.jpg").starts_with("\xFF\xD8\xFF")); // a JPG
+    EXPECT_EQ(zipData(pack, "levelshots/dm8.jpg"), "eight");
+    EXPECT_FALSE(hasEntry(pack, "levelshots/dm9.tga"));
+    const QImage overBlack = decodePicture(zipData(pack, "levelshots/dm11.jpg"));
+    ASSERT_FALSE(overBlack.isNull());
+    EXPECT_LT(qGray(overBlack.pixel(6, 6)), 12); // transparent, laid over black
+    EXPECT_EQ(zipData(pack, "levelshots/dm10.jpg"), "ten"); // the failed copy changed nothing
+    EXPECT_TRUE(hasEntry(pack, "scripts/dm10.arena"));      // and the rest was saved
+    EXPECT_EQ(loaded.archive.maps[dm7].pictureEntry, "levelshots/dm7.jpg");
+}
+
+TEST_F(ArchiveSaverTest, StopOnCopyErrorWritesNothing)
+{
+    buildZip(pack, {{"maps/dm7.bsp", "x"}});
+    const std::string bytes = readBytes(pack);
+    Loaded loaded = loadPack(pack, &work);
+    loaded.table.row(0).picture = (scratch / "missing.jpg").string();
+    SaveOptions options;
+    options.stopOnCopyError = true;
+    const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work, options);
+    EXPECT_FALSE(saved.ok());
+    ASSERT_EQ(saved.copyFailures.size(), 1u);
+    EXPECT_EQ(readBytes(pack), bytes);
+}
+
+TEST_F(ArchiveSaverTest, SetNotVisibleHidesTheChosenMapOnly)
+{
+    const std::string head = "// pack\r\n";
+    buildZip(pack, {
+        {"maps/a.bsp", "x"}, {"maps/b.bsp", "x"}, {"maps/c.bsp", "x"}, {"maps/d.bsp", "x"},
+        {"scripts/a.arena", block("a", "A")},
+        {"scripts/b.arena", block("b", "B") + block("dm99", "Foreign")},
+        {"scripts/pack.arena", head + block("c", "C") + block("d", "D")},
+        {"scripts/arenas.txt", block("c", "C In Arenas")},
+    });
+    const auto before = rawEntries(pack);
+    Loaded loaded = loadPack(pack);
+    EXPECT_TRUE(loaded.archive.visible);
+
+    HideOutcome hidden = hideMap(loaded.archive, 0); // a: its own script goes
+    ASSERT_TRUE(hidden.ok()) << hidden.outcome.reason();
+    EXPECT_TRUE(hidden.changed);
+    EXPECT_FALSE(hasEntry(pack, "scripts/a.arena"));
+    EXPECT_FALSE(loaded.archive.maps[0].visible);
+    EXPECT_TRUE(loaded.archive.maps[1].visible);
+    EXPECT_FALSE(loaded.archive.visible);
+
+    ASSERT_TRUE(hideMap(loaded.archive, 1).changed); // b: the foreign block stays
+    EXPECT_EQ(zipData(pack, "scripts/b.arena"), block("dm99", "Foreign"));
+
+    ASSERT_TRUE(hideMap(loaded.archive, 2).changed); // c: out of the shared script
+    EXPECT_EQ(zipData(pack, "scripts/pack.arena"), head + block("d", "D"));
+    EXPECT_TRUE(loaded.archive.maps[3].visible);
+    ASSERT_TRUE(hideMap(loaded.archive, 3).changed); // d: nothing remains, the entry goes
+    EXPECT_FALSE(hasEntry(pack, "scripts/pack.arena"));
+
+    const std::string now = readBytes(pack);
+    const HideOutcome again = hideMap(loaded.archive, 3);
+    EXPECT_TRUE(again.ok());
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(readBytes(pack), now);
+
+    expectUntouched(before, pack,
+                    {"scripts/a.arena", "scripts/b.arena", "scripts/pack.arena"});
+    EXPECT_TRUE(hasEntry(pack, "scripts/arenas.txt"));
+    for (const LoadedMap& map : loaded.archive.maps)
+        EXPECT_FALSE(map.visible) << map.name;
+}
+
+TEST_F(ArchiveSaverTest, SaveAfterHideMakesTheMapVisibleAgain)
+{
+    buildZip(pack, {{"maps/a.bsp", "x"}, {"scripts/a.arena", block("a", "Alpha", "Sarge", "25")}});
+    Loaded loaded = loadPack(pack, &work);
+    ASSERT_TRUE(hideMap(loaded.archive, 0).changed);
+    EXPECT_FALSE(loaded.archive.visible);
+    ASSERT_TRUE(saveArchive(loaded.archive, loaded.table, work).ok());
+    EXPECT_TRUE(loaded.archive.visible);
+    EXPECT_EQ(zipData(pack, "scripts/a.arena"), block("a", "Alpha", "Sarge", "25"));
+}
