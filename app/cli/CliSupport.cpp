@@ -15,8 +15,6 @@ namespace korvelin::cli {
 
 namespace {
 
-Language g_language = Language::Polish;
-
 Language settingsLanguage()
 {
     if (QCoreApplication::instance() == nullptr)
@@ -62,15 +60,6 @@ std::optional<std::string> takeLanguage(Arguments& args, Language& language)
     return std::nullopt;
 }
 
-void setCliLanguage(Language language)
-{
-    g_language = language;
-}
-
-Language cliLanguage()
-{
-    return g_language;
-}
 
 std::vector<std::string> splitList(std::string_view list)
 {

@@ -23,8 +23,6 @@ namespace korvelin::cli {
 std::optional<std::string> takeLanguage(Arguments& args, Language& language);
 
 // The language the running command speaks, as main() took it.
-void setCliLanguage(Language language);
-Language cliLanguage();
 
 // "a,b, c" -> {"a", "b", "c"}: spaces around items removed, empty items dropped.
 std::vector<std::string> splitList(std::string_view list);

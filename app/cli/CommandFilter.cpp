@@ -10,9 +10,8 @@ namespace korvelin::cli {
 
 // The archives of FOLDER that the filter keeps, in list order; with
 // --visible each followed by a tab and the long name of its first map.
-int runFilter(const Arguments& args)
+int runFilter(const Arguments& args, Language language)
 {
-    const Language language = cliLanguage();
     std::optional<VisibilityChoice> choice;
     std::vector<std::string> positional;
     for (const std::string& arg : args) {

@@ -8,9 +8,8 @@
 namespace korvelin::cli {
 
 // Set not visible for MAP of ARCHIVE.
-int runHide(const Arguments& args)
+int runHide(const Arguments& args, Language language)
 {
-    const Language language = cliLanguage();
     for (const std::string& arg : args) {
         if (looksLikeOption(arg))
             return usageError("hide: unknown option '" + arg + "'");

@@ -10,9 +10,8 @@ namespace korvelin::cli {
 
 // The Start button with MAP chosen: writes FOLDER's launch configuration and
 // starts the game, or with --dry-run prints what would be started.
-int runLaunch(const Arguments& args)
+int runLaunch(const Arguments& args, Language language)
 {
-    const Language language = cliLanguage();
 
     LaunchRequest request;
     request.fragLimitText = "20"; // what the frag-limit field holds for a map without details

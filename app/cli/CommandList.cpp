@@ -9,9 +9,8 @@
 namespace korvelin::cli {
 
 // The archive list of FOLDER, one name a line, in its order.
-int runList(const Arguments& args)
+int runList(const Arguments& args, Language language)
 {
-    const Language language = cliLanguage();
     if (args.size() != 1 || looksLikeOption(args[0]))
         return usageError("list takes one FOLDER");
 

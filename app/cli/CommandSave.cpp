@@ -51,9 +51,8 @@ std::string absolutePicture(const std::string& given)
 // Applies each map's edits through the window's rules, then saves as the
 // window's Save does. A picture that cannot be copied stops the save before
 // anything is written.
-int runSave(const Arguments& args)
+int runSave(const Arguments& args, Language language)
 {
-    const Language language = cliLanguage();
 
     std::optional<std::string> archive;
     std::vector<MapEdits> groups;

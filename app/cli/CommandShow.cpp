@@ -103,9 +103,8 @@ void printText(const LoadedArchive& loaded, const MapTable& table, bool bspNames
 
 // Loads ARCHIVE as the window does and prints every map's details and
 // whether the archive counts as visible.
-int runShow(const Arguments& args)
+int runShow(const Arguments& args, Language language)
 {
-    const Language language = cliLanguage();
     bool json = false;
     bool bspNames = false;
     std::vector<std::string> positional;

@@ -8,7 +8,7 @@ namespace korvelin::cli {
 
 // Writes FILE's BMP twin and prints what the conversion returns: the twin's
 // path, or the image type's number for a TGA it does not convert.
-int runTga2Bmp(const Arguments& args)
+int runTga2Bmp(const Arguments& args, Language /*language*/)
 {
     if (args.size() != 1)
         return usageError("tga2bmp takes one FILE");

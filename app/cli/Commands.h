@@ -3,6 +3,8 @@
 // 0 done, 1 failed (one line on standard error naming the file and the
 // reason), 2 wrong usage.
 
+#include "model/Language.h"
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ struct Command {
     const char* name;
     const char* usage;   // shown by --help, after "korvelin-cli "
     const char* summary; // one line for --help
-    int (*run)(const Arguments& args); // args exclude the command name
+    int (*run)(const Arguments& args, Language language); // args exclude the command name
 };
 
 const std::vector<Command>& commands();
@@ -28,12 +30,12 @@ int usageError(const std::string& message);
 // Prints "korvelin-cli: <message>" on standard error and returns kExitFailed.
 int failure(const std::string& message);
 
-int runTga2Bmp(const Arguments& args);
-int runList(const Arguments& args);
-int runShow(const Arguments& args);
-int runSave(const Arguments& args);
-int runHide(const Arguments& args);
-int runFilter(const Arguments& args);
-int runLaunch(const Arguments& args);
+int runTga2Bmp(const Arguments& args, Language language);
+int runList(const Arguments& args, Language language);
+int runShow(const Arguments& args, Language language);
+int runSave(const Arguments& args, Language language);
+int runHide(const Arguments& args, Language language);
+int runFilter(const Arguments& args, Language language);
+int runLaunch(const Arguments& args, Language language);
 
 } // namespace korvelin::cli

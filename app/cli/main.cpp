@@ -77,9 +77,14 @@ int main(int argc, char** argv)
     // window runs under the same name, so both find one settings file.
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvelin"));
-    if (argc < 2)
+    // --lang may stand before the command as well as among its arguments.
+    Arguments args(argv + 1, argv + argc);
+    korvelin::Language language = korvelin::Language::Polish;
+    if (auto error = takeLanguage(args, language))
+        return usageError(*error);
+    if (args.empty())
         return usageError("no command given");
-    const std::string first = argv[1];
+    const std::string first = args.front();
     if (first == "--help" || first == "-h") {
         printHelp();
         return kExitDone;
@@ -89,14 +94,8 @@ int main(int argc, char** argv)
         return kExitDone;
     }
     for (const auto& command : commands()) {
-        if (first != command.name)
-            continue;
-        Arguments args(argv + 2, argv + argc);
-        korvelin::Language language = korvelin::Language::Polish;
-        if (auto error = takeLanguage(args, language))
-            return usageError(first + ": " + *error);
-        setCliLanguage(language);
-        return command.run(args);
+        if (first == command.name)
+            return command.run(Arguments(args.begin() + 1, args.end()), language);
     }
     return usageError("unknown command '" + first + "'");
 }
