@@ -3,6 +3,7 @@
 #include "archive/EngineFixtures.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/ProjectInfo.h"
+#include "support/CliRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,46 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 
 using namespace korvelin;
 using namespace korvelin::test;
+using korvelin::testsupport::CliRun;
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 CliRun runProgram(const std::string& program, const ScratchFolder& folder,
                   const std::vector<std::string>& args)
 {
-    std::string command = shellQuoted(program);
-    for (const auto& arg : args)
-        command += " " + shellQuoted(arg);
-    const fs::path out = folder.path() / "stdout.txt";
-    const fs::path err = folder.path() / "stderr.txt";
-    command += " </dev/null >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
-    const int raw = std::system(command.c_str());
-    CliRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readBytes(out);
-    run.err = readBytes(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
+    return testsupport::runProgram(program, folder.path(), args);
 }
 
 CliRun runCli(const ScratchFolder& folder, const std::vector<std::string>& args)

@@ -1,48 +1,19 @@
 // korvelin-cli tga2bmp, run as a player would run it.
 
 #include "pictures/TgaFixtures.h"
+#include "support/CliRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-
 using namespace korvelin::testing;
+using namespace korvelin::testsupport;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 CliRun runCli(const ScratchFolder& folder, const std::vector<std::string>& args)
 {
-    std::string command = shellQuoted(KORVELIN_CLI);
-    for (const auto& arg : args)
-        command += " " + shellQuoted(arg);
-    const fs::path out = folder.path() / "stdout.txt";
-    const fs::path err = folder.path() / "stderr.txt";
-    command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
-    const int raw = std::system(command.c_str());
-    CliRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readBytes(out);
-    run.err = readBytes(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
+    return runProgram(KORVELIN_CLI, folder.path(), args);
 }
 
 } // namespace
