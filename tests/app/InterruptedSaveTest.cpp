@@ -1,0 +1,98 @@
+// A save killed at any moment must leave the archive wholly old or wholly new.
+
+#include "archive/EngineFixtures.h"
+#include "support/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
+
+using namespace korvelin::test;
+
+namespace {
+
+// Starts korvelin-cli with `args`, its output thrown away and its work
+// folder under `scratch`, since a killed program cannot remove it.
+pid_t startCli(const fs::path& scratch, const std::vector<std::string>& args)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("TMPDIR", scratch.c_str(), 1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KORVELIN_CLI));
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(KORVELIN_CLI, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+std::vector<std::string> saveArgs(const fs::path& pack, int round)
+{
+    return {"save", pack.string(), "--map", "bigmap", "--longname", "Round " + std::to_string(round)};
+}
+
+} // namespace
+
+TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
+{
+    ScratchFolder scratch;
+    const fs::path pack = scratch.path() / "big.pk3";
+    buildZip(pack, {{"maps/bigmap.bsp", makeBsp(worldspawn("Big"), 24 * 1024 * 1024), true},
+                    {"levelshots/bigmap.jpg", noiseBytes(200 * 1024, 7), true},
+                    {"scripts/bigmap.arena", "{\r\nmap \"bigmap\"\r\nlongname \"Round 0\"\r\n}\r\n"}});
+
+    // How long a whole save takes here, so the kills land before, inside and
+    // after the commit.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(WEXITSTATUS(waitFor(startCli(scratch.path(), saveArgs(pack, 0)))), 0);
+    const auto saveTime = std::chrono::steady_clock::now() - started;
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3 / 2;
+
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<long long> delay(0, span);
+    std::string current = zipData(pack, "scripts/bigmap.arena");
+    int killed = 0;
+    for (int round = 1; round <= 30; ++round) {
+        const std::string wanted = "longname \"Round " + std::to_string(round) + "\"";
+        const pid_t child = startCli(scratch.path(), saveArgs(pack, round));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(child, SIGKILL);
+        const int status = waitFor(child);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+
+        const auto test = korvelin::testsupport::runProgram("unzip", scratch.path(), {"-tqq", pack.string()});
+        ASSERT_EQ(test.status, 0) << "round " << round << ": " << test.out << test.err;
+        const std::string script = zipData(pack, "scripts/bigmap.arena");
+        const bool isNew = script.find(wanted) != std::string::npos;
+        ASSERT_TRUE(isNew || script == current) << "round " << round << " left:\n" << script;
+        current = script;
+        EXPECT_EQ(zipData(pack, "maps/bigmap.bsp").size(), makeBsp(worldspawn("Big"), 24 * 1024 * 1024).size());
+    }
+    EXPECT_GT(killed, 0) << "no save was ever interrupted: the delays are too long";
+    std::cout << killed << " of 30 saves killed\n";
+
+    ASSERT_EQ(WEXITSTATUS(waitFor(startCli(scratch.path(), saveArgs(pack, 99)))), 0);
+    EXPECT_NE(zipData(pack, "scripts/bigmap.arena").find("longname \"Round 99\""), std::string::npos);
+}
