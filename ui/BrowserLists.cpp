@@ -183,7 +183,7 @@ void FolderList::rebuild()
 // ---------------------------------------------------------------------------
 
 FileList::FileList(const QStringList& patterns, QWidget* parent)
-    : QListWidget(parent)
+    : ChoiceList(parent)
     , m_patterns(patterns)
 {
 }

@@ -3,6 +3,8 @@
 // signal whenever its drive or folder changes, by the user or by the program,
 // and only then.
 
+#include "ui/ChoiceList.h"
+
 #include <QComboBox>
 #include <QHash>
 #include <QListWidget>
@@ -69,8 +71,9 @@ private:
 
 // A file list: the ordinary files of its folder matching its patterns
 // (without regard to case; hidden and system files left out), sorted without
-// regard to case.
-class FileList : public QListWidget {
+// regard to case. A user's click on a file, also on the one already selected,
+// raises userChoseRow.
+class FileList : public ChoiceList {
     Q_OBJECT
 public:
     FileList(const QStringList& patterns, QWidget* parent = nullptr);

@@ -5,32 +5,32 @@
 
 namespace korvelin::ui {
 
-void ChoiceList::mousePressEvent(QMouseEvent* event)
+ChoiceList::ChoiceList(QWidget* parent)
+    : QListWidget(parent)
 {
-    m_rowAtPress = currentRow();
-    QListWidget::mousePressEvent(event);
+    // The view's own click: a press and a release on the same item. A
+    // double click is one click, as the second press is no new choice.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { m_clicked = true; });
 }
 
 void ChoiceList::mouseReleaseEvent(QMouseEvent* event)
 {
     // Reported once the view has finished with the click, so a handler that
     // opens a message box or changes the list does not cut into it.
+    m_clicked = false;
     QListWidget::mouseReleaseEvent(event);
-    reportIfMoved(m_rowAtPress);
-    m_rowAtPress = currentRow();
+    const bool clicked = m_clicked;
+    m_clicked = false;
+    if (clicked && currentRow() >= 0)
+        emit userChoseRow(currentRow());
 }
 
 void ChoiceList::keyPressEvent(QKeyEvent* event)
 {
     const int before = currentRow();
     QListWidget::keyPressEvent(event);
-    reportIfMoved(before);
-}
-
-void ChoiceList::reportIfMoved(int rowBefore)
-{
     const int row = currentRow();
-    if (row >= 0 && row != rowBefore)
+    if (row >= 0 && row != before)
         emit userChoseRow(row);
 }
 

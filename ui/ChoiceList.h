@@ -1,7 +1,8 @@
 #pragma once
 // A list box that tells the user's own choices from the program's: it raises
-// userChoseRow only when a mouse click or a key moves the current row, never
-// when the program changes the list.
+// userChoseRow for every mouse click on an item, also on the item already
+// selected (as a click chooses it again), and for a key that moves the
+// current row; never when the program changes the list.
 
 #include <QListWidget>
 
@@ -10,20 +11,17 @@ namespace korvelin::ui {
 class ChoiceList : public QListWidget {
     Q_OBJECT
 public:
-    using QListWidget::QListWidget;
+    explicit ChoiceList(QWidget* parent = nullptr);
 
 signals:
     void userChoseRow(int row);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void reportIfMoved(int rowBefore);
-
-    int m_rowAtPress = -1;
+    bool m_clicked = false;
 };
 
 } // namespace korvelin::ui

@@ -6,6 +6,7 @@
 // event's name.
 
 #include "archive/ProgramFolder.h"
+#include "launch/GameExecutable.h"
 #include "model/Language.h"
 #include "model/MapTable.h"
 #include "ui/HandlerChains.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +34,12 @@ class QListWidget;
 class QListWidgetItem;
 class QRadioButton;
 class QToolButton;
+
+namespace korvelin {
+struct LoadedArchive;
+class ProcessStarter;
+class WorkFolder;
+} // namespace korvelin
 
 namespace korvelin::ui {
 
@@ -51,8 +59,10 @@ struct Form1Options {
     // The screen the window is placed on and tested against; empty: the
     // primary screen's geometry.
     std::function<QRect()> screenGeometry;
-    // The private work folder; null: none.
+    // The private work folder; null: none (nothing is unpacked or saved).
     WorkFolderHooks* workFolder = nullptr;
+    // What the search for the game's executable reads; empty: this process's.
+    std::optional<LaunchEnvironment> launchEnvironment;
 };
 
 enum class StartupOutcome { ShowWindow, EndProgram };
@@ -75,7 +85,9 @@ public:
     static constexpr int kDesignOuterWidthTw = 9690;
     static constexpr int kDesignOuterHeightTw = 8565;
 
-    Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, Form1Options options = {});
+    // `starter` starts the game (Command10); tests give one that records.
+    Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
+          Form1Options options = {});
     ~Form1() override;
 
     // --- Startup, size, exit (main window) ---
@@ -111,14 +123,22 @@ public:
     void CzyscBoty();
     void CzyscListy();
 
-    // --- Toolbar buttons whose work comes with the archive engine ---
+    // --- Toolbar: the archive, the picture browser, the game ---
     void Command1_Click();  // save
-    void Command2_Click();  // change picture
+    void Command2_Click();  // change picture: opens the picture browser
     void Command4_Click();  // accept the picture
     void Command6_Click();  // cancel the picture
     void Command9_Click();  // open the picture
     void Command10_Click(); // start the game
     void Command11_Click(); // set not visible
+
+    // --- Pictures ---
+    // Shows the level shot at `position` of List5.
+    void PokazObraz(std::size_t position);
+    void File2_Click();
+    void Dir2_Change();
+    void Drive2_Change();
+    void Image1_DblClick();
 
     // --- Language ---
     void Option1_Click();
@@ -140,6 +160,13 @@ public:
     Form2* aboutWindow() const { return m_about.get(); }
     // The map the details panel shows, the chosen item of Combo1.
     std::optional<std::size_t> chosenMap() const;
+    // The archive the last load read, as the engine describes it now; null
+    // when no archive is loaded.
+    const LoadedArchive* loadedArchive() const { return m_loaded.get(); }
+    // The picture browser is open in the archive browser's place.
+    bool pictureBrowserOpen() const { return m_browserOpen; }
+    // A load, a filter walk, a save or a hide is running.
+    bool busy() const { return m_busyDepth > 0; }
 
     // Applies a long-name or frag-limit edit not yet in the map table to the
     // map that was shown while it was typed, once. Every handler that reads
@@ -179,9 +206,58 @@ private:
     enum class FilterChoice { All, Visible, NotVisible };
     // The choice Combo2 shows, recognised by its text; empty when it shows none.
     std::optional<FilterChoice> filterChoice() const;
-    // Seams filled by the archive engine's stage.
     void loadSelectedArchive();
     void runFilterWalk(FilterChoice choice);
+
+    // Archive (Form1Archive.cpp)
+    std::filesystem::path selectedArchivePath() const;
+    // The hidden lists mirror what the engine read.
+    void mirrorEntryLists();
+    // After a load that found no map or could not read the archive.
+    void endLoadWithoutMaps();
+    // Image3(0) and Image3(1) follow whether the loaded archive counts as visible.
+    void showVisibilityMarks(bool shown);
+    // Command11: enabled exactly when a map is chosen, the picture browser is
+    // closed, no picture accepted with OK awaits its save, and the chosen map
+    // counts as visible.
+    void updateHideButton();
+    // No archive is loaded any more (a folder, filter or language change).
+    void forgetLoadedArchive();
+    const WorkFolder* workFolder() const;
+    QString loadedFileName() const;
+
+    // While a load, a walk, a save or a hide runs the browser, the language
+    // choice, the details and the toolbar take no input, and a request to
+    // close the window waits until the work ends.
+    class BusyScope {
+    public:
+        explicit BusyScope(Form1& form);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    void beginBusy();
+    void endBusy();
+
+    // Pictures (Form1Pictures.cpp)
+    // Loads `path` into the picture area; false, changing nothing, when the
+    // file cannot be shown.
+    bool showPictureFile(const QString& path);
+    // A picture path as the map table holds it, as a path on disk: a level
+    // shot from the archive lies in the work folder.
+    QString picturePathOnDisk(const std::string& picture) const;
+    // Whether the picture is a TGA level shot unpacked from the archive: only
+    // those go to the converter.
+    bool isLevelShotTga(const std::string& picture) const;
+    void setPictureKind(const QString& kind);
+    void closePictureBrowser();
+    void updateOkButton();
+    // The file selected in File2 (its full path); empty when none.
+    QString selectedPictureFile() const;
+    bool archiveLoaded() const;
 
     // Details (Form1Details.cpp)
     void pictureStep(std::size_t map);
@@ -196,6 +272,7 @@ private:
     ProgramFolder m_programFolder;
     Dialogs& m_dialogs;
     UrlOpener& m_urls;
+    ProcessStarter& m_starter;
     Form1Options m_options;
     ClickHandlers m_chains;
 
@@ -210,6 +287,12 @@ private:
     QString m_aboutDescription;
     std::unique_ptr<Form2> m_about;
     bool m_unloaded = false;
+
+    std::unique_ptr<LoadedArchive> m_loaded; // the archive the last load read
+    bool m_browserOpen = false;              // the picture browser shows
+    bool m_pictureAwaitingSave = false;      // a picture accepted with OK, not yet saved
+    int m_busyDepth = 0;
+    bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar
     QFrame* Frame6 = nullptr;

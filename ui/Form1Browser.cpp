@@ -4,6 +4,8 @@
 #include "ui/Form1.h"
 
 #include "archive/ArchiveFolder.h"
+#include "archive/ArchiveLoader.h"
+#include "archive/VisibilityFilter.h"
 #include "model/Text.h"
 #include "ui/BrowserLists.h"
 #include "ui/Captions.h"
@@ -13,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QToolButton>
@@ -42,8 +45,8 @@ void Form1::resetPanels()
     CzyscBoty();
     CzyscMapInfo();
     Combo1->clear();
-    Image3_0->hide();
-    Image3_1->hide();
+    showVisibilityMarks(false);
+    forgetLoadedArchive();
 }
 
 std::optional<Form1::FilterChoice> Form1::filterChoice() const
@@ -107,6 +110,12 @@ void Form1::File1_PathChange()
 void Form1::Combo2_Click()
 {
     applyPendingEdits();
+    // A filter chosen while the picture browser is open closes it as Cancel
+    // does, so the archive list never shows over the picture files.
+    if (m_browserOpen) {
+        closePictureBrowser();
+        Image1->setPixmap(Picture2);
+    }
     // 1. The folder is read afresh; nothing is selected in List1 afterwards.
     File1->refresh();
     File1_PathChange();
@@ -126,10 +135,42 @@ void Form1::Combo2_Click()
     refreshArchiveCount();
 }
 
-void Form1::runFilterWalk(FilterChoice)
+void Form1::runFilterWalk(FilterChoice choice)
 {
-    // The walk loads every archive of List1 in turn; it comes with archive
-    // loading. Until then the list stays whole.
+    // Nothing else runs while the walk loads the archives one by one.
+    BusyScope busy(*this);
+    const VisibilityChoice rule =
+        choice == FilterChoice::Visible ? VisibilityChoice::Visible : VisibilityChoice::NotVisible;
+    // 1.
+    List8->clear();
+    FilterPass = true;
+    const int count = List1->count();
+    List1->hide();
+    // 2. to 7. Each archive is loaded in the filter pass and kept or dropped
+    // by the engine's rule; after a removal the same position is examined
+    // again, as the next archive has moved into it.
+    for (int p = 0; p < count && p < List1->count();) {
+        m_chains.select(List1, p);
+        if (m_loaded == nullptr || !filterKeeps(*m_loaded, rule)) {
+            delete List1->takeItem(p);
+            continue;
+        }
+        if (choice == FilterChoice::Visible)
+            List8->addItem(Text3->text());
+        ++p;
+    }
+    // 8. No archive is loaded after the walk.
+    FilterPass = false;
+    List1->setCurrentRow(-1);
+    List1->show();
+    CzyscMapInfo();
+    CzyscTryb();
+    CzyscBoty();
+    CzyscListy();
+    m_mapTable.CzyscTablice();
+    showVisibilityMarks(false);
+    // 9.
+    Option4->setEnabled(choice == FilterChoice::Visible);
 }
 
 void Form1::Option3_Click()
@@ -167,11 +208,6 @@ void Form1::List1_Click()
         else if (Option4->isChecked())
             List8->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void Form1::loadSelectedArchive()
-{
-    // Loading the archive comes with the archive engine.
 }
 
 } // namespace korvelin::ui

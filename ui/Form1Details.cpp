@@ -116,12 +116,8 @@ void Form1::Combo1_Click()
         Text4->setText(fromUtf8(row.fragLimit));
         m_shownMap = map;
     }
+    updateHideButton();
     setCursor(Qt::ArrowCursor);
-}
-
-void Form1::pictureStep(std::size_t)
-{
-    // The chosen map's picture comes with the picture display.
 }
 
 void Form1::List2_Click(QListWidgetItem* item)
@@ -165,11 +161,6 @@ void Form1::Check1_Click()
         readInMapNames();
 }
 
-void Form1::readInMapNames()
-{
-    // The in-map names of the loaded archive's maps come with the archive engine.
-}
-
 void Form1::Check2_Click()
 {
     Check2->setCheckState(Qt::PartiallyChecked);
@@ -206,45 +197,7 @@ void Form1::CzyscListy()
     clearMarks(List3, static_cast<int>(kGameTypes.size()));
     Combo1->clear();
     m_shownMap.reset();
-}
-
-// Toolbar buttons: each works on the map table or the archive, so an edit
-// still in its box goes into the table first. Their work comes with the
-// archive engine, the picture browser and the game start.
-
-void Form1::Command1_Click()
-{
-    applyPendingEdits();
-}
-
-void Form1::Command2_Click()
-{
-    applyPendingEdits();
-}
-
-void Form1::Command4_Click()
-{
-    applyPendingEdits();
-}
-
-void Form1::Command6_Click()
-{
-    applyPendingEdits();
-}
-
-void Form1::Command9_Click()
-{
-    applyPendingEdits();
-}
-
-void Form1::Command10_Click()
-{
-    applyPendingEdits();
-}
-
-void Form1::Command11_Click()
-{
-    applyPendingEdits();
+    forgetLoadedArchive();
 }
 
 } // namespace korvelin::ui

@@ -71,8 +71,8 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, Pi
 {
     auto* button = place(new QToolButton(parent), name, geometry);
     button->setIcon(pictureIcon(picture));
-    const int side = std::min(geometry.width(), geometry.height()) - 8;
-    button->setIconSize(QSize(side, side));
+    // The icon keeps its drawn proportions inside the button's face.
+    button->setIconSize(geometry.size() - QSize(8, 8));
     // A toolbar button never takes the focus, as the toolkit's own do.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -82,7 +82,7 @@ QLabel* visibilityMark(QWidget* parent, const char* name, QRect geometry)
 {
     auto* mark = place(new QLabel(parent), name, geometry);
     mark->setScaledContents(true);
-    mark->setPixmap(drawPicture(Picture::VisibleMark, geometry.size()));
+    mark->setPixmap(picturePixmap(Picture::VisibleMark, geometry.size()));
     mark->hide();
     return mark;
 }
@@ -115,6 +115,7 @@ void EntryLists::clear()
 void Form1::buildControls()
 {
     setObjectName(QStringLiteral("Form1"));
+    initPictures();
     setWindowTitle(qs(project::kTitle));
     setWindowIcon(pictureIcon(Picture::WindowIcon));
     setFont(dialogFont());
@@ -123,7 +124,7 @@ void Form1::buildControls()
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(px(9570), px(8160));
 
-    Picture1 = drawPicture(Picture::DefaultPicture, QSize(px(5185), px(4095)));
+    Picture1 = picturePixmap(Picture::DefaultPicture, QSize(px(5185), px(4095)));
     Text2 = switchedText(kNoNameText).text(Language::Polish);
     m_aboutCaption = switchedText(kAboutCaption).text(Language::Polish);
     m_aboutDescription = switchedText(kAboutDescription).text(Language::Polish);
@@ -354,6 +355,14 @@ void Form1::wireHandlers()
     connect(Drive1, &DriveList::driveChanged, this, &Form1::Drive1_Change);
     connect(Dir1, &FolderList::pathChanged, this, &Form1::Dir1_Change);
     connect(File1, &FileList::pathChanged, this, &Form1::File1_PathChange);
+
+    connect(Drive2, &DriveList::driveChanged, this, &Form1::Drive2_Change);
+    connect(Dir2, &FolderList::pathChanged, this, &Form1::Dir2_Change);
+    // A click on a file, also on the one already selected, shows it; a
+    // selection lost (a new folder) takes OK away.
+    connect(File2, &ChoiceList::userChoseRow, this, [this](int) { File2_Click(); });
+    connect(File2, &QListWidget::itemSelectionChanged, this, &Form1::updateOkButton);
+    connect(Image1, &ClickableLabel::doubleClicked, this, &Form1::Image1_DblClick);
 
     m_chains.onClick(List1, [this] { List1_Click(); });
     m_chains.onClick(List8, [this] { List8_Click(); });

@@ -2,6 +2,7 @@
 
 #include "ui/Form1.h"
 
+#include "archive/ArchiveLoader.h"
 #include "archive/SettingsFile.h"
 #include "ui/BrowserLists.h"
 #include "ui/ChoiceList.h"
@@ -28,11 +29,13 @@ constexpr int kMinimumOuterHeightTw = 360;
 constexpr int kAboveCentreTw = 210;
 } // namespace
 
-Form1::Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, Form1Options options)
+Form1::Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
+             Form1Options options)
     : QWidget(nullptr)
     , m_programFolder(std::move(programFolder))
     , m_dialogs(dialogs)
     , m_urls(urls)
+    , m_starter(starter)
     , m_options(std::move(options))
 {
     buildControls();
@@ -149,6 +152,13 @@ void Form1::Command3_Click()
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // Nothing may run inside a load, a walk or a save: the window closes
+    // when the work has ended.
+    if (busy()) {
+        m_closeWaiting = true;
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

@@ -41,7 +41,7 @@ ClickableLabel* picture(QWidget* parent, const char* name, QRect geometry, Pictu
 {
     auto* image = named(new ClickableLabel(parent), name, geometry);
     image->setScaledContents(true);
-    image->setPixmap(drawPicture(kind, geometry.size()));
+    image->setPixmap(picturePixmap(kind, geometry.size()));
     return image;
 }
 

@@ -76,6 +76,11 @@ MessageBoxSpec gameNotFoundMessage(Language language)
                                                  : QStringLiteral("Not found Quake3.exe !"));
 }
 
+MessageBoxSpec engineMessage(const std::string& text)
+{
+    return okBox(QString::fromStdString(text));
+}
+
 QString helpFileMissingText(Language language)
 {
     return polishByPolishOption(language) ? QStringLiteral("Korvelinp.inf - Pliku nie znaleziono")

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace korvelin::ui {
 
 // The program's title, carried by every box that is given no title.
@@ -28,6 +30,9 @@ MessageBoxSpec finishedMessage();
 MessageBoxSpec hideQuestion(Language language);
 // The game's program is not found.
 MessageBoxSpec gameNotFoundMessage(Language language);
+// A text of the archive engine or the game start (UTF-8), already in its
+// language: OK, no icon, the program's title.
+MessageBoxSpec engineMessage(const std::string& text);
 // Written into the About window's help box when the help file is missing.
 QString helpFileMissingText(Language language);
 

@@ -1,10 +1,12 @@
 #pragma once
 // The window's pictures: button faces, the visibility mark, the default
-// picture and the About window's pictures, drawn in code.
+// picture, the window icon and the About window's pictures, drawn for this
+// program and kept in its Qt resource file.
 
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 namespace korvelin::ui {
 
@@ -30,7 +32,16 @@ enum class Picture {
     Close,
 };
 
-QPixmap drawPicture(Picture picture, QSize size);
+// The picture's path in the resource file (":/pictures/<name>.svg").
+QString picturePath(Picture picture);
+
+// Registers the resource file; the functions below call it themselves.
+void initPictures();
+
+// The picture stretched to `size`; a transparent one when the program was
+// built without its pictures.
+QPixmap picturePixmap(Picture picture, QSize size);
+// The picture at the sizes buttons and title bars ask for.
 QIcon pictureIcon(Picture picture);
 
 } // namespace korvelin::ui

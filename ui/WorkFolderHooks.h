@@ -1,5 +1,11 @@
 #pragma once
-// What the main window asks of the private work folder at its start and end.
+// What the main window asks of the private work folder: made at its start,
+// emptied by every load and at its end, and the folder itself for loading and
+// saving.
+
+namespace korvelin {
+class WorkFolder;
+}
 
 namespace korvelin::ui {
 
@@ -11,6 +17,8 @@ public:
     virtual void prepare() = 0;
     // Exit: empty the subfolders.
     virtual void empty() = 0;
+    // The folder; null before prepare() or when it could not be made.
+    virtual const WorkFolder* folder() const = 0;
 };
 
 } // namespace korvelin::ui

@@ -1,8 +1,10 @@
 // korvelin: the window.
 
 #include "archive/ProgramFolder.h"
+#include "launch/ProcessStarter.h"
 #include "ui/Form1.h"
 #include "ui/QtDialogs.h"
+#include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
 
 #include <QApplication>
@@ -16,13 +18,18 @@ int main(int argc, char** argv)
     using namespace korvelin;
     ui::QtDialogs dialogs;
     ui::DesktopUrlOpener urls;
+    QtProcessStarter starter;
+    // The private work folder: made by startup, emptied by every load and at
+    // exit, removed with everything in it when main returns.
+    ui::TemporaryWorkFolder workFolder;
 
     ui::Form1Options options;
     // A folder given as the first argument replaces the default game folder.
     const QStringList arguments = QApplication::arguments();
     options.defaultGameFolder = arguments.size() > 1 ? arguments.at(1) : defaultGameFolder();
+    options.workFolder = &workFolder;
 
-    ui::Form1 window(ProgramFolder::ofRunningProgram(), dialogs, urls, options);
+    ui::Form1 window(ProgramFolder::ofRunningProgram(), dialogs, urls, starter, options);
     dialogs.setOwner(&window);
     if (window.Form_Load() == ui::StartupOutcome::EndProgram)
         return 1;

@@ -4,7 +4,6 @@
 #include "UiTestSupport.h"
 
 #include "ui/BrowserLists.h"
-#include "ui/ChoiceList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -90,21 +89,6 @@ TEST(Browser, FirstFilterChoiceReadsTheFolderAfreshWithNothingSelected)
     EXPECT_FALSE(list1->isHidden());
     EXPECT_TRUE(h.find<QWidget>("List8")->isHidden());
     EXPECT_FALSE(h.form->filterPass());
-}
-
-TEST(Browser, ChoosingALongNameSelectsTheArchiveAtTheSamePosition)
-{
-    WindowHarness h;
-    for (const char* name : {"a.pk3", "b.pk3", "c.pk3"})
-        h.addArchive(QString::fromLatin1(name));
-    h.start();
-    auto* list8 = h.find<ChoiceList>("List8");
-    list8->addItems({"Alpha", "Bravo", "Charlie"});
-
-    list8->setCurrentRow(2);
-    emit list8->userChoseRow(2);
-
-    EXPECT_EQ(h.find<QListWidget>("List1")->currentRow(), 2);
 }
 
 TEST(Browser, DriveThatIsNotReadyFallsBackToTheFirstDrive)

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,45 @@ TEST(HandlerChains, ListRunsItsHandlerForTheUsersKeysAndTheProgramsSelectionsOnl
     list.setCurrentRow(2);
     delete list.takeItem(0);
     list.clear();
+    EXPECT_EQ(runs, 3);
+}
+
+// Mouse events on the list's item `row`, as the user's hand makes them.
+void mouseOn(ChoiceList& list, int row, QEvent::Type type)
+{
+    const QPointF at = list.visualItemRect(list.item(row)).center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &event);
+}
+
+void click(ChoiceList& list, int row)
+{
+    mouseOn(list, row, QEvent::MouseButtonPress);
+    mouseOn(list, row, QEvent::MouseButtonRelease);
+}
+
+TEST(HandlerChains, ListRunsItsHandlerOnceForEveryClickAlsoOnTheRowAlreadySelected)
+{
+    ClickHandlers chains;
+    ChoiceList list;
+    list.addItems({"a", "b"});
+    list.resize(200, 200);
+    list.show();
+    int runs = 0;
+    chains.onClick(&list, [&runs] { ++runs; });
+
+    click(list, 1);
+    EXPECT_EQ(runs, 1);
+    click(list, 1); // as the original list, a click chooses it again
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(list.currentRow(), 1);
+
+    // A double click is one click: the second press chooses nothing new.
+    mouseOn(list, 0, QEvent::MouseButtonPress);
+    mouseOn(list, 0, QEvent::MouseButtonRelease);
+    mouseOn(list, 0, QEvent::MouseButtonDblClick);
+    mouseOn(list, 0, QEvent::MouseButtonRelease);
     EXPECT_EQ(runs, 3);
 }
 

@@ -2,8 +2,11 @@
 // Fakes and a harness for driving the real window in tests.
 
 #include "archive/ProgramFolder.h"
+#include "archive/WorkFolder.h"
+#include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
 #include "ui/Form1.h"
+#include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
 #include "ui/WorkFolderHooks.h"
 
@@ -13,6 +16,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,11 +66,27 @@ public:
     std::vector<QString> opened;
 };
 
+// A real work folder under the test's own parent, recording what the window asks of it.
 class RecordingWorkFolder final : public WorkFolderHooks {
 public:
-    void prepare() override { calls.push_back("prepare"); }
-    void empty() override { calls.push_back("empty"); }
+    explicit RecordingWorkFolder(const QString& parent) : m_folder(fsPath(parent)) {}
+
+    void prepare() override
+    {
+        calls.push_back("prepare");
+        m_folder.prepare();
+    }
+    void empty() override
+    {
+        calls.push_back("empty");
+        m_folder.empty();
+    }
+    const WorkFolder* folder() const override { return m_folder.folder(); }
+
     std::vector<std::string> calls;
+
+private:
+    TemporaryWorkFolder m_folder;
 };
 
 inline void writeFile(const QString& path, const QByteArray& bytes)
@@ -100,13 +121,38 @@ inline void typeInto(QLineEdit* box, const QString& text)
     }
 }
 
+// A user's click on row `row` of a list: a press and a release on the item.
+inline void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << "no row " << row;
+    list->scrollToItem(item);
+    const QPointF at = list->visualItemRect(item).center();
+    const QPointF global = list->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+}
+
+inline QStringList itemTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
 // A main window in a temporary program folder, with its own game folder.
 class WindowHarness {
 public:
     WindowHarness()
+        : work(workParent.path())
     {
         programPath = programDir.path();
         gamePath = gameDir.path();
+        // No game is ever found through the tester's own home folder or PATH.
+        launchEnvironment.homeFolder = programPath.toStdString();
     }
 
     // The settings file's bytes before startup; absent: no file.
@@ -121,7 +167,8 @@ public:
         options.defaultGameFolder = defaultFolder.isNull() ? gamePath : defaultFolder;
         options.screenGeometry = [this] { return screen; };
         options.workFolder = &work;
-        form = std::make_unique<Form1>(ProgramFolder(fsPath(programPath)), dialogs, urls, options);
+        options.launchEnvironment = launchEnvironment;
+        form = std::make_unique<Form1>(ProgramFolder(fsPath(programPath)), dialogs, urls, starter, options);
         return *form;
     }
 
@@ -142,6 +189,7 @@ public:
 
     QTemporaryDir programDir;
     QTemporaryDir gameDir;
+    QTemporaryDir workParent;
     QString programPath;
     QString gamePath;
     QString defaultFolder; // null: the game folder
@@ -149,6 +197,8 @@ public:
     ScriptedDialogs dialogs;
     RecordingUrlOpener urls;
     RecordingWorkFolder work;
+    RecordingProcessStarter starter;
+    LaunchEnvironment launchEnvironment;
     std::unique_ptr<Form1> form;
     StartupOutcome outcome = StartupOutcome::ShowWindow;
 };

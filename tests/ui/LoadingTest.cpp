@@ -1,0 +1,248 @@
+// Loading an archive on the controls: maps, scripts, an arenas file, no
+// maps, an unreadable file, a click on the archive already selected, map
+// choices, the in-map names read in place, and the window's events.
+
+#include "PackWindow.h"
+
+#include "archive/WorkFolder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QMetaObject>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace korvelin::ui::testing {
+namespace {
+
+const QRgb kRed = qRgb(220, 20, 20);
+
+class Loading : public PackWindow {};
+
+TEST_F(Loading, ArchiveWithScriptsAndALevelShotFillsThePanelTheListsAndTheToolbar)
+{
+    pack(QStringLiteral("castles.pk3"),
+         {{"maps/keep.bsp", bspWithMessage("The Keep")},
+          {"maps/bailey.bsp", bspWithMessage("")},
+          {"scripts/keep.arena", arenaBlock("keep", "Red Keep", "sarge doom", "ffa tourney", "25")},
+          {"scripts/bailey.arena", arenaBlock("bailey", "Outer Bailey")},
+          {"levelshots/keep.jpg", pictureBytes("JPG", kRed)},
+          {"readme.txt", "hello"}});
+    start();
+    load(QStringLiteral("castles.pk3"));
+
+    // The engine's order: by map name.
+    EXPECT_EQ(mapNames(), (QStringList{"bailey", "keep"}));
+    EXPECT_EQ(combo1()->currentIndex(), 0);
+    EXPECT_EQ(text("Text1"), QStringLiteral("2"));
+    EXPECT_EQ(text("Text3"), QStringLiteral("Outer Bailey"));
+    EXPECT_TRUE(marksShown());
+    EXPECT_TRUE(label("Label15")->isHidden());
+    for (const char* name : {"Command1", "Command2", "Command9", "Command10", "Command11"})
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+    EXPECT_FALSE(button("Command4")->isEnabled());
+    EXPECT_TRUE(list1()->isEnabled());
+    EXPECT_TRUE(list1()->hasFocus());
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    // Bailey has no level shot.
+    EXPECT_TRUE(showsDefaultPicture());
+    EXPECT_TRUE(pictureKind().isEmpty());
+
+    const EntryLists& lists = form->entryLists();
+    EXPECT_EQ(lists.List6, (std::vector<std::string>{"maps/bailey.bsp", "maps/keep.bsp"}));
+    EXPECT_EQ(lists.List4, (std::vector<std::string>{"scripts/bailey.arena", "scripts/keep.arena"}));
+    EXPECT_EQ(lists.List5, (std::vector<std::string>{"levelshots/keep.jpg"}));
+    EXPECT_TRUE(lists.List7.empty());
+
+    chooseMap(1);
+    EXPECT_EQ(text("Text3"), QStringLiteral("Red Keep"));
+    EXPECT_EQ(text("Text4"), QStringLiteral("25"));
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kRed));
+}
+
+TEST_F(Loading, ArenasFileGivesDetailsAndItsNoticeButNoVisibility)
+{
+    pack(QStringLiteral("pair.pk3"),
+         {{"maps/one.bsp", "x"},
+          {"maps/two.bsp", "x"},
+          {"scripts/arenas.txt", "// two maps\r\n" + arenaBlock("two", "Second") + arenaBlock("one", "First")}});
+    start();
+    load(QStringLiteral("pair.pk3"));
+
+    EXPECT_EQ(text("Text3"), QStringLiteral("First"));
+    chooseMap(1);
+    EXPECT_EQ(text("Text3"), QStringLiteral("Second"));
+    EXPECT_FALSE(label("Label15")->isHidden());
+    EXPECT_EQ(form->entryLists().List7, (std::vector<std::string>{"scripts/arenas.txt"}));
+    // The game reads no pack's own arenas file: the maps are not in its menus.
+    EXPECT_FALSE(marksShown());
+    EXPECT_FALSE(button("Command11")->isEnabled());
+}
+
+TEST_F(Loading, MapWithoutAScriptGetsTheDefaultsAndHidingFollowsTheChosenMap)
+{
+    pack(QStringLiteral("half.pk3"),
+         {{"maps/a.bsp", "x"}, {"maps/b.bsp", "x"}, {"scripts/b.arena", arenaBlock("b", "Bravo")}});
+    start();
+    load(QStringLiteral("half.pk3"));
+
+    // Scripts pair by name: map a has none.
+    EXPECT_EQ(text("Text3"), QStringLiteral("BRAK NAZWY - zmień !!!"));
+    EXPECT_EQ(text("Text4"), QStringLiteral("20"));
+    EXPECT_FALSE(marksShown());
+    EXPECT_FALSE(button("Command11")->isEnabled());
+    chooseMap(1);
+    EXPECT_EQ(text("Text3"), QStringLiteral("Bravo"));
+    EXPECT_TRUE(button("Command11")->isEnabled());
+    chooseMap(0);
+    EXPECT_FALSE(button("Command11")->isEnabled());
+}
+
+TEST_F(Loading, ArchiveWithoutMapsOrUnreadableIsReportedAndLeavesTheListAndItsCount)
+{
+    pack(QStringLiteral("a.pk3"), {{"maps/a.bsp", "x"}, {"scripts/a.arena", arenaBlock("a", "Alpha")}});
+    pack(QStringLiteral("pictures.pk3"), {{"levelshots/x.jpg", pictureBytes("JPG", kRed)}, {"maps/sub/deep.bsp", "x"}});
+    writeFile(packPath(QStringLiteral("broken.pk3")), "PK\x03\x04 not really");
+    start();
+    load(QStringLiteral("a.pk3"));
+    ASSERT_EQ(list1()->count(), 3);
+    takeBoxes();
+
+    load(QStringLiteral("pictures.pk3"));
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0].question);
+    MessageBoxSpec noMaps;
+    noMaps.text = QStringLiteral("Ten plik : pictures.pk3  nie zawiera map!");
+    noMaps.title = QStringLiteral("Korvelin v1.6 SV");
+    EXPECT_EQ(boxes[0].box, noMaps);
+
+    load(QStringLiteral("broken.pk3"));
+    boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].box.text.startsWith(QStringLiteral("Nie mogę odczytać pliku : broken.pk3 - ")))
+        << boxes[0].box.text.toStdString();
+    EXPECT_EQ(boxes[0].box.title, QStringLiteral("Korvelin v1.6 SV"));
+    EXPECT_EQ(boxes[0].box.buttons, MessageButtons::Ok);
+
+    EXPECT_EQ(itemTexts(list1()), (QStringList{"a.pk3"}));
+    EXPECT_EQ(list1()->currentRow(), -1);
+    EXPECT_EQ(label("Label17")->text(), QStringLiteral("1"));
+    for (const char* name : {"Command1", "Command2", "Command9", "Command10", "Command11"})
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    EXPECT_TRUE(showsDefaultPicture());
+    EXPECT_TRUE(list1()->isEnabled());
+    EXPECT_EQ(mapNames(), QStringList());
+}
+
+TEST_F(Loading, ClickOnTheArchiveAlreadySelectedLoadsItAgain)
+{
+    pack(QStringLiteral("a.pk3"), {{"maps/a.bsp", "x"}, {"scripts/a.arena", arenaBlock("a", "Before")}});
+    start();
+    load(QStringLiteral("a.pk3"));
+    ASSERT_EQ(text("Text3"), QStringLiteral("Before"));
+
+    pack(QStringLiteral("a.pk3"), {{"maps/a.bsp", "x"}, {"scripts/a.arena", arenaBlock("a", "After")}});
+    load(QStringLiteral("a.pk3"));
+    EXPECT_EQ(text("Text3"), QStringLiteral("After"));
+}
+
+TEST_F(Loading, EachLoadLetsTheWindowsEventsThroughOnceWithTheControlsLocked)
+{
+    pack(QStringLiteral("a.pk3"), {{"maps/a.bsp", "x"}});
+    start();
+    int ran = 0;
+    bool lockedDuringLoad = true;
+    QMetaObject::invokeMethod(
+        form,
+        [&] {
+            ++ran;
+            for (const char* name : {"Drive1", "Dir1", "List1", "Combo1", "Combo2", "Option1", "Option2", "Option3",
+                                     "Check1", "Text3", "Text4", "Command1", "Command3", "Command5"})
+                lockedDuringLoad = lockedDuringLoad && !h.find<QWidget>(name)->isEnabled();
+            // Closing waits until the load has ended.
+            form->close();
+            EXPECT_TRUE(form->isVisible());
+        },
+        Qt::QueuedConnection);
+    load(QStringLiteral("a.pk3"));
+
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(lockedDuringLoad);
+    EXPECT_EQ(mapNames(), (QStringList{"a"}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(h.find<QWidget>("Combo2")->isEnabled());
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare", "empty"}));
+}
+
+TEST_F(Loading, TickingCheck1ReadsTheInMapNamesInPlaceKeepingEdits)
+{
+    pack(QStringLiteral("a.pk3"),
+         {{"maps/a.bsp", bspWithMessage("Arena of Alpha")},
+          {"maps/b.bsp", bspWithMessage("Bravo Yard")},
+          {"scripts/a.arena", arenaBlock("a", "Alpha")}});
+    start();
+    load(QStringLiteral("a.pk3"));
+    chooseMap(1);
+    auto* text3 = h.find<QLineEdit>("Text3");
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Typed for b"));
+
+    h.find<QCheckBox>("Check1")->click();
+
+    // The chosen map stays chosen, with its edit; no load ran again.
+    EXPECT_EQ(combo1()->currentIndex(), 1);
+    EXPECT_EQ(text("Text5"), QStringLiteral("Bravo Yard"));
+    EXPECT_EQ(form->mapTable().row(1).longName, "Typed for b");
+    EXPECT_EQ(form->entryLists().List9, (std::vector<std::string>{"Arena of Alpha", "Bravo Yard"}));
+    chooseMap(0);
+    EXPECT_EQ(text("Text5"), QStringLiteral("Arena of Alpha"));
+    h.find<QToolButton>("Command7")->click();
+    EXPECT_EQ(form->mapTable().row(0).longName, "Arena of Alpha");
+
+    // A load with Check1 ticked reads them too.
+    load(QStringLiteral("a.pk3"));
+    EXPECT_EQ(text("Text5"), QStringLiteral("Arena of Alpha"));
+}
+
+TEST(Exit, EndingTheWindowEmptiesTheWorkFolderAndItsOwnerRemovesIt)
+{
+    QTemporaryDir parent;
+    std::filesystem::path root;
+    {
+        TemporaryWorkFolder work(fsPath(parent.path()));
+        work.prepare();
+        ASSERT_NE(work.folder(), nullptr);
+        root = work.folder()->root();
+        writeFile(qtPath(work.folder()->levelShots() / "a.jpg"), "jpg");
+        writeFile(qtPath(work.folder()->scripts() / "a.arena"), "{}");
+        work.empty();
+        EXPECT_TRUE(std::filesystem::is_empty(work.folder()->levelShots()));
+        EXPECT_TRUE(std::filesystem::is_empty(work.folder()->scripts()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+TEST_F(Loading, ExitAfterALoadLeavesNoWorkFileBehind)
+{
+    pack(QStringLiteral("a.pk3"), {{"maps/a.bsp", "x"}, {"levelshots/a.jpg", pictureBytes("JPG", kRed)}});
+    start();
+    load(QStringLiteral("a.pk3"));
+    const WorkFolder* work = h.work.folder();
+    ASSERT_NE(work, nullptr);
+    ASSERT_FALSE(std::filesystem::is_empty(work->levelShots()));
+
+    button("Command3")->click();
+
+    EXPECT_FALSE(form->isVisible());
+    for (const auto& folder : {work->levelShots(), work->scripts(), work->maps()})
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    // Nothing was ever written into the program folder.
+    EXPECT_EQ(QDir(h.programPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"Korvelin.ini"}));
+}
+
+} // namespace
+} // namespace korvelin::ui::testing

@@ -1,0 +1,97 @@
+#pragma once
+// A started, shown window over a game folder of packs the test builds, with
+// the user's own ways of choosing an archive and a map.
+
+#include "PackFixtures.h"
+#include "UiTestSupport.h"
+
+#include "archive/ArchiveLoader.h"
+#include "ui/ClickableLabel.h"
+#include "ui/Pictures.h"
+#include "ui/Twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace korvelin::ui::testing {
+
+class PackWindow : public ::testing::Test {
+protected:
+    QString packPath(const QString& name) const { return h.gamePath + QLatin1Char('/') + name; }
+
+    void pack(const QString& name, const std::vector<PackEntry>& entries) { buildPack(packPath(name), entries); }
+
+    Form1& start()
+    {
+        form = &h.start();
+        form->show();
+        form->activateWindow();
+        QApplication::processEvents();
+        return *form;
+    }
+
+    QListWidget* list1() const { return h.find<QListWidget>("List1"); }
+    QComboBox* combo1() const { return h.find<QComboBox>("Combo1"); }
+    QToolButton* button(const char* name) const { return h.find<QToolButton>(name); }
+    QLabel* label(const char* name) const { return h.find<QLabel>(name); }
+    QString text(const char* lineEdit) const { return h.find<QLineEdit>(lineEdit)->text(); }
+    bool marksShown() const
+    {
+        const bool first = !h.find<QWidget>("Image3_0")->isHidden();
+        EXPECT_EQ(first, !h.find<QWidget>("Image3_1")->isHidden()) << "the marks go together";
+        return first;
+    }
+
+    QPixmap shownPicture() const { return h.find<ClickableLabel>("Image1")->pixmap(); }
+    bool showsDefaultPicture() const
+    {
+        return shownPicture().toImage() == picturePixmap(Picture::DefaultPicture, QSize(px(5185), px(4095))).toImage();
+    }
+    // Label13 as the user sees it: empty while hidden.
+    QString pictureKind() const
+    {
+        QLabel* kind = label("Label13");
+        return kind->isHidden() ? QString() : kind->text();
+    }
+
+    // The user clicks the archive `name` in List1.
+    void load(const QString& name)
+    {
+        const auto found = list1()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        clickRow(list1(), list1()->row(found.front()));
+    }
+
+    // The user picks map `index` in the drop-down.
+    void chooseMap(int index)
+    {
+        combo1()->setCurrentIndex(index);
+        emit combo1()->activated(index);
+    }
+
+    // The boxes shown so far, and forgetting them.
+    std::vector<ScriptedDialogs::Shown> takeBoxes()
+    {
+        std::vector<ScriptedDialogs::Shown> boxes(h.dialogs.shown().begin() + static_cast<std::ptrdiff_t>(m_seen),
+                                                  h.dialogs.shown().end());
+        m_seen = h.dialogs.shown().size();
+        return boxes;
+    }
+
+    QStringList mapNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < combo1()->count(); ++i)
+            names << combo1()->itemText(i);
+        return names;
+    }
+
+    WindowHarness h;
+    Form1* form = nullptr;
+
+private:
+    std::size_t m_seen = 0;
+};
+
+} // namespace korvelin::ui::testing

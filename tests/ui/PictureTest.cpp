@@ -1,0 +1,268 @@
+// The picture panel: the picture browser's control states, Cancel and OK,
+// the TGA roads of a map choice, and opening the picture or the site's page.
+
+#include "PackWindow.h"
+
+#include "archive/WorkFolder.h"
+#include "model/ProjectInfo.h"
+#include "ui/BrowserLists.h"
+
+#include <QDir>
+#include <QRadioButton>
+
+namespace korvelin::ui::testing {
+namespace {
+
+const QRgb kRed = qRgb(220, 20, 20);
+const QRgb kBlue = qRgb(20, 40, 220);
+const QRgb kGreen = qRgb(20, 200, 40);
+const QRgb kYellow = qRgb(230, 220, 30);
+
+class Pictures : public PackWindow {
+protected:
+    void SetUp() override
+    {
+        // Map a: a JPG level shot and a script; b: a plain TGA; c: a
+        // compressed TGA; d: no level shot.
+        pack(QStringLiteral("shots.pk3"), {{"maps/a.bsp", "x"},
+                                           {"maps/b.bsp", "x"},
+                                           {"maps/c.bsp", "x"},
+                                           {"maps/d.bsp", "x"},
+                                           {"scripts/a.arena", arenaBlock("a", "Alpha")},
+                                           {"levelshots/a.jpg", pictureBytes("JPG", kRed)},
+                                           {"levelshots/B.TGA", tgaBytes(kBlue)},
+                                           {"levelshots/c.tga", tgaBytes(kGreen, true)}});
+        pictureFolder = h.gamePath + QStringLiteral("/pictures");
+        writeFile(pictureFolder + QStringLiteral("/one.jpg"), QByteArray::fromStdString(pictureBytes("JPG", kYellow)));
+        writeFile(pictureFolder + QStringLiteral("/two.jpg"), QByteArray::fromStdString(pictureBytes("JPG", kGreen)));
+        writeFile(pictureFolder + QStringLiteral("/other/three.jpg"), QByteArray::fromStdString(pictureBytes("JPG", kBlue)));
+        start();
+        load(QStringLiteral("shots.pk3"));
+    }
+
+    FileList* file2() const { return h.find<FileList>("File2"); }
+
+    // Change picture, then the browser's folder set as the user opens it.
+    void openBrowserOn(const QString& folder)
+    {
+        button("Command2")->click();
+        h.find<FolderList>("Dir2")->setPath(folder);
+    }
+
+    void clickFile(const QString& name)
+    {
+        const auto found = file2()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        clickRow(file2(), file2()->row(found.front()));
+    }
+
+    bool shown(const char* name) const { return !h.find<QWidget>(name)->isHidden(); }
+    bool enabled(const char* name) const { return button(name)->isEnabled(); }
+
+    QString workFile(const char* relative) const
+    {
+        return QDir(qtPath(h.work.folder()->root())).filePath(QString::fromLatin1(relative));
+    }
+
+    QString pictureFolder;
+};
+
+TEST_F(Pictures, BrowserControlsFollowTheTableRowByRow)
+{
+    // Change picture.
+    button("Command2")->click();
+    for (const char* name : {"Drive1", "Dir1", "List1", "List8", "Label9", "Label17"})
+        EXPECT_FALSE(shown(name)) << name;
+    for (const char* name : {"Drive2", "Dir2", "File2"})
+        EXPECT_TRUE(shown(name)) << name;
+    EXPECT_EQ(label("Label6")->text(), QStringLiteral("JPG/GIF"));
+    for (const char* name : {"Command1", "Command2", "Command4", "Command9", "Command10", "Command11"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_TRUE(enabled("Command6"));
+    // What stays usable.
+    for (const char* name : {"Combo2", "Option3", "Combo1"})
+        EXPECT_TRUE(h.find<QWidget>(name)->isEnabled()) << name;
+
+    // A click on a file.
+    h.find<FolderList>("Dir2")->setPath(pictureFolder);
+    clickFile(QStringLiteral("one.jpg"));
+    EXPECT_TRUE(enabled("Command4"));
+    EXPECT_TRUE(enabled("Command6"));
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kYellow));
+
+    // OK.
+    button("Command4")->click();
+    for (const char* name : {"Drive1", "Dir1", "List1", "Label9", "Label17"})
+        EXPECT_TRUE(shown(name)) << name;
+    for (const char* name : {"List8", "Drive2", "Dir2", "File2"})
+        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_EQ(label("Label6")->text(), QStringLiteral("PK3"));
+    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
+    for (const char* name : {"Command1", "Command2", "Command9"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"Command4", "Command6", "Command10", "Command11"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kYellow));
+
+    // Cancel, from a browser opened again.
+    button("Command2")->click();
+    button("Command6")->click();
+    EXPECT_TRUE(shown("List1"));
+    EXPECT_FALSE(shown("File2"));
+    EXPECT_EQ(label("Label6")->text(), QStringLiteral("PK3"));
+    for (const char* name : {"Command1", "Command2", "Command9", "Command10"})
+        EXPECT_TRUE(enabled(name)) << name;
+    EXPECT_FALSE(enabled("Command4"));
+    EXPECT_FALSE(enabled("Command6"));
+    // The picture accepted with OK still awaits its save.
+    EXPECT_FALSE(enabled("Command11"));
+}
+
+TEST_F(Pictures, CancelPutsTheKeptPictureBackAndLeavesTheTable)
+{
+    ASSERT_TRUE(closeColour(middleColour(shownPicture()), kRed));
+    openBrowserOn(pictureFolder);
+    clickFile(QStringLiteral("one.jpg"));
+    clickFile(QStringLiteral("two.jpg"));
+    ASSERT_TRUE(closeColour(middleColour(shownPicture()), kGreen));
+
+    button("Command6")->click();
+
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kRed));
+    EXPECT_EQ(form->mapTable().row(0).picture, "levelshots/a.jpg");
+    EXPECT_TRUE(enabled("Command11"));
+}
+
+TEST_F(Pictures, OkRecordsThePictureForTheMapChosenAtThatMomentAndSaveStoresIt)
+{
+    openBrowserOn(pictureFolder);
+    chooseMap(3);
+    clickFile(QStringLiteral("one.jpg"));
+    button("Command4")->click();
+
+    const std::string chosen = QDir(pictureFolder).filePath(QStringLiteral("one.jpg")).toStdString();
+    EXPECT_EQ(form->mapTable().row(3).picture, chosen);
+    EXPECT_EQ(form->mapTable().row(0).picture, "levelshots/a.jpg");
+    // Shown again from the table, with its kind.
+    chooseMap(0);
+    chooseMap(3);
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kYellow));
+
+    h.dialogs.answer(true);
+    button("Command1")->click();
+    const QString archive = packPath(QStringLiteral("shots.pk3"));
+    EXPECT_EQ(packData(archive, "levelshots/d.jpg"), readFile(QDir(pictureFolder).filePath(QStringLiteral("one.jpg"))).toStdString());
+    EXPECT_TRUE(enabled("Command10"));
+    EXPECT_TRUE(enabled("Command11"));
+}
+
+TEST_F(Pictures, AChangeOfFolderAfterAClickTakesOkAway)
+{
+    openBrowserOn(pictureFolder);
+    clickFile(QStringLiteral("one.jpg"));
+    ASSERT_TRUE(enabled("Command4"));
+
+    h.find<FolderList>("Dir2")->setPath(pictureFolder + QStringLiteral("/other"));
+
+    EXPECT_EQ(file2()->fileNames(), (QStringList{"three.jpg"}));
+    EXPECT_FALSE(enabled("Command4"));
+    // A folder is never recorded: OK cannot be pressed, and called anyway records nothing.
+    form->Command4_Click();
+    EXPECT_EQ(form->mapTable().row(0).picture, "levelshots/a.jpg");
+}
+
+TEST_F(Pictures, MapChoiceTakesTheRoadItsOwnPictureNeeds)
+{
+    const struct {
+        int map;
+        const char* kind; // "" while Label13 is hidden
+        QRgb colour;      // 0: the default picture
+    } cases[] = {
+        {0, "JPG", kRed},
+        {1, "TGA", kBlue},             // shown through its BMP twin
+        {2, " Compres TGA !", 0},      // no twin for a compressed TGA
+        {3, "", 0},                    // no level shot
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        chooseMap(c.map);
+        EXPECT_EQ(pictureKind(), QString::fromLatin1(c.kind));
+        if (c.colour == 0)
+            EXPECT_TRUE(showsDefaultPicture());
+        else
+            EXPECT_TRUE(closeColour(middleColour(shownPicture()), c.colour));
+    }
+    EXPECT_TRUE(QFileInfo::exists(workFile("levelshots/B.bmp")));
+    EXPECT_FALSE(QFileInfo::exists(workFile("levelshots/c.bmp")));
+}
+
+TEST_F(Pictures, OpenPictureOpensTheRightFileAsAFileUrl)
+{
+    const struct {
+        int map;
+        QString opened; // empty: nothing opens
+    } cases[] = {
+        {0, workFile("levelshots/a.jpg")},
+        {1, workFile("levelshots/B.bmp")},
+        {2, QString()},
+        {3, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        h.urls.opened.clear();
+        chooseMap(c.map);
+        button("Command9")->setEnabled(true);
+        button("Command9")->click();
+        if (c.opened.isEmpty())
+            EXPECT_TRUE(h.urls.opened.empty());
+        else
+            EXPECT_EQ(h.urls.opened, (std::vector<QString>{QUrl::fromLocalFile(c.opened).toString()}));
+    }
+
+    // While the browser is open: the file selected there.
+    h.urls.opened.clear();
+    openBrowserOn(pictureFolder);
+    clickFile(QStringLiteral("two.jpg"));
+    form->Command9_Click();
+    EXPECT_EQ(h.urls.opened,
+              (std::vector<QString>{QUrl::fromLocalFile(QDir(pictureFolder).filePath(QStringLiteral("two.jpg"))).toString()}));
+
+    // A double click on the picture opens the site's page.
+    h.urls.opened.clear();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(h.find<QWidget>("Image1"), &twice);
+    EXPECT_EQ(h.urls.opened, (std::vector<QString>{QString::fromLatin1(project::kSitePage.data())}));
+}
+
+TEST_F(Pictures, DriveThatIsNotReadyLeavesTheBrowserOnTheFirstDrive)
+{
+    openBrowserOn(pictureFolder);
+    auto* drive2 = h.find<DriveList>("Drive2");
+    auto* dir2 = h.find<FolderList>("Dir2");
+
+    drive2->setDrive(pictureFolder + QStringLiteral("/not mounted"));
+
+    EXPECT_TRUE(QFileInfo(dir2->path()).isDir());
+    EXPECT_EQ(drive2->drive(), drive2->driveOf(dir2->path()));
+    EXPECT_EQ(file2()->path(), dir2->path());
+    EXPECT_FALSE(enabled("Command4"));
+}
+
+TEST_F(Pictures, AFilterChosenWhileTheBrowserIsOpenClosesItFirst)
+{
+    openBrowserOn(pictureFolder);
+    auto* combo2 = h.find<QComboBox>("Combo2");
+    combo2->setCurrentIndex(0);
+    emit combo2->activated(0);
+
+    EXPECT_FALSE(form->pictureBrowserOpen());
+    EXPECT_FALSE(shown("File2"));
+    EXPECT_TRUE(shown("List1"));
+    for (const char* name : {"Command1", "Command2", "Command6", "Command9", "Command10", "Command11"})
+        EXPECT_FALSE(enabled(name)) << name;
+}
+
+} // namespace
+} // namespace korvelin::ui::testing

@@ -1,0 +1,170 @@
+// Save and Set not visible on the controls: the questions, the archive after
+// each answer, a save that cannot be made, copy errors, and the marks and
+// Command11 afterwards.
+
+#include "PackWindow.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace korvelin::ui::testing {
+namespace {
+
+MessageBoxSpec emptyBox()
+{
+    MessageBoxSpec box;
+    box.title = QStringLiteral("Korvelin v1.6 SV");
+    return box;
+}
+
+class SaveAndHide : public PackWindow {
+protected:
+    // Two maps without scripts, loaded.
+    void loadBare()
+    {
+        pack(QStringLiteral("bare.pk3"), {{"maps/alpha.bsp", "x"}, {"maps/bravo.bsp", "x"}});
+        start();
+        load(QStringLiteral("bare.pk3"));
+        takeBoxes();
+    }
+
+    QString bare() const { return packPath(QStringLiteral("bare.pk3")); }
+};
+
+TEST_F(SaveAndHide, AnsweringNoToTheSaveQuestionWritesNothing)
+{
+    loadBare();
+    const QByteArray before = readFile(bare());
+    h.dialogs.answer(false);
+    button("Command1")->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].question);
+    MessageBoxSpec question;
+    question.text = QStringLiteral("     Zapisać zmiany ?");
+    question.title = QStringLiteral("Korvelin v1.6 SV");
+    question.buttons = MessageButtons::YesNo;
+    question.defaultButton = DefaultButton::No;
+    question.icon = MessageIcon::Question;
+    EXPECT_EQ(boxes[0].box, question);
+    EXPECT_EQ(readFile(bare()), before);
+    EXPECT_FALSE(marksShown());
+}
+
+TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisible)
+{
+    loadBare();
+    auto* text3 = h.find<QLineEdit>("Text3");
+    auto* text4 = h.find<QLineEdit>("Text4");
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("First Arena"));
+    text4->setFocus();
+    typeInto(text4, QStringLiteral("35 frags"));
+    chooseMap(1);
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Second Arena"));
+    // Save with the focus still in the box: the edit goes in first.
+    h.dialogs.answer(true);
+    button("Command1")->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].question);
+    EXPECT_FALSE(boxes[1].question);
+    EXPECT_EQ(boxes[1].box, emptyBox());
+
+    EXPECT_EQ(packNames(bare()), (std::vector<std::string>{"maps/alpha.bsp", "maps/bravo.bsp", "scripts/alpha.arena",
+                                                           "scripts/bravo.arena"}));
+    const std::string alpha = packData(bare(), "scripts/alpha.arena");
+    EXPECT_NE(alpha.find("longname \"First Arena\"\r\n"), std::string::npos) << alpha;
+    EXPECT_NE(alpha.find("fraglimit 35\r\n"), std::string::npos) << alpha;
+    EXPECT_NE(packData(bare(), "scripts/bravo.arena").find("longname \"Second Arena\""), std::string::npos);
+
+    EXPECT_TRUE(marksShown());
+    EXPECT_TRUE(button("Command11")->isEnabled());
+    EXPECT_TRUE(button("Command10")->isEnabled());
+    EXPECT_EQ(form->entryLists().List4, (std::vector<std::string>{"scripts/alpha.arena", "scripts/bravo.arena"}));
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(SaveAndHide, SetNotVisibleHidesTheChosenMapOnly)
+{
+    pack(QStringLiteral("two.pk3"), {{"maps/a.bsp", "x"},
+                                     {"maps/b.bsp", "x"},
+                                     {"scripts/a.arena", arenaBlock("a", "Alpha")},
+                                     {"scripts/b.arena", arenaBlock("b", "Bravo")}});
+    start();
+    load(QStringLiteral("two.pk3"));
+    chooseMap(1);
+    ASSERT_TRUE(button("Command11")->isEnabled());
+    takeBoxes();
+
+    h.dialogs.answer(true);
+    button("Command11")->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    MessageBoxSpec question;
+    question.title = QStringLiteral("Ustaw niewidoczna");
+    question.buttons = MessageButtons::YesNo;
+    question.defaultButton = DefaultButton::No;
+    EXPECT_EQ(boxes[0].box, question);
+    EXPECT_EQ(boxes[1].box, emptyBox());
+    const QString path = packPath(QStringLiteral("two.pk3"));
+    EXPECT_EQ(packNames(path), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena"}));
+    EXPECT_FALSE(marksShown());
+    EXPECT_FALSE(button("Command11")->isEnabled());
+    // Map a still counts as visible: choosing it offers hiding again.
+    chooseMap(0);
+    EXPECT_TRUE(button("Command11")->isEnabled());
+    // The panel keeps what it showed.
+    chooseMap(1);
+    EXPECT_EQ(text("Text3"), QStringLiteral("Bravo"));
+}
+
+TEST_F(SaveAndHide, SaveThatCannotBeMadeIsReportedAndLeavesTheArchiveByteForByte)
+{
+    loadBare();
+    ASSERT_EQ(chmod(QFile::encodeName(bare()).constData(), 0444), 0);
+    const QByteArray before = readFile(bare());
+    h.find<QLineEdit>("Text3")->setFocus();
+    typeInto(h.find<QLineEdit>("Text3"), QStringLiteral("Never written"));
+    h.dialogs.answer(true);
+    button("Command1")->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].box.text.startsWith(QStringLiteral("Nie mogę zapisać pliku : bare.pk3 - ")))
+        << boxes[1].box.text.toStdString();
+    EXPECT_TRUE(boxes[1].box.text.endsWith(QStringLiteral("Plik pozostał bez zmian !")));
+    EXPECT_EQ(boxes[1].box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(readFile(bare()), before);
+    EXPECT_FALSE(marksShown());
+    EXPECT_FALSE(button("Command11")->isEnabled());
+    chmod(QFile::encodeName(bare()).constData(), 0644);
+}
+
+TEST_F(SaveAndHide, PictureWhoseCopyFailsShowsTheCopyErrorAndTheRestIsSaved)
+{
+    loadBare();
+    const QString gone = h.gamePath + QStringLiteral("/gone.jpg");
+    form->mapTable().row(0).picture = gone.toStdString();
+    h.dialogs.answer(true);
+    button("Command1")->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    MessageBoxSpec copyError;
+    copyError.text = QStringLiteral("Błąd kopiowania!");
+    copyError.title = QStringLiteral("Korvelin v1.6 SV");
+    EXPECT_EQ(boxes[1].box, copyError);
+    EXPECT_EQ(boxes[2].box, emptyBox());
+    EXPECT_EQ(packNames(bare()), (std::vector<std::string>{"maps/alpha.bsp", "maps/bravo.bsp", "scripts/alpha.arena",
+                                                           "scripts/bravo.arena"}));
+}
+
+} // namespace
+} // namespace korvelin::ui::testing
