@@ -263,14 +263,22 @@ std::string withoutBlocks(const ArenaFile& file, const std::vector<std::size_t>&
 
     std::string out;
     out.reserve(bytes.size());
+    // A block between two words leaves a space: run together, "x" and "//"
+    // (or "/" and "*") would no longer open the comment they opened after
+    // the block's closing brace, and what the comment hid would count.
+    const auto keep = [&](std::size_t from, std::size_t to) {
+        if (!out.empty() && !endsWord(out.back()) && !endsWord(bytes[from]))
+            out.push_back(' ');
+        out.append(bytes.substr(from, to - from));
+    };
     std::size_t kept = 0;
     for (const auto& [start, stop] : cuts) {
         if (start > kept)
-            out.append(bytes.substr(kept, start - kept));
+            keep(kept, start);
         kept = std::max(kept, stop);
     }
     if (kept < bytes.size())
-        out.append(bytes.substr(kept));
+        keep(kept, bytes.size());
     return out;
 }
 

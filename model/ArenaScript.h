@@ -45,7 +45,8 @@ ArenaFile parseArenaFile(std::string_view bytes);
 
 // The file without the given blocks (indices into file.blocks). A block that
 // stands on lines of its own takes those whole lines, line ends included, with
-// it; everything else of the file stays byte for byte.
+// it; everything else of the file stays byte for byte, but for one space
+// where a removed block stood between two words, which must not run together.
 std::string withoutBlocks(const ArenaFile& file, const std::vector<std::size_t>& blockIndices);
 
 // The script reader: applies a sequence of lines (ISO 8859-1 bytes, such as

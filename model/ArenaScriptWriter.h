@@ -19,7 +19,11 @@ namespace korvelin {
 //   }
 // A map with nothing kept gives exactly the first six lines and "}". Inside
 // a quoted value a double quote, backslash, semicolon, CR or LF is written as
-// a space: the game would end the value there or drop the whole key.
+// a space: the game would end the value there or drop the whole key. The
+// unquoted frag limit loses its quotes and braces, and the "/" of a "//" or
+// "/*" that starts a word, which would open a comment over the lines after
+// it. An other line keeps its bytes, but a closing brace outside quotes is
+// put between quotes so that it cannot end the block.
 std::string writeArenaBlock(std::string_view mapName, const MapRow& row);
 
 // The archive entry of a map's own script: "scripts/", the map name less the

@@ -126,6 +126,37 @@ TEST(ArenaFile, WithoutBlocksKeepsEverythingElse)
     EXPECT_EQ(withoutBlocks(file, {}), bytes);
 }
 
+// Removing a block must not change what the rest of the file means: run
+// together, the text on both sides could open a comment that was none, or
+// lose one, and so hide a map or bring a hidden one back.
+TEST(ArenaFile, WithoutBlocksKeepsTheRestMeaningTheSame)
+{
+    const struct {
+        const char* bytes;
+        const char* rest;
+        std::vector<std::string> mapsLeft;
+    } cases[] = {
+        {"x{ map \"a\" }// { map \"z\" }\r\n", "x // { map \"z\" }\r\n", {}},
+        {" /{ map \"a\" }* { map \"z\" } */\r\n", " / * { map \"z\" } */\r\n", {"z"}},
+        {"{ map \"a\" }{ map \"b\" }x{ map \"c\" }", "x", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const ArenaFile file = parseArenaFile(c.bytes);
+        std::vector<std::size_t> named;
+        for (std::size_t i = 0; i < file.blocks.size(); ++i) {
+            if (file.blocks[i].mapName != "z")
+                named.push_back(i);
+        }
+        const std::string rest = withoutBlocks(file, named);
+        EXPECT_EQ(rest, c.rest);
+        std::vector<std::string> mapsLeft;
+        for (const auto& block : parseArenaFile(rest).blocks)
+            mapsLeft.push_back(block.mapName.value_or("(none)"));
+        EXPECT_EQ(mapsLeft, c.mapsLeft);
+    }
+}
+
 TEST(ArenaFile, AFileWithoutBlocks)
 {
     const ArenaFile empty = parseArenaFile("");

@@ -115,10 +115,77 @@ TEST(ArenaScriptWriter, KeptLinesCannotEndTheBlockEarly)
     row.otherLines = {"special \"open", "bad } line", "fine \"{ }\""};
     row.fragLimit = "1}2";
     const std::string bytes = writeArenaBlock("m", row);
-    EXPECT_NE(bytes.find("\r\nspecial \"open\"\r\nbad   line\r\nfine \"{ }\"\r\n}\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nspecial \"open\"\r\nbad \"}\" line\r\nfine \"{ }\"\r\n}\r\n"), std::string::npos);
     const ArenaFile file = parseArenaFile(bytes);
     ASSERT_EQ(file.blocks.size(), 1u);
     EXPECT_EQ(file.blocks[0].end, bytes.size() - 2);
+}
+
+// The characters the writer blanks out in a kept word leave no stray spaces
+// inside the quotes, so the block reads back to the same bytes.
+TEST(ArenaScriptWriter, KeptWordsWithBlankedCharactersGiveTheWordsReadBack)
+{
+    MapRow row;
+    row.keptTypes = {"ff\\", ";oneflag;;x"};
+    row.keptBots = {"Bad;"};
+    const std::string written = writeArenaBlock("m", row);
+    EXPECT_NE(written.find("\r\nbots \"Bad\"\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\ntype \"ff oneflag x\"\r\n"), std::string::npos);
+    EXPECT_EQ(writeArenaBlock("m", readBack("m", written)), written);
+}
+
+// The frag limit stands unquoted at the end of its line: whatever text it
+// holds, it cannot open a comment that swallows the lines after it (the type
+// line and the block's closing brace) or leave stray spaces behind.
+TEST(ArenaScriptWriter, FragLimitTextCannotSwallowTheRestOfTheBlock)
+{
+    const struct {
+        const char* fragLimit;
+        const char* written;
+    } cases[] = {
+        {"/* x", "fraglimit * x\r\n"},
+        {"20 // x", "fraglimit 20  / x\r\n"},
+        {"1{", "fraglimit 1\r\n"},
+        {"a//b", "fraglimit a//b\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fragLimit);
+        MapRow row = castleOfDoom();
+        row.fragLimit = c.fragLimit;
+        const std::string written = writeArenaBlock("m", row);
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        const MapRow back = readBack("m", written);
+        EXPECT_EQ(chosenTypes(back), (std::vector<std::string>{"ffa", "team"}));
+        EXPECT_EQ(writeArenaBlock("m", back), written);
+    }
+}
+
+// A brace made a space would bare the word after it: the kept line would
+// become a "map" line and the block would name another map.
+TEST(ArenaScriptWriter, KeptLinesStartingWithABraceKeepTheirMeaning)
+{
+    const struct {
+        const char* script;
+        const char* keptLine;
+    } cases[] = {
+        {"{\r\nmap \"dm1\"\r\nlongname \"One\"\r\n{ map \"dm2\" fraglimit 5 }\r\n", "{ map \"dm2\" fraglimit 5"},
+        {"longname \"One\"\r\n} map \"dm2\"\r\n", "} map \"dm2\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const MapRow first = readBack("dm1", c.script);
+        ASSERT_EQ(first.otherLines, std::vector<std::string>{c.keptLine});
+
+        const std::string written = writeArenaBlock("dm1", first);
+        const ArenaFile file = parseArenaFile(written);
+        ASSERT_EQ(file.blocks.size(), 1u);
+        EXPECT_EQ(file.blocks[0].mapName, "dm1");
+        const MapRow second = readBack("dm1", written);
+        EXPECT_EQ(second.longName, "One");
+        EXPECT_EQ(second.fragLimit, first.fragLimit);
+        ASSERT_EQ(second.otherLines.size(), 1u);
+        EXPECT_EQ(writeArenaBlock("dm1", second), written);
+    }
 }
 
 TEST(ArenaScriptWriter, RoundTripLosesNothing)
