@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, only when one is missing.
+# Installs the Debian packages that building needs, only when one is missing.
+# With --tests, also what the test suite and the fuzz targets need.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libzip-dev googletest libgtest-dev zip unzip
-  desktop-file-utils clang libclang-rt-14-dev "$@")
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libzip-dev fonts-dejavu-core)
+if [ "${1:-}" = "--tests" ]; then
+  shift
+  packages+=(googletest libgtest-dev zip unzip desktop-file-utils clang libclang-rt-14-dev)
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 # a few seconds (built with clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 for preset in default sanitize fuzz; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
