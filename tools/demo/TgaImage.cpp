@@ -25,7 +25,7 @@ std::string tgaFile(const QImage& image)
     bytes.push_back('\0');    // no image ID
     bytes.push_back('\0');    // no colour map
     bytes.push_back('\x02');  // uncompressed true colour
-    bytes.append(5, '\0');    // colour map specification, unused
+    bytes.append(5, '\0');    // colour map fields, unused
     appendInt16(bytes, 0);    // x origin
     appendInt16(bytes, 0);    // y origin
     appendInt16(bytes, rgb.width());
