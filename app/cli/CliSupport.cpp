@@ -103,7 +103,8 @@ std::optional<LoadedArchive> loadOrReport(const std::string& archive, const Load
     if (reportNotices) {
         for (const LoadNotice& notice : loaded.notices)
             std::cerr << "korvelin-cli: "
-                      << entrySkippedText(language, archive, notice.entry, notice.outcome) << "\n";
+                      << terminalSafe(entrySkippedText(language, archive, notice.entry, notice.outcome))
+                      << "\n";
     }
     return loaded;
 }
@@ -123,6 +124,25 @@ std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const st
     }
     failure(unknownMapText(language, archive, name));
     return std::nullopt;
+}
+
+std::string terminalSafe(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const bool c1 = c == 0xC2 && i + 1 < utf8.size()
+            && static_cast<unsigned char>(utf8[i + 1]) >= 0x80
+            && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+        if (c1) {
+            out.push_back('?');
+            ++i;
+        } else {
+            out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+        }
+    }
+    return out;
 }
 
 std::string jsonString(std::string_view utf8)

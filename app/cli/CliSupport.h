@@ -22,8 +22,6 @@ namespace korvelin::cli {
 // error text for wrong usage.
 std::optional<std::string> takeLanguage(Arguments& args, Language& language);
 
-// The language the running command speaks, as main() took it.
-
 // "a,b, c" -> {"a", "b", "c"}: spaces around items removed, empty items dropped.
 std::vector<std::string> splitList(std::string_view list);
 
@@ -44,6 +42,10 @@ std::optional<LoadedArchive> loadOrReport(const std::string& archive, const Load
 // first equal without regard to case. Reports an unknown name.
 std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
                                            const std::string& name, Language language);
+
+// Text from an archive made safe to print on a terminal: control characters
+// (C0, DEL and C1) become '?', so a pack cannot send escape sequences.
+std::string terminalSafe(std::string_view utf8);
 
 // A JSON string literal for UTF-8 text.
 std::string jsonString(std::string_view utf8);

@@ -35,9 +35,9 @@ int runFilter(const Arguments& args, Language language)
     if (!std::filesystem::is_directory(folder, error))
         return failure(folderMissingText(language, positional[0]));
     for (const KeptArchive& kept : filterFolder(folder, *choice, defaultLongNameText(language))) {
-        std::cout << kept.name;
+        std::cout << terminalSafe(kept.name);
         if (*choice == VisibilityChoice::Visible)
-            std::cout << "\t" << kept.firstLongName;
+            std::cout << "\t" << terminalSafe(kept.firstLongName);
         std::cout << "\n";
     }
     return kExitDone;

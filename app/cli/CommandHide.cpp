@@ -35,7 +35,8 @@ int runHide(const Arguments& args, Language language)
         return failure(hideFailedText(language, archive, hidden.outcome));
     if (!hidden.changed)
         std::cerr << "korvelin-cli: "
-                  << mapNotVisibleText(language, archive, loaded->lists.Combo1[*map]) << "\n";
+                  << terminalSafe(mapNotVisibleText(language, archive, loaded->lists.Combo1[*map]))
+                  << "\n";
     return kExitDone;
 }
 

@@ -19,7 +19,7 @@ int runList(const Arguments& args, Language language)
     if (!std::filesystem::is_directory(folder, error))
         return failure(folderMissingText(language, args[0]));
     for (const std::string& name : archiveListNames(folder))
-        std::cout << name << "\n";
+        std::cout << terminalSafe(name) << "\n";
     return kExitDone;
 }
 

@@ -92,7 +92,11 @@ int runSave(const Arguments& args, Language language)
     LoadOptions options;
     options.defaultLongName = defaultLongNameText(language);
     MapTable table;
-    auto loaded = loadOrReport(*archive, options, table, &work, language, true);
+    // Saving writes scripts and replacement pictures only: the level shots
+    // the window unpacks on loading are not needed, so nothing is unpacked
+    // (no map then has a picture from the load, and a map gets a new one
+    // only from --picture, as in the window).
+    auto loaded = loadOrReport(*archive, options, table, nullptr, language, true);
     if (!loaded)
         return kExitFailed;
 

@@ -83,19 +83,19 @@ void printText(const LoadedArchive& loaded, const MapTable& table, bool bspNames
     for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
         const LoadedMap& map = loaded.maps[i];
         const MapRow& row = table.row(i);
-        std::cout << "map " << map.name << " (" << utf8FromLatin1(map.entry) << ")\n"
-                  << "  longname: " << row.longName << "\n"
-                  << "  fraglimit: " << row.fragLimit << "\n"
-                  << "  types: " << joined(typeWords(row)) << "\n"
-                  << "  bots: " << joined(botNames(row)) << "\n"
-                  << "  picture: " << utf8FromLatin1(map.pictureEntry) << "\n";
+        std::cout << "map " << terminalSafe(map.name) << " (" << terminalSafe(utf8FromLatin1(map.entry)) << ")\n"
+                  << "  longname: " << terminalSafe(row.longName) << "\n"
+                  << "  fraglimit: " << terminalSafe(row.fragLimit) << "\n"
+                  << "  types: " << terminalSafe(joined(typeWords(row))) << "\n"
+                  << "  bots: " << terminalSafe(joined(botNames(row))) << "\n"
+                  << "  picture: " << terminalSafe(utf8FromLatin1(map.pictureEntry)) << "\n";
         if (bspNames)
-            std::cout << "  bsp name: " << row.bspName << "\n";
-        std::cout << "  source: " << (map.source ? utf8FromLatin1(*map.source) : "(defaults)") << "\n"
+            std::cout << "  bsp name: " << terminalSafe(row.bspName) << "\n";
+        std::cout << "  source: " << (map.source ? terminalSafe(utf8FromLatin1(*map.source)) : "(defaults)") << "\n"
                   << "  visible: " << (map.visible ? "yes" : "no") << "\n";
     }
     if (!loaded.arenasEntry().empty())
-        std::cout << "arenas file: " << utf8FromLatin1(loaded.arenasEntry()) << "\n";
+        std::cout << "arenas file: " << terminalSafe(utf8FromLatin1(loaded.arenasEntry())) << "\n";
     std::cout << "visible: " << (loaded.visible ? "yes" : "no") << "\n";
 }
 

@@ -38,14 +38,14 @@ const std::vector<Command>& commands()
 
 int usageError(const std::string& message)
 {
-    std::cerr << "korvelin-cli: " << message << "\n"
+    std::cerr << "korvelin-cli: " << terminalSafe(message) << "\n"
               << "Try 'korvelin-cli --help'.\n";
     return kExitUsage;
 }
 
 int failure(const std::string& message)
 {
-    std::cerr << "korvelin-cli: " << message << "\n";
+    std::cerr << "korvelin-cli: " << terminalSafe(message) << "\n";
     return kExitFailed;
 }
 

@@ -406,3 +406,16 @@ TEST(CliArchiveCommands, TheDefaultLanguageIsTheSettingsFilesAndPolishWithoutOne
     EXPECT_EQ(longName(runProgram(program.string(), scratch, polish)), "BRAK NAZWY - zmień !!!");
     EXPECT_EQ(readBytes(program.parent_path() / "Korvelin.ini"), "2\r\n"); // never changed
 }
+
+TEST(CliShow, TextFromAPackCannotSendTerminalEscapes)
+{
+    ScratchFolder scratch;
+    const fs::path pack = scratch / "esc.pk3";
+    buildZip(pack, {{"maps/esc.bsp", makeBsp(worldspawn("x"))},
+                    {"scripts/esc.arena", "{\nmap \"esc\"\nlongname \"Esc\x1b]0;title\x07 \xc2\x9b name\"\n}\n"}});
+    const CliRun run = runCli(scratch, {"show", pack.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out.find('\x07'), std::string::npos);
+    EXPECT_NE(run.out.find("longname: Esc?]0;title?"), std::string::npos) << run.out;
+}
