@@ -1,15 +1,13 @@
 #pragma once
 // The file-system side of changing an archive in place: telling whether the
-// file on disk is still the one that was loaded, whether it may be replaced,
-// and putting its owner and permission bits back after it was. Also plain
-// English reasons for system errors.
+// file on disk is still the one that was loaded and whether it may be
+// replaced. Also plain English reasons for system errors.
 
 #include "archive/FileOutcome.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,26 +38,6 @@ std::optional<FileFingerprint> fingerprintOfOpenFile(int descriptor);
 // (mode bits again, immutable, append-only, another user's file in a sticky
 // folder).
 FileOutcome checkReplaceable(const std::filesystem::path& realFile);
-
-// Owner, group and permission bits of a file, to put back on its replacement.
-struct FileAttributes {
-    std::uint32_t mode = 0;
-    std::uint32_t owner = 0;
-    std::uint32_t group = 0;
-};
-std::optional<FileAttributes> attributesOf(const std::filesystem::path& path);
-// Best effort: the owner can be given back only by the superuser.
-void restoreAttributes(const std::filesystem::path& path, const FileAttributes& attributes);
-
-// Pushes the file and the folder entry naming it to the disk.
-void syncFileAndFolder(const std::filesystem::path& file);
-
-// Temporary files that the zip library leaves beside `file` while it writes
-// ("<name>.XXXXXX"): the names there now, to remove those that a failed
-// write adds.
-std::set<std::string> zipTemporaryFilesBeside(const std::filesystem::path& file);
-void removeNewZipTemporaryFiles(const std::filesystem::path& file,
-                                const std::set<std::string>& before);
 
 // A failure for the system error `errorNumber`, e.g. "no space left on
 // device"; `doing` ("cannot read the file") goes in front of rarer errors.

@@ -1,6 +1,7 @@
 #include "archive/ZipArchive.h"
 
 #include "archive/StagedFile.h"
+#include "archive/ZipRewriteSource.h"
 #include "model/Text.h"
 
 #include <zip.h>
@@ -561,11 +562,17 @@ FileOutcome ZipUpdate::commit()
                 return readable;
         }
     }
-    const std::optional<FileAttributes> attributes = attributesOf(real);
+    // Reads the archive and writes the new one beside it (see ZipRewriteSource).
+    ZipRewriteSource rewrite(real);
+    if (!rewrite.opened())
+        return rewrite.opened();
+    // The file opened must still be the one that was loaded.
+    if (rewrite.fingerprint() != m_loaded)
+        return changedOnDisk();
 
     zip_error_t openError;
     zip_error_init(&openError);
-    zip_source_t* source = zip_source_file_create(real.c_str(), 0, -1, &openError);
+    zip_source_t* source = rewrite.makeSource(&openError);
     zip_t* archive = source != nullptr ? zip_open_from_source(source, 0, &openError) : nullptr;
     if (archive == nullptr) {
         if (source != nullptr)
@@ -576,29 +583,18 @@ FileOutcome ZipUpdate::commit()
     }
     zip_error_fini(&openError);
 
-    // The file libzip opened must still be the one that was loaded.
-    FileOutcome outcome = checkStillAsLoaded(real, m_loaded);
-    if (outcome)
-        outcome = apply(archive);
-    if (!outcome) {
+    if (FileOutcome applied = apply(archive); !applied) {
         zip_discard(archive);
-        return outcome;
+        return applied;
     }
-
-    const std::set<std::string> temporaryBefore = zipTemporaryFilesBeside(real);
     if (zip_close(archive) != 0) {
-        outcome = outcomeOfArchive(archive);
-        zip_discard(archive);
-        // libzip removes its temporary file when a write fails; make sure.
-        removeNewZipTemporaryFiles(real, temporaryBefore);
+        // The source's own account names the step that failed; libzip's
+        // covers failures of its own.
+        FileOutcome outcome = rewrite.writeFailure().ok() ? outcomeOfArchive(archive) : rewrite.writeFailure();
+        zip_discard(archive); // removes the temporary file
         return outcome;
     }
 
-    // The new file was created by this process: give it the old one's
-    // permission bits and owner back, and make it durable.
-    if (attributes)
-        restoreAttributes(real, *attributes);
-    syncFileAndFolder(real);
     m_loaded = fingerprintOf(real).value_or(FileFingerprint{});
     m_changes.clear();
     return FileOutcome::success();

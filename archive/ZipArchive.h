@@ -1,8 +1,9 @@
 #pragma once
 // The zip component over libzip: ZipArchive reads an archive's entries,
-// ZipUpdate changes an archive in one commit (libzip writes the new archive
-// beside the old one and renames it over it, so the archive on disk is always
-// either wholly the old one or wholly the new one).
+// ZipUpdate changes an archive in one commit (the new archive is written
+// beside the old one and swapped in with one rename, so the archive on disk is
+// always either wholly the old one or wholly the new one; see
+// ZipRewriteSource).
 //
 // Entry names are raw bytes, kept exactly as the archive holds them; nothing
 // here decodes them. Nothing reads a whole archive into memory: entries are
@@ -149,8 +150,10 @@ public:
     // cannot be read, and changes that would leave the archive with no entry
     // (the library would delete the file). A commit that fails while writing
     // (a full disk, an I/O error) leaves the archive as it was and no
-    // temporary file beside it. After a commit the archive keeps its
-    // permission bits (and owner, where the system allows).
+    // temporary file beside it; one that was killed leaves it whole too, and
+    // the next commit removes what it left. After a commit the archive keeps
+    // its permission bits (and owner, where the system allows) and is on the
+    // disk.
     FileOutcome commit();
 
     // After a successful commit, the fingerprint of the archive as written

@@ -42,7 +42,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-needed=(hyperfine time)
+needed=(hyperfine time zip unzip)
 command -v python3 >/dev/null || needed+=(python3)
 scripts/install-deps.sh "${needed[@]}"
 

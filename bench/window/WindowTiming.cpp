@@ -10,8 +10,10 @@
 // did not show map 0, or showed a message box, 1 on wrong usage.
 
 #include "archive/ProgramFolder.h"
+#include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
 #include "ui/Form1.h"
+#include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
 
 #include <QApplication>
@@ -76,9 +78,14 @@ int main(int argc, char** argv)
     QTemporaryDir programDir;
     RecordingDialogs dialogs;
     NoUrls urls;
+    RecordingProcessStarter starter; // nothing is started
+    // The private work folder, as the window program makes it: every load
+    // unpacks the level shots into it.
+    ui::TemporaryWorkFolder workFolder;
     ui::Form1Options options;
     options.defaultGameFolder = folder;
-    ui::Form1 window(ProgramFolder(fsPath(programDir.path())), dialogs, urls, options);
+    options.workFolder = &workFolder;
+    ui::Form1 window(ProgramFolder(fsPath(programDir.path())), dialogs, urls, starter, options);
     if (window.Form_Load() == ui::StartupOutcome::EndProgram)
         return fail("the window ended at startup");
     window.show();
