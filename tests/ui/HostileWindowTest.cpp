@@ -91,8 +91,9 @@ TEST_F(HostileWindow, EveryHostileArchiveEndsCleanlyAndTheWindowStaysUsable)
     for (const fixtures::HostileCase& c : fixtures::hostileCases()) {
         const QString file = QString::fromStdString(c.name + ".pk3");
         packs << file;
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(readFile(packPath(file)).toStdString(), fixtures::hostileBytes(c.name)) << c.name;
+        }
     }
     packs.sort();
     QStringList present = QDir(h.gamePath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
