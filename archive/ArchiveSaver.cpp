@@ -18,9 +18,13 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-FileOutcome notLoaded()
+// Opens the loaded archive again for a change, when `loaded` describes an
+// archive with maps that the request fits (`requestFits`) and the archive is still as loaded.
+FileOutcome openForChange(ZipArchive& zip, const LoadedArchive& loaded, bool requestFits)
 {
-    return FileOutcome::failure(FileProblem::Failed, "no archive with maps is loaded");
+    if (loaded.status != LoadStatus::Loaded || !requestFits)
+        return FileOutcome::failure(FileProblem::Failed, "no archive with maps is loaded");
+    return reopenAsLoaded(zip, loaded);
 }
 
 // The bytes of script s of the loaded lists, or nothing when it cannot be read.
@@ -87,12 +91,8 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
                         const SaveOptions& options)
 {
     SaveOutcome result;
-    if (loaded.status != LoadStatus::Loaded || table.mapCount() < loaded.maps.size()) {
-        result.outcome = notLoaded();
-        return result;
-    }
     ZipArchive zip;
-    if (FileOutcome opened = reopenAsLoaded(zip, loaded); !opened) {
+    if (FileOutcome opened = openForChange(zip, loaded, table.mapCount() >= loaded.maps.size()); !opened) {
         result.outcome = std::move(opened);
         return result;
     }
@@ -200,12 +200,8 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
 HideOutcome hideMap(LoadedArchive& loaded, std::size_t map)
 {
     HideOutcome result;
-    if (loaded.status != LoadStatus::Loaded || map >= loaded.maps.size()) {
-        result.outcome = notLoaded();
-        return result;
-    }
     ZipArchive zip;
-    if (FileOutcome opened = reopenAsLoaded(zip, loaded); !opened) {
+    if (FileOutcome opened = openForChange(zip, loaded, map < loaded.maps.size()); !opened) {
         result.outcome = std::move(opened);
         return result;
     }

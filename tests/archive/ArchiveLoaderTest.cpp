@@ -25,16 +25,6 @@ const LoadedMap& mapNamed(const LoadedArchive& archive, const std::string& name)
     return none;
 }
 
-std::size_t indexOf(const LoadedArchive& archive, const std::string& name)
-{
-    for (std::size_t i = 0; i < archive.maps.size(); ++i) {
-        if (archive.maps[i].name == name)
-            return i;
-    }
-    ADD_FAILURE() << "no map " << name;
-    return 0;
-}
-
 Names filesIn(const fs::path& folder)
 {
     Names names;

@@ -14,36 +14,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Every entry of `before` not named in `changed` keeps its local and central
-// records byte for byte (data, compression, dates, checksum).
-void expectUntouched(const std::map<std::string, RawEntry>& before, const fs::path& after,
-                     const Names& changed)
-{
-    const auto now = rawEntries(after);
-    for (const auto& [name, entry] : before) {
-        if (std::find(changed.begin(), changed.end(), name) != changed.end())
-            continue;
-        const auto found = now.find(name);
-        ASSERT_NE(found, now.end()) << name << " is gone";
-        EXPECT_EQ(found->second.localRecord, entry.localRecord) << name;
-        EXPECT_EQ(found->second.centralRecord, entry.centralRecord) << name;
-    }
-}
-
 bool hasEntry(const fs::path& file, const std::string& name)
 {
     const Names names = zipNames(file);
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::size_t indexOf(const LoadedArchive& archive, const std::string& name)
-{
-    for (std::size_t i = 0; i < archive.maps.size(); ++i) {
-        if (archive.maps[i].name == name)
-            return i;
-    }
-    ADD_FAILURE() << "no map " << name;
-    return 0;
 }
 
 class ArchiveSaverTest : public ::testing::Test {

@@ -19,6 +19,17 @@ namespace korvelin::test {
 
 inline constexpr const char* kNoName = "NO NAME - change !!!";
 
+// The index of the map named `name` in a load.
+inline std::size_t indexOf(const LoadedArchive& archive, const std::string& name)
+{
+    for (std::size_t i = 0; i < archive.maps.size(); ++i) {
+        if (archive.maps[i].name == name)
+            return i;
+    }
+    ADD_FAILURE() << "no map " << name;
+    return 0;
+}
+
 // An IBSP file of version 46 whose entity lump (last, after some filler)
 // holds `entities`.
 inline std::string makeBsp(const std::string& entities, std::size_t filler = 5000)

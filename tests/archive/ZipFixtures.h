@@ -176,6 +176,22 @@ inline std::map<std::string, RawEntry> rawEntries(const fs::path& file)
     return entries;
 }
 
+// Every entry of `before` except `changed` is still in `after` with its raw
+// records byte for byte (data, compression, dates, checksum).
+inline void expectUntouched(const std::map<std::string, RawEntry>& before, const fs::path& after,
+                     const std::vector<std::string>& changed)
+{
+    const auto now = rawEntries(after);
+    for (const auto& [name, entry] : before) {
+        if (std::find(changed.begin(), changed.end(), name) != changed.end())
+            continue;
+        const auto found = now.find(name);
+        ASSERT_NE(found, now.end()) << name << " is gone";
+        EXPECT_EQ(found->second.localRecord, entry.localRecord) << name;
+        EXPECT_EQ(found->second.centralRecord, entry.centralRecord) << name;
+    }
+}
+
 // Names of the files in `folder` other than `keep`, e.g. temporary files
 // left beside an archive.
 inline std::vector<std::string> otherFiles(const fs::path& folder, const std::vector<std::string>& keep)

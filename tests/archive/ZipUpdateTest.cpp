@@ -33,22 +33,6 @@ FileFingerprint loadedFingerprint(const fs::path& file)
     return archive.fingerprint();
 }
 
-// Every entry not in `changed` keeps its local record and central record,
-// byte for byte (data, compression, dates, checksum).
-void expectUntouched(const std::map<std::string, RawEntry>& before, const fs::path& after,
-                     const std::vector<std::string>& changed)
-{
-    const auto now = rawEntries(after);
-    for (const auto& [name, entry] : before) {
-        if (std::find(changed.begin(), changed.end(), name) != changed.end())
-            continue;
-        const auto found = now.find(name);
-        ASSERT_NE(found, now.end()) << name << " is gone";
-        EXPECT_EQ(found->second.localRecord, entry.localRecord) << name;
-        EXPECT_EQ(found->second.centralRecord, entry.centralRecord) << name;
-    }
-}
-
 } // namespace
 
 TEST(ZipUpdate, OneCommitAddsReplacesAndRemovesAndLeavesTheRestAsItWas)
