@@ -191,6 +191,7 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
         return result;
     }
 
+    zip.close(); // a handle of our own would count as the archive being in use
     result.outcome = update.commit();
     if (result.outcome)
         refresh(loaded, update);
@@ -231,6 +232,7 @@ HideOutcome hideMap(LoadedArchive& loaded, std::size_t map)
         result.outcome = FileOutcome::success();
         return result;
     }
+    zip.close(); // a handle of our own would count as the archive being in use
     result.outcome = update.commit();
     if (result.outcome) {
         result.changed = true;

@@ -1,6 +1,7 @@
 #include "archive/ZipArchive.h"
 
 #include "archive/StagedFile.h"
+#include "archive/ZipInPlaceCommit.h"
 #include "archive/ZipRewriteSource.h"
 #include "model/Text.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -398,26 +398,26 @@ ZipUpdate::ZipUpdate(std::filesystem::path archive, FileFingerprint loaded)
 {
 }
 
-void ZipUpdate::record(Change change)
+void ZipUpdate::record(ZipChange change)
 {
     const std::string key = entryPathKey(change.name);
-    std::erase_if(m_changes, [&](const Change& old) { return entryPathKey(old.name) == key; });
+    std::erase_if(m_changes, [&](const ZipChange& old) { return entryPathKey(old.name) == key; });
     m_changes.push_back(std::move(change));
 }
 
 void ZipUpdate::addFile(std::string entryName, std::filesystem::path file)
 {
-    record({ChangeKind::AddFile, std::move(entryName), std::move(file), {}});
+    record({ZipChange::Kind::AddFile, std::move(entryName), std::move(file), {}});
 }
 
 void ZipUpdate::addBytes(std::string entryName, std::string bytes)
 {
-    record({ChangeKind::AddBytes, std::move(entryName), {}, std::move(bytes)});
+    record({ZipChange::Kind::AddBytes, std::move(entryName), {}, std::move(bytes)});
 }
 
 void ZipUpdate::remove(std::string entryName)
 {
-    record({ChangeKind::Remove, std::move(entryName), {}, {}});
+    record({ZipChange::Kind::Remove, std::move(entryName), {}, {}});
 }
 
 namespace {
@@ -442,6 +442,11 @@ FileOutcome checkFileToAdd(const std::filesystem::path& file)
     return FileOutcome::success();
 }
 
+FileOutcome leftWithoutEntries()
+{
+    return FileOutcome::failure(FileProblem::Failed, "the archive would be left without any entry");
+}
+
 FileOutcome changedOnDisk()
 {
     return FileOutcome::failure(FileProblem::ChangedOnDisk,
@@ -459,58 +464,50 @@ FileOutcome checkStillAsLoaded(const std::filesystem::path& file, const FileFing
     return FileOutcome::success();
 }
 
+// What killed rewrites of the archive left beside it.
+void removeSaveLeftovers(const std::filesystem::path& realArchive)
+{
+    std::filesystem::path folder = realArchive.parent_path();
+    if (folder.empty())
+        folder = ".";
+    struct stat archive {};
+    const int folderHandle = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderHandle < 0)
+        return;
+    if (stat(realArchive.c_str(), &archive) == 0)
+        ZipRewriteSource::removeLeftovers(folderHandle, realArchive.filename().string(), archive.st_uid);
+    close(folderHandle);
+}
+
 } // namespace
 
 FileOutcome ZipUpdate::apply(zip* archive)
 {
-    // Entries by path, "/" and "\" alike, in the archive's order.
-    std::map<std::string, std::vector<zip_uint64_t>> byPath;
+    std::vector<std::string> names;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
         if (name == nullptr)
             return outcomeOfArchive(archive);
-        byPath[entryPathKey(name)].push_back(static_cast<zip_uint64_t>(i));
+        names.emplace_back(name);
     }
+    const ZipChangePlan plan = planChanges(names, m_changes);
+    if (plan.remaining == 0)
+        return leftWithoutEntries();
 
-    for (const Change& change : m_changes) {
-        std::vector<zip_uint64_t> matches;
-        if (const auto found = byPath.find(entryPathKey(change.name)); found != byPath.end())
-            matches = found->second;
-
-        if (change.kind == ChangeKind::Remove) {
-            for (const zip_uint64_t index : matches) {
-                if (zip_delete(archive, index) != 0)
-                    return outcomeOfArchive(archive);
-            }
-            continue;
-        }
-
-        // Keep the entry whose name is exactly the new one, else the first;
-        // any other entry of the same path goes, so the game sees one.
-        zip_uint64_t kept = 0;
-        bool exact = false;
-        for (const zip_uint64_t index : matches) {
-            const char* name = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-            if (name != nullptr && change.name == name) {
-                kept = index;
-                exact = true;
-                break;
-            }
-        }
-        if (!exact && !matches.empty())
-            kept = matches.front();
-        for (const zip_uint64_t index : matches) {
-            if (index != kept && zip_delete(archive, index) != 0)
-                return outcomeOfArchive(archive);
-        }
-
-        zip_source_t* source = change.kind == ChangeKind::AddFile
+    for (const std::size_t index : plan.removed) {
+        if (zip_delete(archive, index) != 0)
+            return outcomeOfArchive(archive);
+    }
+    for (const ZipChangePlan::Write& write : plan.writes) {
+        const ZipChange& change = *write.change;
+        zip_source_t* source = change.kind == ZipChange::Kind::AddFile
             ? zip_source_file(archive, change.file.c_str(), 0, -1)
             : zip_source_buffer(archive, change.bytes.data(), change.bytes.size(), 0);
         if (source == nullptr)
             return outcomeOfArchive(archive);
-        if (!matches.empty()) {
+        if (write.replaces) {
+            const zip_uint64_t kept = *write.replaces;
             if (zip_file_replace(archive, kept, source, 0) != 0) {
                 zip_source_free(source);
                 return outcomeOfArchive(archive);
@@ -520,22 +517,14 @@ FileOutcome ZipUpdate::apply(zip* archive)
             if (zip_file_set_encryption(archive, kept, ZIP_EM_NONE, nullptr) != 0)
                 return outcomeOfArchive(archive);
             // Names are stored as the bytes given, never marked as UTF-8.
-            if (!exact && zip_file_rename(archive, kept, change.name.c_str(), ZIP_FL_ENC_CP437) != 0)
+            if (names[kept] != change.name
+                && zip_file_rename(archive, kept, change.name.c_str(), ZIP_FL_ENC_CP437) != 0)
                 return outcomeOfArchive(archive);
         } else if (zip_file_add(archive, change.name.c_str(), source, ZIP_FL_ENC_CP437) < 0) {
             zip_source_free(source);
             return outcomeOfArchive(archive);
         }
     }
-
-    zip_int64_t remaining = 0;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        if (zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW) != nullptr)
-            ++remaining;
-    }
-    if (remaining == 0)
-        return FileOutcome::failure(FileProblem::Failed,
-                                    "the archive would be left without any entry");
     return FileOutcome::success();
 }
 
@@ -554,15 +543,27 @@ FileOutcome ZipUpdate::commit()
         return same;
     if (FileOutcome writable = checkReplaceable(real); !writable)
         return writable;
-    for (const Change& change : m_changes) {
+    for (const ZipChange& change : m_changes) {
         if (FileOutcome name = checkEntryName(change.name); !name)
             return name;
-        if (change.kind == ChangeKind::AddFile) {
+        if (change.kind == ZipChange::Kind::AddFile) {
             if (FileOutcome readable = checkFileToAdd(change.file); !readable)
                 return readable;
         }
     }
-    // Reads the archive and writes the new one beside it (see ZipRewriteSource).
+    // Most saves change a few small entries: the archive is changed where it
+    // lies when that can be done safely (see ZipInPlaceCommit).
+    const InPlaceCommit inPlace = commitInPlace(real, m_loaded, m_changes);
+    if (inPlace.state == InPlaceCommit::State::Failed)
+        return inPlace.outcome;
+    if (inPlace.state == InPlaceCommit::State::Done) {
+        removeSaveLeftovers(real);
+        m_loaded = inPlace.written;
+        m_changes.clear();
+        return FileOutcome::success();
+    }
+
+    // Else it reads the archive and writes the new one beside it (see ZipRewriteSource).
     ZipRewriteSource rewrite(real);
     if (!rewrite.opened())
         return rewrite.opened();

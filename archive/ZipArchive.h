@@ -13,6 +13,7 @@
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
 #include "archive/FileOutcome.h"
+#include "archive/ZipChangePlan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -161,20 +162,12 @@ public:
     const FileFingerprint& fingerprint() const { return m_loaded; }
 
 private:
-    enum class ChangeKind { AddFile, AddBytes, Remove };
-    struct Change {
-        ChangeKind kind;
-        std::string name;
-        std::filesystem::path file;
-        std::string bytes;
-    };
-
-    void record(Change change);
+    void record(ZipChange change);
     FileOutcome apply(zip* archive);
 
     std::filesystem::path m_archive;
     FileFingerprint m_loaded;
-    std::vector<Change> m_changes;
+    std::vector<ZipChange> m_changes;
 };
 
 } // namespace korvelin

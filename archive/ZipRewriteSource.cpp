@@ -319,7 +319,7 @@ bool ZipRewriteSource::beginWrite(std::uint64_t keptBytes)
 
 bool ZipRewriteSource::createTemporary()
 {
-    removeLeftovers();
+    removeLeftovers(m_folder, m_archiveName, m_archiveStat.st_uid);
     const std::string prefix = temporaryPrefix(m_archiveName);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = prefix + randomSuffix();
@@ -553,37 +553,37 @@ void ZipRewriteSource::discardTemporary()
 // that no save holds locked, owned by this user or the archive's owner. They
 // hold a partly written new archive, or the old one when the save was killed
 // right after the swap; the archive itself is whole in both cases.
-void ZipRewriteSource::removeLeftovers()
+void ZipRewriteSource::removeLeftovers(int folder, const std::string& archiveName, uid_t archiveOwner)
 {
-    const int listing = openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
         return; // a folder that cannot be listed keeps what it holds
-    DIR* folder = fdopendir(listing);
-    if (folder == nullptr) {
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
         close(listing);
         return;
     }
     std::vector<std::string> found;
-    while (const dirent* item = readdir(folder)) {
-        if (isTemporaryName(item->d_name, m_archiveName))
+    while (const dirent* item = readdir(entries)) {
+        if (isTemporaryName(item->d_name, archiveName))
             found.emplace_back(item->d_name);
     }
-    closedir(folder);
+    closedir(entries);
 
     for (const std::string& name : found) {
         struct stat st {};
-        if (fstatat(m_folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (st.st_uid != geteuid() && st.st_uid != m_archiveStat.st_uid)
+        if (st.st_uid != geteuid() && st.st_uid != archiveOwner)
             continue;
-        int fd = openat(m_folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
-            fd = openat(m_folder, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+            fd = openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat opened {};
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && sameFile(opened, st))
-            (void)unlinkat(m_folder, name.c_str(), 0);
+            (void)unlinkat(folder, name.c_str(), 0);
         close(fd);
     }
 }

@@ -70,6 +70,12 @@ public:
     // archive called `archiveName` (file names only, no folders).
     static bool isTemporaryName(const std::string& fileName, const std::string& archiveName);
 
+    // Removes what killed saves left beside the archive `archiveName` in the
+    // folder `folder` (a path handle): files of exactly the temporary pattern
+    // that no running save holds locked, owned by this user or by
+    // `archiveOwner`. Nothing else is touched.
+    static void removeLeftovers(int folder, const std::string& archiveName, uid_t archiveOwner);
+
 private:
     static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command);
     zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command);
@@ -87,7 +93,6 @@ private:
     bool commitWrite();
     void syncFolder();
     void discardTemporary();
-    void removeLeftovers();
     void closeAll();
 
     // Records the first failure for writeFailure() and sets libzip's error.

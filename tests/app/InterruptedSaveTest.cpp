@@ -2,6 +2,7 @@
 
 #include "archive/EngineFixtures.h"
 #include "support/CliRun.h"
+#include "support/GameZipReader.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,26 @@ std::vector<std::string> saveArgs(const fs::path& pack, int round)
     return {"save", pack.string(), "--map", "bigmap", "--longname", "Round " + std::to_string(round)};
 }
 
+// An entry as Korvelin reads it (libzip without its strict checks, which
+// count bytes after the end record as damage: a save killed while appending
+// leaves the old archive followed by bytes no reader uses) and as the game
+// reads it; the two must agree.
+std::string entryAsReadersSeeIt(const fs::path& pack, const std::string& name)
+{
+    korvelin::ZipArchive archive;
+    std::string data;
+    const korvelin::ZipEntry* entry = archive.open(pack) ? archive.find(name) : nullptr;
+    EXPECT_NE(entry, nullptr) << name;
+    if (entry != nullptr) {
+        EXPECT_TRUE(archive.read(*entry, korvelin::ZipArchive::kNoLimit, data)) << name;
+    }
+    const auto game = korvelin::testsupport::readAsTheGameDoes(readBytes(pack));
+    EXPECT_EQ(game.error, "");
+    const auto found = game.entries.find(name);
+    EXPECT_TRUE(found != game.entries.end() && found->second == data) << "the game reads another " << name;
+    return data;
+}
+
 } // namespace
 
 TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
@@ -84,11 +105,11 @@ TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
 
         const auto test = korvelin::testsupport::runProgram("unzip", scratch.path(), {"-tqq", pack.string()});
         ASSERT_EQ(test.status, 0) << "round " << round << ": " << test.out << test.err;
-        const std::string script = zipData(pack, "scripts/bigmap.arena");
+        const std::string script = entryAsReadersSeeIt(pack, "scripts/bigmap.arena");
         const bool isNew = script.find(wanted) != std::string::npos;
         ASSERT_TRUE(isNew || script == current) << "round " << round << " left:\n" << script;
         current = script;
-        EXPECT_EQ(zipData(pack, "maps/bigmap.bsp").size(), makeBsp(worldspawn("Big"), 24 * 1024 * 1024).size());
+        EXPECT_EQ(entryAsReadersSeeIt(pack, "maps/bigmap.bsp").size(), makeBsp(worldspawn("Big"), 24 * 1024 * 1024).size());
     }
     EXPECT_GT(killed, 0) << "no save was ever interrupted: the delays are too long";
     std::cout << killed << " of 30 saves killed\n";

@@ -286,6 +286,23 @@ private:
     bool m_set = false;
 };
 
+// Holds the file open for reading, as a running game holds its packs: a
+// commit then writes a new archive instead of changing this one in place.
+class OpenElsewhere {
+public:
+    explicit OpenElsewhere(const fs::path& file) : m_fd(open(file.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+    }
+    ~OpenElsewhere() { close(m_fd); }
+    OpenElsewhere(const OpenElsewhere&) = delete;
+    OpenElsewhere& operator=(const OpenElsewhere&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // Replaces every occurrence of `from` in the file by `to` (same length):
 // lets a test give two entries one name, which no zip library writes.
 inline void patchBytes(const fs::path& file, const std::string& from, const std::string& to)

@@ -1,6 +1,7 @@
-// How a commit writes the new archive: the front it keeps, the entries it
-// copies through its buffers, archives whose entries carry data descriptors,
-// and what a killed save left beside the archive.
+// How a commit writes a new archive when it cannot change the old one in
+// place (here: another program has it open): the front it keeps, the entries
+// it copies through its buffers, archives whose entries carry data
+// descriptors, and what a killed save left beside the archive.
 
 #include "archive/ZipArchive.h"
 #include "archive/ZipRewriteSource.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -148,7 +152,15 @@ TEST(ZipRewrite, TheFrontBeforeTheFirstChangeIsKeptAndTheRestCopiedEntryForEntry
     ZipUpdate update(file, loadedFingerprint(file));
     update.addBytes("scripts/castle.arena", "{ map \"castle\" longname \"Castle\" }\r\n");
     update.addBytes("scripts/keep.arena", "{ map \"keep\" }\r\n");
-    ASSERT_TRUE(update.commit()) << update.commit().reason();
+    struct stat old {};
+    ASSERT_EQ(stat(file.c_str(), &old), 0);
+    {
+        OpenElsewhere game(file);
+        ASSERT_TRUE(update.commit()) << update.commit().reason();
+    }
+    struct stat now {};
+    ASSERT_EQ(stat(file.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino) << "not a rewrite";
 
     const std::string after = readBytes(file);
     ASSERT_NE(changedAt, std::string::npos);
@@ -185,7 +197,10 @@ TEST(ZipRewrite, EntriesWithDataDescriptorsStayReadable)
             update.addBytes(c.changed, "new");
         else
             update.addBytes("scripts/b.arena", "b");
-        ASSERT_TRUE(update.commit()) << c.what << ": " << update.commit().reason();
+        {
+            OpenElsewhere game(file);
+            ASSERT_TRUE(update.commit()) << c.what << ": " << update.commit().reason();
+        }
         for (const FixtureEntry& entry : entries) {
             const std::string wanted = c.changed != nullptr && entry.name == c.changed ? "new" : entry.data;
             EXPECT_TRUE(zipData(file, entry.name) == wanted) << c.what << ": " << entry.name;
@@ -212,23 +227,28 @@ TEST(ZipRewrite, WhatAKilledSaveLeftIsRemovedByTheNextCommitAndNothingElse)
         ".pack.pk3.korvelin-save-Ab-dE9",
         "pack.pk3.Ab3dE9", // another program's temporary name
     };
-    for (const std::string& name : left)
-        writeBytes(scratch / name, "half an archive");
     for (const std::string& name : kept)
         writeBytes(scratch / name, "not ours to remove");
     fs::create_directory(scratch / ".pack.pk3.korvelin-save-Folder");
     LockedFile inUse(scratch / ".pack.pk3.korvelin-save-InUse1");
 
-    ZipUpdate update(file, loadedFingerprint(file));
-    update.addBytes("scripts/a.arena", "{ map \"a\" longname \"A\" }");
-    ASSERT_TRUE(update.commit()) << update.commit().reason();
-
-    for (const std::string& name : left)
-        EXPECT_FALSE(fs::exists(scratch / name)) << name;
-    for (const std::string& name : kept)
-        EXPECT_EQ(readBytes(scratch / name), "not ours to remove") << name;
+    // Both ways of committing clear them.
+    for (const bool inPlace : {true, false}) {
+        for (const std::string& name : left)
+            writeBytes(scratch / name, "half an archive");
+        std::optional<OpenElsewhere> game;
+        if (!inPlace)
+            game.emplace(file);
+        ZipUpdate update(file, loadedFingerprint(file));
+        update.addBytes("scripts/a.arena", inPlace ? "{ map \"a\" longname \"A\" }" : "{ map \"a\" }");
+        ASSERT_TRUE(update.commit()) << update.commit().reason();
+        for (const std::string& name : left)
+            EXPECT_FALSE(fs::exists(scratch / name)) << name;
+        for (const std::string& name : kept)
+            EXPECT_EQ(readBytes(scratch / name), "not ours to remove") << name;
+    }
     EXPECT_TRUE(fs::is_directory(scratch / ".pack.pk3.korvelin-save-Folder"));
-    EXPECT_EQ(zipData(file, "scripts/a.arena"), "{ map \"a\" longname \"A\" }");
+    EXPECT_EQ(zipData(file, "scripts/a.arena"), "{ map \"a\" }");
 }
 
 TEST(ZipRewrite, TemporaryNamesAreRecognisedExactly)

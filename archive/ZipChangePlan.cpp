@@ -1,0 +1,47 @@
+#include "archive/ZipChangePlan.h"
+
+#include "archive/EntryName.h"
+
+#include <unordered_map>
+
+namespace korvelin {
+
+ZipChangePlan planChanges(const std::vector<std::string>& names, const std::vector<ZipChange>& changes)
+{
+    std::unordered_map<std::string, std::vector<std::size_t>> byPath;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        byPath[entryPathKey(names[i])].push_back(i);
+
+    ZipChangePlan plan;
+    std::size_t added = 0;
+    for (const ZipChange& change : changes) {
+        std::vector<std::size_t> matches;
+        if (const auto found = byPath.find(entryPathKey(change.name)); found != byPath.end())
+            matches = found->second;
+
+        if (change.kind == ZipChange::Kind::Remove) {
+            plan.removed.insert(plan.removed.end(), matches.begin(), matches.end());
+            continue;
+        }
+        std::optional<std::size_t> kept;
+        for (const std::size_t index : matches) {
+            if (names[index] == change.name) {
+                kept = index;
+                break;
+            }
+        }
+        if (!kept && !matches.empty())
+            kept = matches.front();
+        for (const std::size_t index : matches) {
+            if (index != *kept)
+                plan.removed.push_back(index);
+        }
+        if (!kept)
+            ++added;
+        plan.writes.push_back({&change, kept});
+    }
+    plan.remaining = names.size() - plan.removed.size() + added;
+    return plan;
+}
+
+} // namespace korvelin

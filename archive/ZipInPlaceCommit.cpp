@@ -1,0 +1,676 @@
+#include "archive/ZipInPlaceCommit.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
+#include <numeric>
+#include <optional>
+#include <string_view>
+#include <tuple>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvelin {
+
+namespace {
+
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kEndSize = 22;
+constexpr std::uint32_t kNoValue32 = 0xFFFFFFFFu;
+constexpr std::uint16_t kNoValue16 = 0xFFFF;
+
+// Zip readers (the game's among them) look for the end record among the last
+// 65535 bytes of the file; the old one must stay there while the new tail is
+// appended. The margin covers readers that count the record's own bytes.
+constexpr std::uint64_t kReaderWindow = 65535 - 1024;
+// The end record with its comment is written within one sector.
+constexpr std::uint64_t kSector = 512;
+// A file to add larger than this makes a tail that cannot fit the window.
+constexpr std::uint64_t kLargestFileToAdd = 4 * 1024 * 1024;
+// Space left unused by removed entries before the kept ones end: beyond this
+// (and beyond 1/32 of the archive) a rewrite, which leaves none, is chosen.
+constexpr std::uint64_t kTolerableUnused = 1024 * 1024;
+
+// Made by: Unix, version 6.3; the same as new entries of a rewrite.
+constexpr std::uint16_t kMadeBy = (3 << 8) | 63;
+constexpr std::uint32_t kNewEntryAttributes = 0100666u << 16;
+
+std::uint16_t get16(std::string_view b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at])
+                                      | (static_cast<std::uint8_t>(b[at + 1]) << 8));
+}
+
+std::uint32_t get32(std::string_view b, std::size_t at)
+{
+    return get16(b, at) | (static_cast<std::uint32_t>(get16(b, at + 2)) << 16);
+}
+
+void put16(std::string& b, std::uint32_t value)
+{
+    b.push_back(static_cast<char>(value & 0xFF));
+    b.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void put32(std::string& b, std::uint32_t value)
+{
+    put16(b, value & 0xFFFF);
+    put16(b, value >> 16);
+}
+
+InPlaceCommit declined(std::string why)
+{
+    InPlaceCommit result;
+    result.state = InPlaceCommit::State::Declined;
+    result.outcome = FileOutcome::failure(FileProblem::Unsupported, std::move(why));
+    return result;
+}
+
+InPlaceCommit failed(FileOutcome outcome)
+{
+    InPlaceCommit result;
+    result.state = InPlaceCommit::State::Failed;
+    result.outcome = std::move(outcome);
+    return result;
+}
+
+bool readFully(int fd, char* data, std::size_t length, std::uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t got = pread(fd, data, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        length -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool writeFully(int fd, std::string_view data, std::uint64_t offset, int& error)
+{
+    while (!data.empty()) {
+        const ssize_t written = pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+bool flush(int fd, int& error)
+{
+    if (fdatasync(fd) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+// The archive's file, opened for writing, locked against other saves and
+// leased: the lease is granted only while no other program has the file
+// open, and while it is held an open elsewhere waits until it is given back.
+class LeasedFile {
+public:
+    ~LeasedFile()
+    {
+        if (m_fd < 0)
+            return;
+        if (m_leased)
+            (void)fcntl(m_fd, F_SETLEASE, F_UNLCK);
+        close(m_fd);
+    }
+
+    // Declined (with the reason) when the file cannot be had this way.
+    std::optional<std::string> open(const std::filesystem::path& file)
+    {
+        // Not blocking: a named pipe put in the archive's place must not hang the save.
+        m_fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+        if (m_fd < 0)
+            return "the archive cannot be opened for writing";
+        if (fstat(m_fd, &m_stat) != 0 || !S_ISREG(m_stat.st_mode))
+            return "the archive is not an ordinary file";
+        if (flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+            return "another save of the archive is running";
+        // A broken lease is announced by a signal; SIGURG is ignored unless
+        // handled, so the announcement cannot end the program.
+        if (fcntl(m_fd, F_SETSIG, SIGURG) != 0 || fcntl(m_fd, F_SETLEASE, F_WRLCK) != 0)
+            return "another program has the archive open, or the file system cannot tell";
+        m_leased = true;
+        return std::nullopt;
+    }
+
+    int fd() const { return m_fd; }
+    const struct stat& stat() const { return m_stat; }
+
+    // Back to the file as opened, byte for byte and with its modification
+    // time, so that it still counts as the archive that was loaded.
+    void restore()
+    {
+        (void)ftruncate(m_fd, m_stat.st_size);
+        const struct timespec times[2] = {m_stat.st_atim, m_stat.st_mtim};
+        (void)futimens(m_fd, times);
+        (void)fdatasync(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+    struct stat m_stat {};
+    bool m_leased = false;
+};
+
+struct EndRecord {
+    std::uint64_t position = 0;
+    std::uint32_t entries = 0;
+    std::uint64_t directoryOffset = 0;
+    std::uint64_t directorySize = 0;
+    std::string comment;
+};
+
+std::optional<EndRecord> readEndRecord(int fd, std::uint64_t fileSize, std::string& why)
+{
+    const std::uint64_t span = std::min<std::uint64_t>(fileSize, kEndSize + 0xFFFF);
+    std::string tail(span, '\0');
+    if (span < kEndSize || !readFully(fd, tail.data(), tail.size(), fileSize - span)) {
+        why = "the archive's end cannot be read";
+        return std::nullopt;
+    }
+    // The record whose comment ends exactly at the end of the file.
+    for (std::size_t at = span - kEndSize + 1; at-- > 0;) {
+        if (get32(tail, at) != kEndSignature || at + kEndSize + get16(tail, at + 20) != span)
+            continue;
+        EndRecord end;
+        end.position = fileSize - span + at;
+        if (get16(tail, at + 4) != 0 || get16(tail, at + 6) != 0
+            || get16(tail, at + 8) != get16(tail, at + 10)) {
+            why = "a multi-part archive";
+            return std::nullopt;
+        }
+        end.entries = get16(tail, at + 10);
+        end.directorySize = get32(tail, at + 12);
+        end.directoryOffset = get32(tail, at + 16);
+        end.comment.assign(tail, at + kEndSize, get16(tail, at + 20));
+        if (end.entries == kNoValue16 || end.directorySize == kNoValue32
+            || end.directoryOffset == kNoValue32
+            || (at >= 20 && get32(tail, at - 20) == 0x07064b50)) {
+            why = "a Zip64 archive";
+            return std::nullopt;
+        }
+        if (end.directoryOffset + end.directorySize != end.position) {
+            why = "bytes between the directory and the end record, or before the archive";
+            return std::nullopt;
+        }
+        if (kEndSize + end.comment.size() > kSector) {
+            why = "an archive comment too long to write in one sector";
+            return std::nullopt;
+        }
+        return end;
+    }
+    why = "no end record at the end of the file";
+    return std::nullopt;
+}
+
+struct OldEntry {
+    std::string_view record; // the whole directory record, kept byte for byte
+    std::string name;
+    std::uint64_t localOffset = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint16_t flags = 0;
+    std::uint16_t madeBy = 0;
+    std::uint16_t internalAttributes = 0;
+    std::uint32_t externalAttributes = 0;
+    std::string_view comment;
+};
+
+bool parseDirectory(std::string_view directory, const EndRecord& end, std::vector<OldEntry>& entries,
+                    std::string& why)
+{
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < end.entries; ++i) {
+        if (at + kCentralHeaderSize > directory.size() || get32(directory, at) != kCentralSignature) {
+            why = "a damaged directory";
+            return false;
+        }
+        const std::size_t nameLength = get16(directory, at + 28);
+        const std::size_t extraLength = get16(directory, at + 30);
+        const std::size_t commentLength = get16(directory, at + 32);
+        const std::size_t length = kCentralHeaderSize + nameLength + extraLength + commentLength;
+        if (at + length > directory.size()) {
+            why = "a damaged directory";
+            return false;
+        }
+        OldEntry entry;
+        entry.record = directory.substr(at, length);
+        entry.name.assign(directory.substr(at + kCentralHeaderSize, nameLength));
+        entry.flags = get16(directory, at + 8);
+        entry.compressedSize = get32(directory, at + 20);
+        entry.localOffset = get32(directory, at + 42);
+        entry.madeBy = get16(directory, at + 4);
+        entry.internalAttributes = get16(directory, at + 36);
+        entry.externalAttributes = get32(directory, at + 38);
+        entry.comment = entry.record.substr(kCentralHeaderSize + nameLength + extraLength);
+        if (entry.compressedSize == kNoValue32 || get32(directory, at + 24) == kNoValue32
+            || entry.localOffset == kNoValue32 || get16(directory, at + 34) != 0) {
+            why = "a Zip64 or multi-part entry";
+            return false;
+        }
+        if (entry.name.find('\0') != std::string::npos
+            || entry.localOffset + kLocalHeaderSize > end.directoryOffset) {
+            why = "a damaged directory";
+            return false;
+        }
+        entries.push_back(std::move(entry));
+        at += length;
+    }
+    if (at != directory.size()) {
+        why = "a damaged directory";
+        return false;
+    }
+    return true;
+}
+
+// Where the entry's local header, data and data descriptor end.
+std::optional<std::uint64_t> entryEnd(int fd, const OldEntry& entry)
+{
+    char header[kLocalHeaderSize];
+    if (!readFully(fd, header, sizeof header, entry.localOffset))
+        return std::nullopt;
+    const std::string_view h(header, sizeof header);
+    if (get32(h, 0) != kLocalSignature)
+        return std::nullopt;
+    std::uint64_t end = entry.localOffset + kLocalHeaderSize + get16(h, 26) + get16(h, 28)
+        + entry.compressedSize;
+    if ((entry.flags & 0x8) != 0) {
+        char signature[4];
+        if (!readFully(fd, signature, sizeof signature, end))
+            return std::nullopt;
+        end += get32(std::string_view(signature, 4), 0) == kDescriptorSignature ? 16 : 12;
+    }
+    return end;
+}
+
+std::pair<std::uint16_t, std::uint16_t> dosTimeAndDate(std::time_t when)
+{
+    struct tm local {};
+    if (localtime_r(&when, &local) == nullptr || local.tm_year < 80)
+        return {0, (1 << 5) | 1}; // 1980-01-01, the earliest a zip can say
+    const auto time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5)
+                                                 | (local.tm_sec / 2));
+    const auto date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9)
+                                                 | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    return {time, date};
+}
+
+// An entry to write, encoded once; only its directory record depends on
+// where it lands.
+struct NewEntry {
+    std::string local; // local header, name and data
+    std::string name;
+    std::uint16_t needed = 20;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 8;
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t size = 0;
+    std::uint16_t madeBy = kMadeBy;
+    std::uint16_t internalAttributes = 0;
+    std::uint32_t externalAttributes = kNewEntryAttributes;
+    std::string comment;
+};
+
+bool deflateAll(const std::string& data, std::string& packed)
+{
+    z_stream stream {};
+    // Raw deflate at the highest level, as a rewrite stores new entries.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    packed.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int status = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return status == Z_STREAM_END;
+}
+
+NewEntry encode(const std::string& name, const std::string& data, std::time_t modified)
+{
+    NewEntry entry;
+    entry.name = name;
+    entry.size = static_cast<std::uint32_t>(data.size());
+    entry.crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    std::string packed;
+    const bool deflated = deflateAll(data, packed) && packed.size() < data.size();
+    if (deflated) {
+        entry.method = 8;
+        entry.flags = 0x2; // deflated at the highest level
+        entry.needed = 20;
+    } else {
+        entry.method = 0;
+        entry.flags = 0;
+        entry.needed = 10;
+    }
+    const std::string& stored = deflated ? packed : data;
+    entry.compressedSize = static_cast<std::uint32_t>(stored.size());
+    std::tie(entry.time, entry.date) = dosTimeAndDate(modified);
+
+    std::string& b = entry.local;
+    put32(b, kLocalSignature);
+    put16(b, entry.needed);
+    put16(b, entry.flags);
+    put16(b, entry.method);
+    put16(b, entry.time);
+    put16(b, entry.date);
+    put32(b, entry.crc);
+    put32(b, entry.compressedSize);
+    put32(b, entry.size);
+    put16(b, static_cast<std::uint32_t>(name.size()));
+    put16(b, 0);
+    b += name;
+    b += stored;
+    return entry;
+}
+
+void appendDirectoryRecord(std::string& b, const NewEntry& entry, std::uint64_t offset)
+{
+    put32(b, kCentralSignature);
+    put16(b, entry.madeBy);
+    put16(b, entry.needed);
+    put16(b, entry.flags);
+    put16(b, entry.method);
+    put16(b, entry.time);
+    put16(b, entry.date);
+    put32(b, entry.crc);
+    put32(b, entry.compressedSize);
+    put32(b, entry.size);
+    put16(b, static_cast<std::uint32_t>(entry.name.size()));
+    put16(b, 0);
+    put16(b, static_cast<std::uint32_t>(entry.comment.size()));
+    put16(b, 0);
+    put16(b, entry.internalAttributes);
+    put32(b, entry.externalAttributes);
+    put32(b, static_cast<std::uint32_t>(offset));
+    b += entry.name;
+    b += entry.comment;
+}
+
+// One entry of the new directory: an old record kept as it is, or a new entry.
+struct DirectoryItem {
+    const OldEntry* kept = nullptr;
+    std::size_t written = 0; // index into the new entries when kept is null
+};
+
+struct Tail {
+    std::string bytes;
+    std::size_t body = 0; // bytes before the end record
+};
+
+// The new entries, the directory and the end record, for a tail starting at
+// `base`; the directory is moved on (zeros before it) so that the end record
+// stays within one sector.
+std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& written,
+                              const std::vector<DirectoryItem>& directoryOrder, const std::string& comment)
+{
+    Tail tail;
+    std::string& b = tail.bytes;
+    std::vector<std::uint64_t> offsets;
+    for (const NewEntry& entry : written) {
+        offsets.push_back(base + b.size());
+        b += entry.local;
+    }
+    std::string directory;
+    for (const DirectoryItem& item : directoryOrder) {
+        if (item.kept != nullptr)
+            directory.append(item.kept->record);
+        else
+            appendDirectoryRecord(directory, written[item.written], offsets[item.written]);
+    }
+    const std::uint64_t endAt = base + b.size() + directory.size();
+    if (endAt % kSector + kEndSize + comment.size() > kSector)
+        b.append(kSector - endAt % kSector, '\0');
+    const std::uint64_t directoryOffset = base + b.size();
+    b += directory;
+    tail.body = b.size();
+    if (base + b.size() + kEndSize + comment.size() >= kNoValue32 || directoryOrder.size() >= kNoValue16)
+        return std::nullopt; // would need Zip64
+    put32(b, kEndSignature);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, static_cast<std::uint32_t>(directoryOrder.size()));
+    put16(b, static_cast<std::uint32_t>(directoryOrder.size()));
+    put32(b, static_cast<std::uint32_t>(directory.size()));
+    put32(b, static_cast<std::uint32_t>(directoryOffset));
+    put16(b, static_cast<std::uint32_t>(comment.size()));
+    b += comment;
+    return tail;
+}
+
+// Whether the bytes hold anything a reader looking for the end record could
+// take for one (end record, Zip64 end record or locator).
+bool holdsEndSignature(std::string_view bytes)
+{
+    for (const std::string_view signature : {std::string_view("PK\x05\x06", 4), std::string_view("PK\x06\x06", 4),
+                                              std::string_view("PK\x06\x07", 4)}) {
+        if (bytes.find(signature) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+bool readFileToAdd(const std::filesystem::path& file, std::string& data, std::time_t& modified)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && static_cast<std::uint64_t>(st.st_size) <= kLargestFileToAdd;
+    if (ok) {
+        data.resize(static_cast<std::size_t>(st.st_size));
+        ok = readFully(fd, data.data(), data.size(), 0);
+        modified = st.st_mtim.tv_sec;
+    }
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const FileFingerprint& loaded,
+                            const std::vector<ZipChange>& changes,
+                            const std::function<void(InPlaceStep, int file)>& observe)
+{
+    LeasedFile file;
+    if (const std::optional<std::string> why = file.open(realArchive))
+        return declined(*why);
+    const int fd = file.fd();
+    if (fingerprintOfOpenFile(fd) != loaded)
+        return failed(FileOutcome::failure(FileProblem::ChangedOnDisk,
+                                           "the archive changed on disk since it was loaded"));
+    const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
+
+    std::string why;
+    const std::optional<EndRecord> end = readEndRecord(fd, oldSize, why);
+    if (!end)
+        return declined(why);
+    if (end->directorySize > kReaderWindow)
+        return declined("a directory too large for the 64 KiB window");
+    std::string directory(end->directorySize, '\0');
+    if (!readFully(fd, directory.data(), directory.size(), end->directoryOffset))
+        return declined("the directory cannot be read");
+    std::vector<OldEntry> entries;
+    if (!parseDirectory(directory, *end, entries, why))
+        return declined(why);
+
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const OldEntry& entry : entries)
+        names.push_back(entry.name);
+    const ZipChangePlan plan = planChanges(names, changes);
+    if (plan.remaining == 0)
+        return failed(FileOutcome::failure(FileProblem::Failed,
+                                           "the archive would be left without any entry"));
+
+    // Entries whose data goes: removed, or replaced by a write.
+    std::vector<bool> dropped(entries.size(), false);
+    for (const std::size_t index : plan.removed)
+        dropped[index] = true;
+    std::vector<std::optional<std::size_t>> writtenFor(entries.size());
+    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
+        if (plan.writes[w].replaces) {
+            dropped[*plan.writes[w].replaces] = true;
+            writtenFor[*plan.writes[w].replaces] = w;
+        }
+    }
+
+    // The new tail begins at the first of the dropped entries that stand
+    // after every kept one, else at the old directory.
+    std::vector<std::size_t> byOffset(entries.size());
+    std::iota(byOffset.begin(), byOffset.end(), 0);
+    std::sort(byOffset.begin(), byOffset.end(),
+              [&](std::size_t a, std::size_t b) { return entries[a].localOffset < entries[b].localOffset; });
+    std::uint64_t tailStart = end->directoryOffset;
+    for (auto it = byOffset.rbegin(); it != byOffset.rend() && dropped[*it]; ++it)
+        tailStart = entries[*it].localOffset;
+    std::uint64_t keptBytes = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (dropped[i])
+            continue;
+        const std::optional<std::uint64_t> entryEnds = entryEnd(fd, entries[i]);
+        if (!entryEnds || *entryEnds > tailStart)
+            return declined("entries that overlap or cannot be read");
+        keptBytes += *entryEnds - entries[i].localOffset;
+    }
+    if (keptBytes < tailStart) {
+        const std::uint64_t unused = tailStart - keptBytes;
+        if (unused > kTolerableUnused && unused > tailStart / 32)
+            return declined("too much space left unused by removed entries");
+    }
+
+    // The entries to write, and the new directory's order: the archive's
+    // own, a replacing entry in the place of the one it replaces, new
+    // entries last.
+    std::vector<NewEntry> written;
+    std::vector<DirectoryItem> directoryOrder;
+    const std::time_t now = std::time(nullptr);
+    for (const ZipChangePlan::Write& write : plan.writes) {
+        const ZipChange& change = *write.change;
+        if (change.kind == ZipChange::Kind::AddBytes) {
+            if (change.bytes.size() > kLargestFileToAdd)
+                return declined("an entry too large for the 64 KiB window");
+            written.push_back(encode(change.name, change.bytes, now));
+        } else {
+            std::string data;
+            std::time_t modified = now;
+            if (!readFileToAdd(change.file, data, modified))
+                return declined("a file to add that is large or cannot be read here");
+            written.push_back(encode(change.name, data, modified));
+        }
+        if (write.replaces) {
+            // What the replaced entry says of itself besides its data stays.
+            const OldEntry& old = entries[*write.replaces];
+            written.back().madeBy = old.madeBy;
+            written.back().internalAttributes = old.internalAttributes;
+            written.back().externalAttributes = old.externalAttributes;
+            written.back().comment.assign(old.comment);
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (writtenFor[i])
+            directoryOrder.push_back({nullptr, *writtenFor[i]});
+        else if (!dropped[i])
+            directoryOrder.push_back({&entries[i], 0});
+    }
+    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
+        if (!plan.writes[w].replaces)
+            directoryOrder.push_back({nullptr, w});
+    }
+
+    // The final tail where the old one began, and the copy appended first,
+    // past both the old end and the final tail's end.
+    const std::optional<Tail> finalTail = buildTail(tailStart, written, directoryOrder, end->comment);
+    if (!finalTail)
+        return declined("the new archive would need Zip64");
+    const std::uint64_t appendAt = std::max(oldSize, tailStart + finalTail->bytes.size());
+    const std::optional<Tail> appended = buildTail(appendAt, written, directoryOrder, end->comment);
+    if (!appended)
+        return declined("the new archive would need Zip64");
+    if (appendAt + appended->bytes.size() - end->position > kReaderWindow)
+        return declined("a new tail too large for the 64 KiB window");
+    if (holdsEndSignature(std::string_view(appended->bytes).substr(0, appended->body))
+        || holdsEndSignature(std::string_view(finalTail->bytes).substr(0, finalTail->body)))
+        return declined("new bytes that readers could take for an end record");
+
+    // Room for both copies first, so a full disk stops the commit before
+    // anything is written.
+    const std::uint64_t reach = appendAt + appended->bytes.size();
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize), static_cast<off_t>(reach - oldSize))
+        != 0) {
+        const int error = errno;
+        file.restore(); // gives back what was reserved
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+            return failed(failureFromErrno(error, "cannot write the archive"));
+        if (error != EOPNOTSUPP)
+            return declined("space cannot be reserved");
+    }
+
+    // 1. The appended copy: until its end record lands, the old archive.
+    int error = 0;
+    const std::string_view appendedBytes = appended->bytes;
+    bool appendedWhole = writeFully(fd, appendedBytes.substr(0, appended->body), appendAt, error)
+        && flush(fd, error);
+    if (appendedWhole && observe)
+        observe(InPlaceStep::TailAppended, fd);
+    appendedWhole = appendedWhole
+        && writeFully(fd, appendedBytes.substr(appended->body), appendAt + appended->body, error)
+        && flush(fd, error);
+    if (!appendedWhole) {
+        file.restore();
+        return failed(failureFromErrno(error, "cannot write the archive"));
+    }
+
+    // 2. and 3. From here on the file holds the new archive whatever
+    // happens; a failure only leaves it less compact. The old end record,
+    // now unused, is wiped first: a reader that weighs every end record it
+    // finds (libzip) could otherwise still pick the old one.
+    static constexpr char kWiped[4] = {};
+    (void)writeFully(fd, std::string_view(kWiped, sizeof kWiped), end->position, error);
+    if (observe)
+        observe(InPlaceStep::AppendedArchive, fd);
+    if (writeFully(fd, finalTail->bytes, tailStart, error) && flush(fd, error)) {
+        if (observe)
+            observe(InPlaceStep::FinalTailWritten, fd);
+        if (ftruncate(fd, static_cast<off_t>(tailStart + finalTail->bytes.size())) == 0)
+            (void)fdatasync(fd);
+    }
+
+    InPlaceCommit result;
+    result.state = InPlaceCommit::State::Done;
+    result.written = fingerprintOfOpenFile(fd).value_or(FileFingerprint{});
+    return result;
+}
+
+} // namespace korvelin
