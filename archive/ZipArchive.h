@@ -1,9 +1,11 @@
 #pragma once
 // The zip component over libzip: ZipArchive reads an archive's entries,
-// ZipUpdate changes an archive in one commit (the new archive is written
-// beside the old one and swapped in with one rename, so the archive on disk is
-// always either wholly the old one or wholly the new one; see
-// ZipRewriteSource).
+// ZipUpdate changes an archive in one commit, after which, and at every
+// moment of which, the archive on disk is either wholly the old one or wholly
+// the new one. Where it safely can, a commit changes the file where it lies,
+// writing only the new entries and directory (see ZipInPlaceCommit); else it
+// writes a new archive beside the old one and swaps it in with one rename
+// (see ZipRewriteSource).
 //
 // Entry names are raw bytes, kept exactly as the archive holds them; nothing
 // here decodes them. Nothing reads a whole archive into memory: entries are
@@ -154,7 +156,8 @@ public:
     // temporary file beside it; one that was killed leaves it whole too, and
     // the next commit removes what it left. After a commit the archive keeps
     // its permission bits (and owner, where the system allows) and is on the
-    // disk.
+    // disk. A program that has the archive open while it is committed goes
+    // on reading the archive it opened.
     FileOutcome commit();
 
     // After a successful commit, the fingerprint of the archive as written

@@ -633,7 +633,7 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
         file.restore(); // gives back what was reserved
         if (error == ENOSPC || error == EDQUOT || error == EFBIG)
             return failed(failureFromErrno(error, "cannot write the archive"));
-        if (error != EOPNOTSUPP)
+        if (error != EOPNOTSUPP && error != ENOSYS)
             return declined("space cannot be reserved");
     }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The file side of a ZipUpdate commit: a libzip source that reads the archive
-// and writes its new version into a temporary file beside it, then puts the
-// new file in the archive's place with one atomic rename. Whenever the
+// The file side of a ZipUpdate commit that cannot change the archive in place
+// (see ZipInPlaceCommit): a libzip source that reads the archive and writes
+// its new version into a temporary file beside it, then puts the new file in
+// the archive's place with one atomic rename. Whenever the
 // process stops (killed, out of space, a power cut), the archive's name holds
 // either the whole old archive or the whole new one.
 //
