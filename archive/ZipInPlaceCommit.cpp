@@ -355,6 +355,22 @@ bool deflateAll(const std::string& data, std::string& packed)
     return status == Z_STREAM_END;
 }
 
+// The fields a local header and a directory record share, in the same order
+// in both: version needed, flags, method, time, date, checksum, sizes and the
+// name's length.
+void appendSharedFields(std::string& b, const NewEntry& entry)
+{
+    put16(b, entry.needed);
+    put16(b, entry.flags);
+    put16(b, entry.method);
+    put16(b, entry.time);
+    put16(b, entry.date);
+    put32(b, entry.crc);
+    put32(b, entry.compressedSize);
+    put32(b, entry.size);
+    put16(b, static_cast<std::uint32_t>(entry.name.size()));
+}
+
 NewEntry encode(const std::string& name, const std::string& data, std::time_t modified)
 {
     NewEntry entry;
@@ -379,15 +395,7 @@ NewEntry encode(const std::string& name, const std::string& data, std::time_t mo
 
     std::string& b = entry.local;
     put32(b, kLocalSignature);
-    put16(b, entry.needed);
-    put16(b, entry.flags);
-    put16(b, entry.method);
-    put16(b, entry.time);
-    put16(b, entry.date);
-    put32(b, entry.crc);
-    put32(b, entry.compressedSize);
-    put32(b, entry.size);
-    put16(b, static_cast<std::uint32_t>(name.size()));
+    appendSharedFields(b, entry);
     put16(b, 0);
     b += name;
     b += stored;
@@ -398,15 +406,7 @@ void appendDirectoryRecord(std::string& b, const NewEntry& entry, std::uint64_t 
 {
     put32(b, kCentralSignature);
     put16(b, entry.madeBy);
-    put16(b, entry.needed);
-    put16(b, entry.flags);
-    put16(b, entry.method);
-    put16(b, entry.time);
-    put16(b, entry.date);
-    put32(b, entry.crc);
-    put32(b, entry.compressedSize);
-    put32(b, entry.size);
-    put16(b, static_cast<std::uint32_t>(entry.name.size()));
+    appendSharedFields(b, entry);
     put16(b, 0);
     put16(b, static_cast<std::uint32_t>(entry.comment.size()));
     put16(b, 0);
