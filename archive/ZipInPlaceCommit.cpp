@@ -193,6 +193,15 @@ std::optional<EndRecord> readEndRecord(int fd, std::uint64_t fileSize, std::stri
         why = "the archive's end cannot be read";
         return std::nullopt;
     }
+    // Only one end record may be in sight: where there are more, readers
+    // may differ on which one is the archive's, and the commit must build on
+    // the directory Korvelin read.
+    const std::string_view endSignature("PK\x05\x06", 4);
+    const std::size_t first = tail.find(endSignature);
+    if (first == std::string::npos || tail.find(endSignature, first + 1) != std::string::npos) {
+        why = first == std::string::npos ? "no end record" : "more than one end record near the end";
+        return std::nullopt;
+    }
     // The record whose comment ends exactly at the end of the file.
     for (std::size_t at = span - kEndSize + 1; at-- > 0;) {
         if (get32(tail, at) != kEndSignature || at + kEndSize + get16(tail, at + 20) != span)
