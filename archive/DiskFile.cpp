@@ -169,6 +169,41 @@ FileOutcome checkReplaceable(const std::filesystem::path& realFile)
     return FileOutcome::success();
 }
 
+bool writeAllAt(int descriptor, std::string_view data, std::uint64_t offset, int& error)
+{
+    while (!data.empty()) {
+        const ssize_t written = pwrite(descriptor, data.data(), data.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+bool readUpTo(int descriptor, char* data, std::size_t length, std::uint64_t offset, std::size_t& got,
+              int& error)
+{
+    got = 0;
+    while (got < length) {
+        const ssize_t n = pread(descriptor, data + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0)
+            break; // the end of the file
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 FileOutcome failureFromErrno(int errorNumber, std::string_view doing)
 {
     FileProblem problem = FileProblem::Failed;

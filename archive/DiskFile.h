@@ -43,6 +43,16 @@ FileOutcome checkReplaceable(const std::filesystem::path& realFile);
 // device"; `doing` ("cannot read the file") goes in front of rarer errors.
 FileOutcome failureFromErrno(int errorNumber, std::string_view doing = {});
 
+// Writes all of `data` at `offset` (retrying short writes); false with
+// `error` set to the system error when a write fails.
+bool writeAllAt(int descriptor, std::string_view data, std::uint64_t offset, int& error);
+
+// Reads up to `length` bytes at `offset` into `data`, stopping early only at
+// the end of the file; `got` says how many. False with `error` set when a
+// read fails.
+bool readUpTo(int descriptor, char* data, std::size_t length, std::uint64_t offset, std::size_t& got,
+              int& error);
+
 // The file name's bytes as a path (the file system's bytes on Linux).
 std::filesystem::path pathFromBytes(std::string_view bytes);
 

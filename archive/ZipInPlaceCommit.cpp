@@ -86,35 +86,12 @@ InPlaceCommit failed(FileOutcome outcome)
     return result;
 }
 
+// All `length` bytes at `offset`; false on an error or the end of the file.
 bool readFully(int fd, char* data, std::size_t length, std::uint64_t offset)
 {
-    while (length > 0) {
-        const ssize_t got = pread(fd, data, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        length -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-bool writeFully(int fd, std::string_view data, std::uint64_t offset, int& error)
-{
-    while (!data.empty()) {
-        const ssize_t written = pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-        offset += static_cast<std::uint64_t>(written);
-    }
-    return true;
+    std::size_t got = 0;
+    int error = 0;
+    return readUpTo(fd, data, length, offset, got, error) && got == length;
 }
 
 bool flush(int fd, int& error)
@@ -649,12 +626,12 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     // 1. The appended copy: until its end record lands, the old archive.
     int error = 0;
     const std::string_view appendedBytes = appended->bytes;
-    bool appendedWhole = writeFully(fd, appendedBytes.substr(0, appended->body), appendAt, error)
+    bool appendedWhole = writeAllAt(fd, appendedBytes.substr(0, appended->body), appendAt, error)
         && flush(fd, error);
     if (appendedWhole && observe)
         observe(InPlaceStep::TailAppended, fd);
     appendedWhole = appendedWhole
-        && writeFully(fd, appendedBytes.substr(appended->body), appendAt + appended->body, error)
+        && writeAllAt(fd, appendedBytes.substr(appended->body), appendAt + appended->body, error)
         && flush(fd, error);
     if (!appendedWhole) {
         file.restore();
@@ -666,10 +643,10 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     // now unused, is wiped first: a reader that weighs every end record it
     // finds (libzip) could otherwise still pick the old one.
     static constexpr char kWiped[4] = {};
-    (void)writeFully(fd, std::string_view(kWiped, sizeof kWiped), end->position, error);
+    (void)writeAllAt(fd, std::string_view(kWiped, sizeof kWiped), end->position, error);
     if (observe)
         observe(InPlaceStep::AppendedArchive, fd);
-    if (writeFully(fd, finalTail->bytes, tailStart, error) && flush(fd, error)) {
+    if (writeAllAt(fd, finalTail->bytes, tailStart, error) && flush(fd, error)) {
         if (observe)
             observe(InPlaceStep::FinalTailWritten, fd);
         if (ftruncate(fd, static_cast<off_t>(tailStart + finalTail->bytes.size())) == 0)

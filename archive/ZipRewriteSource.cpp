@@ -67,23 +67,6 @@ bool sameState(const struct stat& a, const struct stat& b)
         && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-bool writeFully(int fd, const char* data, std::size_t length, std::uint64_t offset, int& error)
-{
-    while (length > 0) {
-        const ssize_t written = pwrite(fd, data, length, static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-        offset += static_cast<std::uint64_t>(written);
-    }
-    return true;
-}
-
 FileOutcome writeProblem(int errorNumber)
 {
     return failureFromErrno(errorNumber, "cannot write the new archive");
@@ -234,18 +217,9 @@ bool ZipRewriteSource::failWrite(int errorNumber)
 
 bool ZipRewriteSource::readFully(char* data, std::size_t length, std::uint64_t offset, std::size_t& got)
 {
-    got = 0;
-    while (got < length) {
-        const ssize_t n = pread(m_input, data + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(ZIP_ER_READ, errno, failureFromErrno(errno, "cannot read the archive"));
-        }
-        if (n == 0)
-            break; // the end of the file
-        got += static_cast<std::size_t>(n);
-    }
+    int error = 0;
+    if (!readUpTo(m_input, data, length, offset, got, error))
+        return fail(ZIP_ER_READ, error, failureFromErrno(error, "cannot read the archive"));
     return true;
 }
 
@@ -370,7 +344,7 @@ bool ZipRewriteSource::cloneFront(std::uint64_t length)
             if (!readFully(m_writeBuffer.get(), chunk, done, moved))
                 return false;
             int error = 0;
-            if (moved > 0 && !writeFully(m_output, m_writeBuffer.get(), moved, done, error))
+            if (moved > 0 && !writeAllAt(m_output, std::string_view(m_writeBuffer.get(), moved), done, error))
                 return failWrite(error);
         }
         if (moved == 0)
@@ -400,7 +374,7 @@ bool ZipRewriteSource::flush()
     if (m_bufferLength == 0)
         return true;
     int error = 0;
-    if (!writeFully(m_output, m_writeBuffer.get(), m_bufferLength, m_bufferStart, error))
+    if (!writeAllAt(m_output, std::string_view(m_writeBuffer.get(), m_bufferLength), m_bufferStart, error))
         return failWrite(error);
     m_fileEnd = std::max(m_fileEnd, m_bufferStart + m_bufferLength);
     m_bufferLength = 0;
@@ -428,7 +402,8 @@ zip_int64_t ZipRewriteSource::write(const char* data, zip_uint64_t length)
             m_bufferStart = m_writePosition;
             if (remaining >= kBufferSize) {
                 int error = 0;
-                if (!writeFully(m_output, data, static_cast<std::size_t>(remaining), m_writePosition, error)) {
+                const std::string_view rest(data, static_cast<std::size_t>(remaining));
+                if (!writeAllAt(m_output, rest, m_writePosition, error)) {
                     failWrite(error);
                     return -1;
                 }

@@ -111,11 +111,7 @@ std::vector<std::string_view> wordsOf(std::string_view value)
 
 std::string_view trimBlanks(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    return trimCharacters(text, " \t");
 }
 
 // The map name of a "map" line ("map", a separator, then a quoted or plain

@@ -83,13 +83,18 @@ std::vector<std::string_view> splitLines(std::string_view bytes)
     return lines;
 }
 
-std::string_view trimSpaces(std::string_view text)
+std::string_view trimCharacters(std::string_view text, std::string_view characters)
 {
-    const auto first = text.find_first_not_of(' ');
+    const auto first = text.find_first_not_of(characters);
     if (first == std::string_view::npos)
         return {};
-    const auto last = text.find_last_not_of(' ');
+    const auto last = text.find_last_not_of(characters);
     return text.substr(first, last - first + 1);
+}
+
+std::string_view trimSpaces(std::string_view text)
+{
+    return trimCharacters(text, " ");
 }
 
 char asciiLower(char c)

@@ -22,6 +22,8 @@ std::string latin1FromUtf8(std::string_view text);
 // ends with a line end has no empty line after it. Views point into `bytes`.
 std::vector<std::string_view> splitLines(std::string_view bytes);
 
+// Removes any of `characters` at both ends.
+std::string_view trimCharacters(std::string_view text, std::string_view characters);
 // Removes spaces (only spaces, never tabs) at both ends.
 std::string_view trimSpaces(std::string_view text);
 

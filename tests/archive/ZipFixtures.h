@@ -3,6 +3,8 @@
 // with libzip directly (so the adapter is not tested with itself), and a
 // small reader of the raw zip layout to compare entries byte for byte.
 
+#include "archive/ZipArchive.h"
+
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -313,6 +315,31 @@ inline void patchBytes(const fs::path& file, const std::string& from, const std:
     writeBytes(file, bytes);
 }
 
+// The fingerprint a load of the archive records, for a ZipUpdate.
+inline FileFingerprint loadedFingerprint(const fs::path& file)
+{
+    ZipArchive archive;
+    EXPECT_TRUE(archive.open(file));
+    return archive.fingerprint();
+}
+
+// Little-endian fields for archives written by hand.
+inline void put16(std::string& b, std::uint32_t value)
+{
+    b.push_back(static_cast<char>(value & 0xFF));
+    b.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+inline void put32(std::string& b, std::uint32_t value)
+{
+    put16(b, value & 0xFFFF);
+    put16(b, value >> 16);
+}
+inline void put64(std::string& b, std::uint64_t value)
+{
+    put32(b, static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
+    put32(b, static_cast<std::uint32_t>(value >> 32));
+}
+
 inline std::uint32_t crc32Of(const std::string& data)
 {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -328,18 +355,6 @@ inline std::uint32_t crc32Of(const std::string& data)
 // lives in the Zip64 extra fields and the Zip64 end records.
 inline void buildZip64(const fs::path& file, const std::vector<FixtureEntry>& entries)
 {
-    auto put16 = [](std::string& b, std::uint32_t v) {
-        b.push_back(static_cast<char>(v & 0xFF));
-        b.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto put32 = [&](std::string& b, std::uint32_t v) {
-        put16(b, v & 0xFFFF);
-        put16(b, v >> 16);
-    };
-    auto put64 = [&](std::string& b, std::uint64_t v) {
-        put32(b, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
-        put32(b, static_cast<std::uint32_t>(v >> 32));
-    };
     std::string out, central;
     for (const FixtureEntry& entry : entries) {
         const std::uint64_t offset = out.size();

@@ -23,13 +23,6 @@ using korvelin::testsupport::readAsTheGameDoes;
 
 namespace {
 
-FileFingerprint loadedFingerprint(const fs::path& file)
-{
-    ZipArchive archive;
-    EXPECT_TRUE(archive.open(file));
-    return archive.fingerprint();
-}
-
 // The whole file through a descriptor already open.
 std::string bytesOf(int fd)
 {

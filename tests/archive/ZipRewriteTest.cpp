@@ -22,36 +22,6 @@ using namespace korvelin::test;
 
 namespace {
 
-FileFingerprint loadedFingerprint(const fs::path& file)
-{
-    ZipArchive archive;
-    EXPECT_TRUE(archive.open(file));
-    return archive.fingerprint();
-}
-
-std::uint32_t crc32Of(const std::string& bytes)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<std::uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void put16(std::string& out, std::uint32_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put32(std::string& out, std::uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
 // A stored archive as a streaming writer makes it: every local header says
 // "sizes follow the data" (general purpose bit 3) and holds zeros, and a data
 // descriptor with its signature follows each entry's data. Returns where the

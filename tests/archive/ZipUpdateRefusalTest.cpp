@@ -36,13 +36,6 @@ std::vector<FixtureEntry> smallPack()
     };
 }
 
-FileFingerprint loadedFingerprint(const fs::path& file)
-{
-    ZipArchive archive;
-    EXPECT_TRUE(archive.open(file));
-    return archive.fingerprint();
-}
-
 // What a save would do to the pack.
 void addSaveChanges(ZipUpdate& update)
 {

@@ -26,13 +26,6 @@ std::vector<FixtureEntry> packEntries()
     };
 }
 
-FileFingerprint loadedFingerprint(const fs::path& file)
-{
-    ZipArchive archive;
-    EXPECT_TRUE(archive.open(file));
-    return archive.fingerprint();
-}
-
 } // namespace
 
 TEST(ZipUpdate, OneCommitAddsReplacesAndRemovesAndLeavesTheRestAsItWas)

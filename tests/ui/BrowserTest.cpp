@@ -14,14 +14,6 @@
 namespace korvelin::ui::testing {
 namespace {
 
-QStringList items(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 void openFolderByUser(FolderList* dir, const QString& folder)
 {
     for (int i = 0; i < dir->count(); ++i) {

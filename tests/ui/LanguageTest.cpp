@@ -54,14 +54,6 @@ void expectSwitchedTexts(WindowHarness& h, Language language)
     EXPECT_TRUE(form.isEnabled());
 }
 
-QStringList comboItems(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 TEST(LanguageSwitch, ChoosingEnglishSetsEveryTextAndRemembersIt)
 {
     WindowHarness h;
@@ -72,7 +64,7 @@ TEST(LanguageSwitch, ChoosingEnglishSetsEveryTextAndRemembersIt)
     EXPECT_EQ(readFile(h.settingsPath()), QByteArray("2\r\n"));
     expectSwitchedTexts(h, Language::English);
     auto* combo2 = h.find<QComboBox>("Combo2");
-    EXPECT_EQ(comboItems(combo2), (QStringList{"All", "Visible", "Not Visible"}));
+    EXPECT_EQ(items(combo2), (QStringList{"All", "Visible", "Not Visible"}));
     EXPECT_EQ(combo2->currentIndex(), 0);
 
     // The next start comes up in English without asking.
@@ -94,7 +86,7 @@ TEST(LanguageSwitch, BackToPolishGivesThePolishColumnNotTheFirstTexts)
     expectSwitchedTexts(h, Language::Polish);
     EXPECT_EQ(caption(h.find<QWidget>("Check1")), QStringLiteral("Nazwa BSP"));
     EXPECT_EQ(caption(h.find<QWidget>("Option4")), QStringLiteral("Nazwa SCR"));
-    EXPECT_EQ(comboItems(h.find<QComboBox>("Combo2")), (QStringList{"Wszystkie", "Widoczne", "Nie Widoczne"}));
+    EXPECT_EQ(items(h.find<QComboBox>("Combo2")), (QStringList{"Wszystkie", "Widoczne", "Nie Widoczne"}));
 }
 
 TEST(LanguageSwitch, DropsTheLoadedArchiveAndItsEdits)

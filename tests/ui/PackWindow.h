@@ -79,13 +79,7 @@ protected:
         return boxes;
     }
 
-    QStringList mapNames() const
-    {
-        QStringList names;
-        for (int i = 0; i < combo1()->count(); ++i)
-            names << combo1()->itemText(i);
-        return names;
-    }
+    QStringList mapNames() const { return items(combo1()); }
 
     WindowHarness h;
     Form1* form = nullptr;

@@ -16,22 +16,6 @@
 namespace korvelin::ui::testing {
 namespace {
 
-QStringList items(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 TEST(Startup, FirstStartCreatesThePolishSettingsFileAndComesUpInPolish)
 {
     WindowHarness h;
