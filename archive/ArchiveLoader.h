@@ -3,15 +3,15 @@
 // menu details read into the map table, its level shot paired by name and
 // unpacked into the work folder, and what makes the game show each map.
 //
-// A map's details come, in this order, from its own script
-// "scripts/<map>.arena" (file name without regard to case): the block naming
-// the map, or the whole file when it names no map; else from the first block
-// naming the map in another script entry; else from a block naming it in the
-// first arenas entry; else the map gets the defaults. A map counts as visible
-// when a block naming it stands in a script entry ("…arena"): an arenas file
-// does not count, as the game reads only its own "scripts/arenas.txt". The
-// archive counts as visible when it holds at least one map and every map
-// counts as visible.
+// A map's details come from the block the game uses for it: the first block
+// naming the map in the game's order of the pack's scripts (its arenas file,
+// then its listed ".arena" entries; see PackScripts.h); for a map Korvelin
+// has hidden, from the block it keeps; else the map gets the defaults. A map
+// counts as visible when a block naming it stands in a listed ".arena"
+// entry the game reads: an arenas file counts only while it is the one the
+// game reads, which depends on the other packs of the folder. The archive
+// counts as visible when it holds at least one map and every map counts as
+// visible.
 //
 // Nothing reads a whole archive into memory: scripts are read one at a time
 // (up to kScriptEntryLimit bytes each), level shots are unpacked through the
@@ -50,11 +50,18 @@ struct LoadOptions {
 struct LoadedMap {
     std::string entry;     // its map entry (List6 item), raw
     std::string name;      // its name (Combo1 item), UTF-8
-    std::string ownScript; // its own script entry, raw; empty when it has none
-    // The entry whose block (or whole file) gave the details, raw; none when
-    // the map got the defaults.
+    // The entry whose block gave the details, raw; none when the map got the
+    // defaults. The block starts at byte sourceOffset, on line sourceLine.
     std::optional<std::string> source;
+    std::size_t sourceOffset = 0;
+    std::size_t sourceLine = 0;
+    std::size_t blocksNaming = 0; // blocks the game reads that name the map
     bool visible = false;
+    bool inArenasFile = false; // a block in the pack's arenas file names it
+    bool hidden = false;       // Korvelin has hidden it and keeps its block
+    // The details as the archive holds them (or the defaults): a save
+    // rewrites only what the map table changed from these.
+    MapRow asRead;
     // The level shot it pairs with, raw; empty when none (or in the filter pass).
     std::string pictureEntry;
     // MapPicture as the load set it: "levelshots/<file name>" (UTF-8),
@@ -81,14 +88,25 @@ struct LoadedArchive {
     std::vector<LoadedMap> maps;    // by map index
 
     bool visible = false; // Image3(0) and Image3(1) shown
-    bool Label15 = false; // the archive holds an arenas entry
+    bool Label15 = false; // the archive holds the game's arenas file, scripts/arenas.txt
+    std::string defaultLongName; // what maps without details were given (UTF-8)
+
+    // Script entries the game passes over: too large (read whole or not at
+    // all), or stopping early where text it cannot read begins.
+    struct ScriptReport {
+        std::string entry; // raw
+        bool tooLarge = false;
+        std::optional<std::size_t> stopsAt; // byte offset
+    };
+    std::vector<ScriptReport> scriptReports;
 
     std::vector<LoadNotice> notices;
 
     // The archive's file name (UTF-8), for messages.
     std::string fileName() const;
-    // The first arenas entry (item 0 of List7), raw; empty when none.
+    // The game's arenas file, scripts/arenas.txt, raw; empty when none.
     std::string arenasEntry() const;
+    std::string arenasFile; // raw; empty when none
 };
 
 // Loads the archive at `archive` into `table` (resized to the number of
@@ -109,8 +127,9 @@ FileOutcome readInMapNames(LoadedArchive& loaded, MapTable& table);
 FileOutcome reopenAsLoaded(ZipArchive& zip, const LoadedArchive& loaded);
 
 // Lists the archive again after it was changed and fills `loaded` from it:
-// lists, maps (their pictures and sources), visibility, fingerprint. The map
-// table, the work folder and List9 are left as they are.
+// lists, maps (their pictures, sources and details as now written),
+// visibility, fingerprint. The map table, the work folder and List9 are
+// left as they are.
 FileOutcome describeAgain(LoadedArchive& loaded);
 
 } // namespace korvelin

@@ -2,14 +2,16 @@
 
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
+#include "archive/PackScriptSet.h"
 #include "archive/ReplacementPicture.h"
 #include "archive/ScriptEntries.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/Text.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace korvelin {
@@ -17,53 +19,20 @@ namespace korvelin {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kKeptArenasFile = "korvelin/arenas.txt";
 
 // Opens the loaded archive again for a change, when `loaded` describes an
-// archive with maps that the request fits (`requestFits`) and the archive is still as loaded.
+// archive with maps that the request fits (`requestFits`), the archive is
+// not one of the game's own and it is still as loaded.
 FileOutcome openForChange(ZipArchive& zip, const LoadedArchive& loaded, bool requestFits)
 {
     if (loaded.status != LoadStatus::Loaded || !requestFits)
         return FileOutcome::failure(FileProblem::Failed, "no archive with maps is loaded");
+    if (isGameOwnPack(loaded.fileName()))
+        return FileOutcome::failure(FileProblem::NoPermission,
+                                    "it is one of the game's own packs; changing it would change "
+                                    "its checksum and lock the game out of pure servers");
     return reopenAsLoaded(zip, loaded);
-}
-
-// The bytes of script s of the loaded lists, or nothing when it cannot be read.
-std::optional<std::string> scriptBytes(const ZipArchive& zip, const LoadedArchive& loaded,
-                                       std::size_t s)
-{
-    const std::uint64_t index = loaded.lists.scriptIndices.at(s);
-    if (index >= zip.entries().size())
-        return std::nullopt;
-    std::string bytes;
-    if (!readScriptEntry(zip, zip.entries()[index], bytes))
-        return std::nullopt;
-    return bytes;
-}
-
-// The blocks of `file` that name a map whose key is in `keys`.
-std::vector<std::size_t> blocksNaming(const ArenaFile& file,
-                                      const std::unordered_set<std::string>& keys)
-{
-    std::vector<std::size_t> found;
-    for (std::size_t b = 0; b < file.blocks.size(); ++b) {
-        const auto& name = file.blocks[b].mapName;
-        if (name && keys.contains(mapNameKey(*name)))
-            found.push_back(b);
-    }
-    return found;
-}
-
-// Takes the given blocks out of a script entry: rewritten with the rest of
-// its bytes, or removed when no block remains.
-void takeOutBlocks(ZipUpdate& update, const std::string& entry, const ArenaFile& file,
-                   const std::vector<std::size_t>& blocks)
-{
-    if (blocks.empty())
-        return;
-    if (blocks.size() == file.blocks.size())
-        update.remove(entry);
-    else
-        update.addBytes(entry, withoutBlocks(file, blocks));
 }
 
 // After a commit: the loaded state describes the archive as it now is.
@@ -78,11 +47,57 @@ std::filesystem::path pathOfText(std::string_view utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// One script entry that saving writes, and the maps whose blocks it gets.
-struct ScriptTarget {
-    std::string entry;                 // raw
-    std::optional<std::size_t> script; // its place in List4 when the archive holds it
-    std::vector<std::size_t> maps;
+// The text of one block with those of `edits` that fall inside it made.
+std::string editedBlockText(const ArenaFile& file, const ArenaBlock& block,
+                            const std::vector<TextEdit>& edits)
+{
+    std::vector<TextEdit> inside;
+    for (const TextEdit& edit : edits) {
+        if (edit.begin >= block.begin && edit.end <= block.end)
+            inside.push_back({edit.begin - block.begin, edit.end - block.begin, edit.text});
+    }
+    return applyEdits(file.bytes.substr(block.begin, block.end - block.begin), std::move(inside));
+}
+
+std::string withLineEnd(std::string text)
+{
+    if (!text.empty() && text.back() != '\n')
+        text.append(kLineEnd);
+    return text;
+}
+
+// Entry names for new scripts that clash with nothing in the pack
+// (names compared as the game compares them).
+class NewScriptNames {
+public:
+    explicit NewScriptNames(const ZipArchive& zip)
+    {
+        for (const ZipEntry& entry : zip.entries())
+            m_taken.insert(key(entry.name));
+    }
+    std::string take(std::string_view mapName)
+    {
+        std::string name = arenaScriptEntryName(mapName);
+        for (int n = 2; m_taken.contains(key(name)); ++n)
+            name = arenaScriptEntryName(std::string(mapName) + "-" + std::to_string(n));
+        m_taken.insert(key(name));
+        return name;
+    }
+
+private:
+    static std::string key(std::string_view name)
+    {
+        std::string k = asciiLowerCopy(name);
+        std::replace(k.begin(), k.end(), '\\', '/');
+        return k;
+    }
+    std::unordered_set<std::string> m_taken;
+};
+
+// A block that goes into the pack's scripts anew, and the map it is named after.
+struct NewBlock {
+    std::string mapName; // UTF-8
+    std::string text;
 };
 
 } // namespace
@@ -97,67 +112,129 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
         return result;
     }
     const EntryLists& lists = loaded.lists;
+    const PackScriptSet scripts = PackScriptSet::read(zip);
+    const std::optional<std::size_t> arenasFile = scripts.arenasFile();
 
-    std::unordered_set<std::string> mapKeys;
-    for (const std::string& name : lists.Combo1)
-        mapKeys.insert(mapNameKey(name));
+    std::map<std::size_t, std::vector<TextEdit>> edits; // per script
+    std::vector<NewBlock> newBlocks;
+    std::vector<std::size_t> hiddenBack; // scripts of kept blocks that move back
+    std::unordered_set<std::size_t> stayInArenasFile; // its blocks that do not move, by index
 
-    // Where each map's block goes.
-    std::vector<ScriptTarget> targets;
-    std::unordered_map<std::string, std::size_t> targetByPath;
     for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
-        const LoadedMap& map = loaded.maps[i];
-        const std::string entry =
-            map.ownScript.empty() ? arenaScriptEntryName(map.name) : map.ownScript;
-        const auto [found, added] = targetByPath.try_emplace(entryPathKey(entry), targets.size());
-        if (added) {
-            ScriptTarget target;
-            target.entry = entry;
-            for (std::size_t s = 0; s < lists.List4.size() && !target.script; ++s) {
-                if (lists.List4[s] == entry)
-                    target.script = s;
-            }
-            targets.push_back(std::move(target));
+        const std::string& name = lists.Combo1[i];
+        const MapRow& row = table.row(i);
+        const MapRow& asRead = loaded.maps[i].asRead;
+        const MapPlacement place = scripts.place(latin1FromUtf8(name));
+        if (!place.details) {
+            newBlocks.push_back({name, writeArenaBlock(name, row)});
+            continue;
         }
-        targets[found->second].maps.push_back(i);
+        const ReadScript& script = scripts.scripts[place.details->script];
+        const ArenaBlock& block = scripts.block(*place.details);
+        std::vector<TextEdit> blockChanges = blockEdits(script.file, block, asRead, row);
+        if (script.kind == ScriptKind::Arena) {
+            auto& list = edits[place.details->script];
+            list.insert(list.end(), blockChanges.begin(), blockChanges.end());
+        } else if (script.kind == ScriptKind::Hidden) {
+            const bool asked = std::find(options.unhide.begin(), options.unhide.end(), i)
+                != options.unhide.end();
+            if (!asked && scriptValuesOf(row) == scriptValuesOf(asRead))
+                continue; // stays hidden, its block kept as it is
+            newBlocks.push_back({name, withLineEnd(editedBlockText(script.file, block, blockChanges))});
+            hiddenBack.push_back(place.details->script);
+        } else if (place.firstInArena) {
+            // Once the arenas file goes, the game uses the map's first block
+            // in an .arena entry: that one is made to say what the table says.
+            const ReadScript& arena = scripts.scripts[place.firstInArena->script];
+            const ArenaBlock& arenaBlock = scripts.block(*place.firstInArena);
+            MapRow arenaRead;
+            readBlockDetails(arenaRead, arenaBlock);
+            const std::vector<TextEdit> arenaChanges = blockEdits(arena.file, arenaBlock, arenaRead, row);
+            auto& list = edits[place.firstInArena->script];
+            list.insert(list.end(), arenaChanges.begin(), arenaChanges.end());
+            stayInArenasFile.insert(place.details->block);
+        } else {
+            // In the arenas file only: edited here, moved with the file's other blocks below.
+            auto& list = edits[place.details->script];
+            list.insert(list.end(), blockChanges.begin(), blockChanges.end());
+        }
     }
 
     ZipUpdate update(loaded.path, loaded.fingerprint);
-    const std::string arenas = loaded.arenasEntry();
-    const bool arenasIsTarget = !arenas.empty() && targetByPath.contains(entryPathKey(arenas));
 
-    // Other script entries lose the blocks of this archive's maps.
-    for (std::size_t s = 0; s < lists.List4.size(); ++s) {
-        const std::string& entry = lists.List4[s];
-        const std::string key = entryPathKey(entry);
-        if (targetByPath.contains(key) || (!arenas.empty() && key == entryPathKey(arenas)))
-            continue;
-        const std::optional<std::string> bytes = scriptBytes(zip, loaded, s);
-        if (!bytes)
-            continue; // what cannot be read is left as it is
-        const ArenaFile file = parseArenaFile(*bytes);
-        takeOutBlocks(update, entry, file, blocksNaming(file, mapKeys));
+    // The arenas file's blocks that name maps of this pack move to the
+    // pack's scripts; the file goes, so the game reads its own list again.
+    if (arenasFile && scripts.scripts[*arenasFile].readable()) {
+        const ReadScript& script = scripts.scripts[*arenasFile];
+        const std::vector<TextEdit>& fileEdits = edits[*arenasFile];
+        std::vector<NewBlock> moved;
+        bool namesOtherMaps = false; // or holds blocks that do not move
+        for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
+            const ArenaBlock& block = script.file.blocks[b];
+            if (stayInArenasFile.contains(b)) {
+                namesOtherMaps = true; // kept with the whole file below
+                continue;              // the map keeps its block in an .arena entry
+            }
+            const auto map = std::find_if(lists.Combo1.begin(), lists.Combo1.end(), [&](const std::string& name) {
+                return block.names(latin1FromUtf8(name));
+            });
+            if (map == lists.Combo1.end()) {
+                namesOtherMaps = true;
+                continue;
+            }
+            moved.push_back({*map, withLineEnd(editedBlockText(script.file, block, fileEdits))});
+        }
+        newBlocks.insert(newBlocks.begin(), moved.begin(), moved.end());
+        if (namesOtherMaps)
+            update.addBytes(std::string(kKeptArenasFile), std::string(script.file.bytes));
+        update.remove(script.script.name);
+        edits.erase(*arenasFile);
     }
-    if (!arenas.empty() && !arenasIsTarget)
-        update.remove(arenas);
 
-    // Each map's own script: its block, then the blocks of maps not in this archive.
-    for (const ScriptTarget& target : targets) {
-        std::string text;
-        for (const std::size_t i : target.maps)
-            text += writeArenaBlock(lists.Combo1[i], table.row(i));
-        if (target.script) {
-            if (const std::optional<std::string> bytes = scriptBytes(zip, loaded, *target.script)) {
-                const ArenaFile file = parseArenaFile(*bytes);
-                for (const ArenaBlock& block : file.blocks) {
-                    if (block.mapName && !mapKeys.contains(mapNameKey(*block.mapName))) {
-                        text.append(file.bytes.substr(block.begin, block.end - block.begin));
-                        text.append(kLineEnd);
-                    }
-                }
+    // Edited blocks in place.
+    for (const auto& [s, list] : edits) {
+        if (!list.empty()) {
+            const ReadScript& script = scripts.scripts[s];
+            update.addBytes(script.script.name, applyEdits(script.file.bytes, list));
+        }
+    }
+    for (const std::size_t s : hiddenBack)
+        update.remove(scripts.scripts[s].script.name);
+
+    // New blocks: into the pack's one script when the game reads all of it
+    // and it stays under the game's size limit, else into as few new
+    // scripts as the limit allows.
+    if (!newBlocks.empty()) {
+        std::optional<std::size_t> own;
+        std::size_t arenaCount = 0;
+        for (std::size_t s = 0; s < scripts.scripts.size(); ++s) {
+            if (scripts.scripts[s].kind == ScriptKind::Arena) {
+                ++arenaCount;
+                own = s;
             }
         }
-        update.addBytes(target.entry, std::move(text));
+        std::size_t next = 0;
+        if (arenaCount == 1) {
+            const ReadScript& script = scripts.scripts[*own];
+            if (script.readable() && !script.file.stopsAt) {
+                const auto found = edits.find(*own);
+                std::string text = found == edits.end() ? std::string(script.file.bytes)
+                                                        : applyEdits(script.file.bytes, found->second);
+                text = withLineEnd(std::move(text));
+                while (next < newBlocks.size() && text.size() + newBlocks[next].text.size() < kMaxArenaFileBytes)
+                    text += newBlocks[next++].text;
+                if (next > 0)
+                    update.addBytes(script.script.name, std::move(text));
+            }
+        }
+        NewScriptNames names(zip);
+        while (next < newBlocks.size()) {
+            const std::string entry = names.take(newBlocks[next].mapName);
+            std::string text = newBlocks[next++].text;
+            while (next < newBlocks.size() && text.size() + newBlocks[next].text.size() < kMaxArenaFileBytes)
+                text += newBlocks[next++].text;
+            update.addBytes(entry, std::move(text));
+        }
     }
 
     // Replacement pictures.
@@ -190,6 +267,10 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
                                               "a replacement picture could not be copied");
         return result;
     }
+    if (update.empty()) {
+        result.outcome = FileOutcome::success(); // nothing differs from the archive
+        return result;
+    }
 
     zip.close(); // a handle of our own would count as the archive being in use
     result.outcome = update.commit();
@@ -206,32 +287,36 @@ HideOutcome hideMap(LoadedArchive& loaded, std::size_t map)
         result.outcome = std::move(opened);
         return result;
     }
-    const EntryLists& lists = loaded.lists;
-    const std::unordered_set<std::string> key = {mapNameKey(lists.Combo1[map])};
-    const std::string& own = loaded.maps[map].ownScript;
-
-    ZipUpdate update(loaded.path, loaded.fingerprint);
-    for (std::size_t s = 0; s < lists.List4.size(); ++s) {
-        const std::string& entry = lists.List4[s];
-        const bool isOwn = !own.empty() && entry == own;
-        const std::optional<std::string> bytes = scriptBytes(zip, loaded, s);
-        if (!bytes) {
-            if (isOwn)
-                update.remove(entry);
-            continue;
-        }
-        const ArenaFile file = parseArenaFile(*bytes);
-        const std::vector<std::size_t> blocks = blocksNaming(file, key);
-        if (isOwn && blocks.empty() && !file.namesAnyMap()) {
-            update.remove(entry); // the whole file was the map's
-            continue;
-        }
-        takeOutBlocks(update, entry, file, blocks);
-    }
-    if (update.empty()) {
+    const std::string rawName = latin1FromUtf8(loaded.lists.Combo1[map]);
+    const PackScriptSet scripts = PackScriptSet::read(zip);
+    const MapPlacement place = scripts.place(rawName);
+    if (!place.details || place.hidden) {
         result.outcome = FileOutcome::success();
         return result;
     }
+
+    ZipUpdate update(loaded.path, loaded.fingerprint);
+    const ReadScript& detailsScript = scripts.scripts[place.details->script];
+    const ArenaBlock& detailsBlock = scripts.block(*place.details);
+    update.addBytes(hiddenEntryName(loaded.lists.Combo1[map]),
+                    withLineEnd(std::string(detailsScript.file.bytes.substr(
+                        detailsBlock.begin, detailsBlock.end - detailsBlock.begin))));
+    for (const ReadScript& script : scripts.scripts) {
+        if (script.kind == ScriptKind::Hidden || !script.readable())
+            continue;
+        std::vector<std::size_t> blocks;
+        for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
+            if (script.file.blocks[b].names(rawName))
+                blocks.push_back(b);
+        }
+        if (blocks.empty())
+            continue;
+        if (blocks.size() == script.file.blocks.size() && !script.file.stopsAt)
+            update.remove(script.script.name);
+        else
+            update.addBytes(script.script.name, withoutBlocks(script.file, blocks));
+    }
+
     zip.close(); // a handle of our own would count as the archive being in use
     result.outcome = update.commit();
     if (result.outcome) {

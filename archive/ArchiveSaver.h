@@ -23,6 +23,8 @@ struct SaveOptions {
     // (the command line's "nothing half-written"). Otherwise the pictures
     // that fail are left out and the rest is saved.
     bool stopOnCopyError = false;
+    // Hidden maps to bring back even when their details were not changed.
+    std::vector<std::size_t> unhide;
 };
 
 // A replacement picture that could not be copied: the copy-error message's
@@ -41,20 +43,24 @@ struct SaveOutcome {
 };
 
 // Save. Changes, in one commit:
-// - every map gets one script with its block from the map table; a map's
-//   own script keeps its entry name, whatever its case, and keeps after the
-//   map's block the blocks of maps that are not in this archive (an own
-//   script that cannot be read holds the map's block alone); a map without
-//   one gets "scripts/<map>.arena";
-// - the first arenas entry is removed (unless it is a map's own script);
-// - every other script entry loses the blocks that name maps of this
-//   archive, keeping its other bytes as they were, and goes when no block
-//   remains; script entries that cannot be read are left alone;
+// - each block the game uses for a map stays in the entry where it stands
+//   and gets only the values the map table changed (see ArenaScriptWriter.h);
+// - maps without a block get a new block each, all in one ".arena" entry:
+//   the pack's own when it has exactly one the game reads in full and it
+//   stays under the game's size limit, else new "scripts/<map>.arena"
+//   entries, as few as the limit allows;
+// - the blocks of the pack's arenas file that name its maps move there too,
+//   and the arenas file goes (kept whole as "korvelin/arenas.txt" when it
+//   also names other maps), so the game's own list of maps comes back;
+// - a hidden map stays hidden with its kept block, unless its details were
+//   changed or `options.unhide` names it: then its kept block, edited, moves
+//   back like a new one;
 // - a map whose MapPicture is not the level shot the load gave it gets
 //   that picture as "levelshots/<map>.jpg" (a JPG copied byte for byte,
 //   another picture converted), copied into the work folder's "levelshots"
 //   first, and its other level shots are removed.
-// The map table is not changed.
+// The game's own packs (isGameOwnPack) are never written. The map table is
+// not changed.
 SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const WorkFolder& workFolder,
                         const SaveOptions& options = {});
 
@@ -65,10 +71,11 @@ struct HideOutcome {
     bool ok() const { return outcome.ok(); }
 };
 
-// Set not visible for map `map`: its own script goes (or, when that script
-// also holds blocks of other maps, only the map's blocks are taken out of
-// it), and its blocks are taken out of every other script entry, which goes
-// when no block remains. One commit.
+// Set not visible for map `map`: every block naming it goes from the
+// pack's ".arena" entries and its arenas file (an entry goes when no block
+// remains), and the block whose details the game used is kept as
+// "korvelin/hidden/<map>.arena", where the game does not look. One commit.
+// Nothing is written when no block names the map.
 HideOutcome hideMap(LoadedArchive& loaded, std::size_t map);
 
 } // namespace korvelin

@@ -50,6 +50,19 @@ std::vector<std::string> botsInListOrder(const std::vector<std::string>& tickedB
     return bots;
 }
 
+namespace {
+
+// The console splits a command at blanks outside quotes (Cmd_TokenizeString):
+// a map name holding one is given in quotes, else the game loads its first word.
+std::string commandArgument(const std::string& word)
+{
+    const bool hasBlank = std::any_of(word.begin(), word.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    return hasBlank ? "\"" + word + "\"" : word;
+}
+
+} // namespace
+
 std::string launchConfigText(std::string_view mapName, std::string_view fragLimitText,
                              const std::vector<std::string>& tickedBots)
 {
@@ -70,7 +83,7 @@ std::string launchConfigText(std::string_view mapName, std::string_view fragLimi
         "fraglimit " + fragLimitNumber(fragLimitText),
         "",
         "/Mapa " + map,
-        "map " + map,
+        "map " + commandArgument(map),
         "",
         "/Boty",
     };

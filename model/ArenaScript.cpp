@@ -13,151 +13,67 @@ bool isLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-// Where the game's parser lets a word, and so a comment, begin: after
-// blanks and control characters, after a closing quote and after a brace.
-bool endsWord(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ' || c == '{' || c == '}';
-}
-
-// The lines with their comments taken out, read in order: each comment
-// becomes one space, a "/* */" comment may run over several lines, and a
-// quoted text (in which nothing is a comment) ends at its line's end.
-std::vector<std::string> withoutComments(const std::vector<std::string_view>& lines)
-{
-    std::vector<std::string> result;
-    result.reserve(lines.size());
-    bool inBlockComment = false;
-    for (const auto line : lines) {
-        std::string out;
-        bool inQuote = false;
-        bool wordStart = true;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            const char next = i + 1 < line.size() ? line[i + 1] : '\0';
-            if (inBlockComment) {
-                if (c == '*' && next == '/') {
-                    ++i;
-                    inBlockComment = false;
-                    out.push_back(' ');
-                    wordStart = true;
-                }
-                continue;
-            }
-            if (inQuote) {
-                out.push_back(c);
-                if (c == '"') {
-                    inQuote = false;
-                    wordStart = true;
-                }
-                continue;
-            }
-            if (c == '"') {
-                inQuote = true;
-                out.push_back(c);
-                continue;
-            }
-            if (wordStart && c == '/' && next == '/') {
-                out.push_back(' ');
-                break;
-            }
-            if (wordStart && c == '/' && next == '*') {
-                ++i;
-                inBlockComment = true;
-                out.push_back(' ');
-                continue;
-            }
-            out.push_back(c);
-            wordStart = endsWord(c);
-        }
-        result.push_back(std::move(out));
-    }
-    return result;
-}
-
-// A line as the reader tests it: tabs made spaces, spaces at both ends removed.
-std::string cleanLine(std::string_view line)
-{
-    std::string out(line);
-    std::replace(out.begin(), out.end(), '\t', ' ');
-    return std::string(trimSpaces(out));
-}
-
-// The value of a "bots" or "type" line, or a long name: spaces at both ends
-// removed, tabs and double quotes made spaces, spaces at both ends removed.
-std::string valueOf(std::string_view rest)
-{
-    std::string out(trimSpaces(rest));
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '"'; }, ' ');
-    return std::string(trimSpaces(out));
-}
-
-std::vector<std::string_view> wordsOf(std::string_view value)
+std::vector<std::string_view> wordsParted(std::string_view value, bool (*isSeparator)(char))
 {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < value.size()) {
-        const auto start = value.find_first_not_of(' ', i);
-        if (start == std::string_view::npos)
-            break;
-        auto stop = value.find(' ', start);
-        if (stop == std::string_view::npos)
-            stop = value.size();
-        words.push_back(value.substr(start, stop - start));
-        i = stop;
+        while (i < value.size() && isSeparator(value[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < value.size() && !isSeparator(value[i]))
+            ++i;
+        if (i > start)
+            words.push_back(value.substr(start, i - start));
     }
     return words;
 }
 
-std::string_view trimBlanks(std::string_view text)
+bool isSpace(char c)
 {
-    return trimCharacters(text, " \t");
+    return c == ' ';
 }
 
-// The map name of a "map" line ("map", a separator, then a quoted or plain
-// word), or nothing when the line is not one. A longer key that merely
-// begins with "map" names no map.
-std::optional<std::string> mapNameOfLine(std::string_view cleaned)
+std::string valueForRow(const ArenaBlock& block, std::string_view key)
 {
-    if (!startsWithNoCase(cleaned, "map"))
-        return std::nullopt;
-    if (cleaned.size() > 3 && cleaned[3] != ' ' && cleaned[3] != '"')
-        return std::nullopt;
-    std::string_view value = trimSpaces(cleaned.substr(3));
-    if (!value.empty() && value.front() == '"') {
-        value.remove_prefix(1);
-        value = value.substr(0, value.find('"'));
-    } else {
-        value = value.substr(0, value.find(' '));
-    }
-    return utf8FromLatin1(trimSpaces(value));
-}
-
-std::optional<std::string> mapNameOfBlock(const std::vector<std::string_view>& lines)
-{
-    std::optional<std::string> name;
-    for (const auto& line : withoutComments(lines)) {
-        if (auto found = mapNameOfLine(cleanLine(line)))
-            name = std::move(found); // the game keeps a key's last value
-    }
-    return name;
+    const ArenaPair* pair = block.effectivePair(key);
+    if (pair == nullptr || !pair->value)
+        return {};
+    return pair->value->text;
 }
 
 } // namespace
 
-bool ArenaFile::namesAnyMap() const
+const ArenaPair* ArenaBlock::effectivePair(std::string_view key) const
 {
-    return std::any_of(blocks.begin(), blocks.end(),
-                       [](const ArenaBlock& block) { return block.mapName.has_value(); });
+    const InfoString::Pair* found = info.find(key);
+    return found == nullptr ? nullptr : &pairs.at(found->source);
 }
 
-const ArenaBlock* ArenaFile::blockFor(std::string_view mapName) const
+std::string ArenaBlock::value(std::string_view key) const
 {
-    const auto wanted = trimSpaces(mapName);
-    if (wanted.empty())
-        return nullptr;
-    for (const auto& block : blocks) {
-        if (block.mapName && equalsNoCase(*block.mapName, wanted))
+    const InfoString::Pair* found = info.find(key);
+    return found == nullptr ? std::string() : found->value;
+}
+
+std::optional<std::string> ArenaBlock::mapName() const
+{
+    const InfoString::Pair* found = info.find("map");
+    if (found == nullptr)
+        return std::nullopt;
+    return found->value;
+}
+
+bool ArenaBlock::names(std::string_view rawMapName) const
+{
+    const InfoString::Pair* found = info.find("map");
+    return found != nullptr && equalsNoCase(found->value, rawMapName);
+}
+
+const ArenaBlock* ArenaFile::blockFor(std::string_view rawMapName) const
+{
+    for (const ArenaBlock& block : blocks) {
+        if (block.names(rawMapName))
             return &block;
     }
     return nullptr;
@@ -167,67 +83,40 @@ ArenaFile parseArenaFile(std::string_view bytes)
 {
     ArenaFile file;
     file.bytes = bytes;
-    bool inBlock = false;
-    bool inQuote = false;
-    bool inLineComment = false;
-    bool inBlockComment = false;
-    bool wordStart = true;
-    std::size_t begin = 0;
-
-    const auto closeBlock = [&](std::size_t end, std::size_t contentEnd) {
+    file.tooLarge = bytes.size() >= kMaxArenaFileBytes;
+    ScriptTokenizer tokens(bytes);
+    for (;;) {
+        const ScriptToken open = tokens.next(true);
+        if (open.empty())
+            break;
+        if (open.text != "{" || open.quoted) {
+            // "Missing { in info file": the game reads no further.
+            file.stopsAt = open.begin;
+            break;
+        }
         ArenaBlock block;
-        block.begin = begin;
-        block.end = end;
-        block.lines = splitLines(bytes.substr(begin + 1, contentEnd - (begin + 1)));
-        block.mapName = mapNameOfBlock(block.lines);
+        block.begin = open.begin;
+        block.end = tokens.text().size();
+        for (;;) {
+            ScriptToken key = tokens.next(true);
+            if (key.empty())
+                break; // "Unexpected end of info file": the block still counts
+            if (key.text == "}" && !key.quoted) {
+                block.closed = true;
+                block.end = key.end;
+                break;
+            }
+            ScriptToken value = tokens.next(false);
+            ArenaPair pair{std::move(key), std::nullopt};
+            const std::size_t source = block.pairs.size();
+            if (!value.empty())
+                pair.value = std::move(value);
+            block.info.set(pair.key.text, pair.value ? std::string_view(pair.value->text) : kMissingValue,
+                           source);
+            block.pairs.push_back(std::move(pair));
+        }
         file.blocks.push_back(std::move(block));
-    };
-
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
-        if (inLineComment) {
-            if (isLineEnd(c)) {
-                inLineComment = false;
-                wordStart = true;
-            }
-            continue;
-        }
-        if (inBlockComment) {
-            if (c == '*' && next == '/') {
-                ++i;
-                inBlockComment = false;
-                wordStart = true;
-            }
-            continue;
-        }
-        if (inQuote) {
-            if (c == '"' || isLineEnd(c)) {
-                inQuote = false;
-                wordStart = true;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inQuote = true;
-            continue;
-        }
-        if (wordStart && c == '/' && (next == '/' || next == '*')) {
-            (next == '/' ? inLineComment : inBlockComment) = true;
-            ++i;
-            continue;
-        }
-        if (c == '{' && !inBlock) {
-            inBlock = true;
-            begin = i;
-        } else if (c == '}' && inBlock) {
-            inBlock = false;
-            closeBlock(i + 1, i);
-        }
-        wordStart = endsWord(c);
     }
-    if (inBlock)
-        closeBlock(bytes.size(), bytes.size());
     return file;
 }
 
@@ -259,11 +148,10 @@ std::string withoutBlocks(const ArenaFile& file, const std::vector<std::size_t>&
 
     std::string out;
     out.reserve(bytes.size());
-    // A block between two words leaves a space: run together, "x" and "//"
-    // (or "/" and "*") would no longer open the comment they opened after
-    // the block's closing brace, and what the comment hid would count.
+    // A block between two words leaves a blank: run together, the words
+    // around it would become one.
     const auto keep = [&](std::size_t from, std::size_t to) {
-        if (!out.empty() && !endsWord(out.back()) && !endsWord(bytes[from]))
+        if (!out.empty() && !isScriptBlank(out.back()) && !isScriptBlank(bytes[from]))
             out.push_back(' ');
         out.append(bytes.substr(from, to - from));
     };
@@ -278,72 +166,41 @@ std::string withoutBlocks(const ArenaFile& file, const std::vector<std::size_t>&
     return out;
 }
 
-void PokazSzczegoly(MapRow& row, const std::vector<std::string_view>& lines)
+void readBlockDetails(MapRow& row, const ArenaBlock& block)
 {
-    if (lines.empty())
-        return;
-    std::string fragValue;
-    for (const auto& uncommented : withoutComments(lines)) {
-        const std::string line = cleanLine(uncommented);
-        const std::string_view view = line;
-        if (startsWithNoCase(view, "longname")) {
-            row.longName = utf8FromLatin1(valueOf(view.substr(8)));
-        } else if (startsWithNoCase(view, "bots")) {
-            const std::string value = valueOf(view.substr(4));
-            for (const auto word : wordsOf(value)) {
-                if (const auto k = rosterIndex(word))
-                    row.bots[*k] = std::string(kBotRoster[*k]);
-                else
-                    row.keepBot(utf8FromLatin1(word));
-            }
-        } else if (startsWithNoCase(view, "fraglimit")) {
-            // The keyword and the one character that should part it from
-            // the value are skipped.
-            fragValue = view.size() < 10 ? std::string() : std::string(trimSpaces(view.substr(10)));
-        } else if (startsWithNoCase(view, "type")) {
-            std::fill(row.types.begin(), row.types.end(), std::string());
-            row.keptTypes.clear();
-            const std::string value = valueOf(view.substr(4));
-            for (const auto word : wordsOf(value)) {
-                if (const auto k = gameTypeIndexOfKeyword(word))
-                    row.types[*k] = std::string(kGameTypes[*k].keyword);
-                else
-                    row.keepType(utf8FromLatin1(word));
-            }
-        } else if (startsWithNoCase(view, "map") || view.empty() || view == "{" || view == "}") {
-            // The map line was matched before reading; braces and comments hold nothing.
-        } else {
-            row.otherLines.push_back(utf8FromLatin1(trimBlanks(uncommented)));
-        }
+    row.longName = utf8FromLatin1(valueForRow(block, "longname"));
+    row.fragLimit = utf8FromLatin1(valueForRow(block, "fraglimit"));
+
+    std::fill(row.bots.begin(), row.bots.end(), std::string());
+    row.keptBots.clear();
+    // The game adds the bots of the value one by one, parted by spaces only
+    // (game/g_bot.c G_SpawnBots).
+    const std::string bots = valueForRow(block, "bots");
+    for (const auto word : wordsParted(bots, isSpace)) {
+        if (const auto k = rosterIndex(word))
+            row.bots[*k] = std::string(kBotRoster[*k]);
+        else
+            row.keepBot(utf8FromLatin1(word));
     }
-    std::replace(fragValue.begin(), fragValue.end(), '"', ' ');
-    row.fragLimit = utf8FromLatin1(trimSpaces(fragValue));
+
+    std::fill(row.types.begin(), row.types.end(), std::string());
+    row.keptTypes.clear();
+    // The menus read the type words as tokens (q3_ui GametypeBits).
+    const std::string types = valueForRow(block, "type");
+    for (const auto word : wordsParted(types, isScriptBlank)) {
+        if (const auto k = gameTypeIndexOfKeyword(word))
+            row.types[*k] = std::string(kGameTypes[*k].keyword);
+        else
+            row.keepType(utf8FromLatin1(word));
+    }
 }
 
-bool readMapDetails(MapRow& row, const ArenaFile& file, std::string_view mapName,
-                    UnnamedFile unnamed)
+std::string_view lineEndOf(std::string_view bytes)
 {
-    if (const ArenaBlock* block = file.blockFor(mapName)) {
-        PokazSzczegoly(row, block->lines);
-        return true;
-    }
-    if (unnamed != UnnamedFile::ReadWhole || file.namesAnyMap())
-        return false;
-    if (file.blocks.empty()) {
-        PokazSzczegoly(row, splitLines(file.bytes));
-        return true;
-    }
-    std::vector<std::string_view> lines;
-    for (const auto& block : file.blocks)
-        lines.insert(lines.end(), block.lines.begin(), block.lines.end());
-    PokazSzczegoly(row, lines);
-    return true;
-}
-
-bool readMapDetails(MapRow& row, std::string_view fileBytes, std::string_view mapName,
-                    UnnamedFile unnamed)
-{
-    return readMapDetails(row, parseArenaFile(fileBytes), mapName, unnamed);
+    const auto lf = bytes.find('\n');
+    if (lf != std::string_view::npos && (lf == 0 || bytes[lf - 1] != '\r'))
+        return "\n";
+    return "\r\n";
 }
 
 } // namespace korvelin

@@ -1,11 +1,15 @@
 #pragma once
-// Arena scripts and arenas files: the text through which the game puts maps
-// into its menus. A file holds blocks "{" ... "}", one per map, each with
-// lines of a key and a value ("map", "longname", "bots", "fraglimit",
-// "type", and others the game or a mod knows). Files are ISO 8859-1 bytes;
-// what the reader stores in the map table is UTF-8.
+// Arena scripts and arenas files, read as the game reads them (ioquake3
+// game/g_bot.c G_ParseInfos, q3_ui/ui_gameinfo.c UI_ParseInfos): a file is
+// a run of blocks "{", key/value pairs, "}". The key is any word; its value
+// is the next word on the key's own line, or "<NULL>" when the line ends
+// first. Text that is not "{" where a block should start ends the file for
+// the game, and a file of 8192 bytes or more is ignored whole. Files are
+// ISO 8859-1 bytes; what the reader stores in the map table is UTF-8.
 
+#include "model/InfoString.h"
 #include "model/MapTable.h"
+#include "model/ScriptTokenizer.h"
 
 #include <cstddef>
 #include <optional>
@@ -15,32 +19,51 @@
 
 namespace korvelin {
 
+// MAX_ARENAS_TEXT: a script this size or larger is "too large" for the game.
+inline constexpr std::size_t kMaxArenaFileBytes = 8192;
+// MAX_ARENAS: the game keeps this many blocks over all the scripts it reads.
+inline constexpr std::size_t kMaxArenaBlocks = 1024;
+// What the game stores for a key whose value is missing.
+inline constexpr std::string_view kMissingValue = "<NULL>";
+
+struct ArenaPair {
+    ScriptToken key;
+    std::optional<ScriptToken> value; // none: the line ended first ("<NULL>")
+};
+
 struct ArenaBlock {
-    std::size_t begin = 0; // position of '{' in the file
-    std::size_t end = 0;   // just past '}', or the file's size when the block is never closed
-    // The content between the braces split into lines (text on the same line
-    // as a brace counts); views into the file's bytes, comments included.
-    std::vector<std::string_view> lines;
-    // The value of the block's last "map" line, unquoted and trimmed, UTF-8;
-    // absent when the block has no "map" line.
-    std::optional<std::string> mapName;
+    std::size_t begin = 0; // position of its "{"
+    std::size_t end = 0;   // just past its "}", or the end of the text when never closed
+    bool closed = false;
+    std::vector<ArenaPair> pairs; // in the file's order
+    InfoString info;              // what the game makes of the pairs
+
+    // The pair whose value the game uses for `key` (no case); nullptr when
+    // the block gives the key no value.
+    const ArenaPair* effectivePair(std::string_view key) const;
+    // That value (raw bytes); empty when there is none. A missing value
+    // reads as "<NULL>", as in the game.
+    std::string value(std::string_view key) const;
+    // The "map" value, raw bytes; none when the block names no map.
+    std::optional<std::string> mapName() const;
+    bool names(std::string_view rawMapName) const; // the game's test: no case, nothing trimmed
 };
 
 struct ArenaFile {
-    std::string_view bytes; // the whole file, as parsed
+    std::string_view bytes; // the whole file, as given
     std::vector<ArenaBlock> blocks;
+    // The game ignores the whole file (8192 bytes or more); blocks are still
+    // parsed so that the file can be mended.
+    bool tooLarge = false;
+    // Where text the game cannot read (anything but "{" where a block should
+    // start) ends the file for it; none when it reads to the end.
+    std::optional<std::size_t> stopsAt;
 
-    // True when at least one block has a "map" line.
-    bool namesAnyMap() const;
-    // The first block whose map name equals `mapName` without regard to case
-    // (spaces at both ends of either do not count); nullptr when none does.
-    const ArenaBlock* blockFor(std::string_view mapName) const;
+    // The first block naming the map; nullptr when none does.
+    const ArenaBlock* blockFor(std::string_view rawMapName) const;
 };
 
-// Splits a file into its blocks. Braces count only outside double quotes (a
-// quoted text ends at the closing quote or at the line's end) and outside
-// "//" and "/* */" comments, which start where a word could start, as in the
-// game's own parser. Views point into `bytes`, which must outlive the result.
+// Parses a file. Views point into `bytes`, which must outlive the result.
 ArenaFile parseArenaFile(std::string_view bytes);
 
 // The file without the given blocks (indices into file.blocks). A block that
@@ -49,36 +72,15 @@ ArenaFile parseArenaFile(std::string_view bytes);
 // where a removed block stood between two words, which must not run together.
 std::string withoutBlocks(const ArenaFile& file, const std::vector<std::size_t>& blockIndices);
 
-// The script reader: applies a sequence of lines (ISO 8859-1 bytes, such as
-// one block's lines) to one map's row. The keywords "longname", "bots",
-// "fraglimit", "type" and "map" are recognised at a line's start without
-// regard to case, and each takes the rest of its line:
-// - longname: the last one wins; quotes and tabs become spaces;
-// - bots: they add up; roster names (any case) set their slot, other names
-//   are kept in keptBots as written;
-// - fraglimit: the value after the keyword and one separator character, as
-//   text; the last one wins, and when any line is read but none is a
-//   "fraglimit" line the frag limit becomes empty;
-// - type: the last one wins; the five keywords set their slots, other words
-//   are kept in keptTypes;
-// - map: ignored (blocks are matched to maps before reading).
-// Comments are skipped; any other non-empty line but "{" and "}" is kept
-// whole, less its comments, in otherLines. An empty sequence changes nothing.
-void PokazSzczegoly(MapRow& row, const std::vector<std::string_view>& lines);
+// Fills one map's row from the block that names it: "longname", "fraglimit",
+// "bots" (words parted by spaces, as the game adds them: roster names in any
+// case set their slot, other names are kept as written) and "type" (words
+// parted by blanks: the five keywords in any case set their slot, other words
+// are kept). A missing value ("<NULL>") reads as empty. The row's long name,
+// frag limit, bots and types are replaced; other cells stay.
+void readBlockDetails(MapRow& row, const ArenaBlock& block);
 
-// What to do with a file that has no "map" line at all.
-enum class UnnamedFile {
-    Skip,      // it holds nothing for any map
-    ReadWhole, // it counts whole for the map it is read for (a map's own script)
-};
-
-// Reads one map's details out of a file: the lines of the block that names
-// the map or, with UnnamedFile::ReadWhole and a file that names no map, every
-// block's lines (the file's lines when it has no block). Returns true when
-// the file held the map's details, even when they were empty.
-bool readMapDetails(MapRow& row, const ArenaFile& file, std::string_view mapName,
-                    UnnamedFile unnamed);
-bool readMapDetails(MapRow& row, std::string_view fileBytes, std::string_view mapName,
-                    UnnamedFile unnamed);
+// The line end a file uses: CR LF unless it ends its lines with LF alone.
+std::string_view lineEndOf(std::string_view bytes);
 
 } // namespace korvelin

@@ -10,61 +10,16 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// A text to stand between two double quotes. The game's info parser ends a
-// quoted value at a quote or a line end and refuses a value holding a
-// backslash or a semicolon, dropping the whole key.
+// A text to stand between two double quotes. The game's tokenizer ends a
+// quoted value at a quote, and its info strings refuse a value holding a
+// backslash, a semicolon or a quote, dropping the whole key
+// (Info_SetValueForKey). Line ends go too: a value belongs on its key's line.
 std::string quotable(std::string_view utf8)
 {
     std::string out = latin1FromUtf8(utf8);
     std::replace_if(
         out.begin(), out.end(),
         [](char c) { return c == '"' || c == '\\' || c == ';' || c == '\r' || c == '\n'; }, ' ');
-    return out;
-}
-
-// A text to stand at the end of a line without quotes: a line end or a
-// brace would end the line or the block early, a quote would open a value
-// that swallows the lines after it, and a "//" or "/*" starting a word would
-// open a comment that swallows the rest of the line or of the block. Spaces
-// at both ends go, as the reader would drop them.
-std::string unquotedValue(std::string_view utf8)
-{
-    std::string out = latin1FromUtf8(utf8);
-    std::replace_if(
-        out.begin(), out.end(),
-        [](char c) { return c == '"' || c == '{' || c == '}' || c == '\r' || c == '\n'; }, ' ');
-    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        const bool wordStart = i == 0 || static_cast<unsigned char>(out[i - 1]) <= ' ';
-        if (wordStart && out[i] == '/' && (out[i + 1] == '/' || out[i + 1] == '*'))
-            out[i] = ' ';
-    }
-    return std::string(trimSpaces(out));
-}
-
-// A kept line of another key, written as it was read, except that nothing
-// in it may close the block or leave a quote open: line ends become spaces,
-// a closing brace outside quotes is put between quotes, and an unclosed quote
-// is closed. An opening brace stays: inside a block it opens nothing. Neither
-// brace may become a space, which could bare a keyword at the line's start
-// ("} map x" would rename the block).
-std::string keptLine(std::string_view utf8)
-{
-    std::string out;
-    bool inQuote = false;
-    for (char c : latin1FromUtf8(utf8)) {
-        if (c == '\r' || c == '\n') {
-            out.push_back(' ');
-        } else if (c == '"') {
-            inQuote = !inQuote;
-            out.push_back(c);
-        } else if (!inQuote && c == '}') {
-            out.append("\"}\"");
-        } else {
-            out.push_back(c);
-        }
-    }
-    if (inQuote)
-        out.push_back('"');
     return out;
 }
 
@@ -80,7 +35,7 @@ std::string mapNameText(std::string_view utf8)
 
 // Adds the words of `text` to a space-separated list, one space between any
 // two: a kept word whose blanked-out characters left spaces in it is written
-// as the words the reader will find there.
+// as the words the game will find there.
 void appendWords(std::string& list, std::string_view text)
 {
     std::size_t start = 0;
@@ -93,42 +48,206 @@ void appendWords(std::string& list, std::string_view text)
     }
 }
 
-void appendLine(std::string& out, std::string_view a, std::string_view b = {},
-                std::string_view c = {})
+// A value written without quotes only when the game reads it back as the
+// same single word: no blank, no quote, no comment opener, no closing brace.
+bool isPlainWord(std::string_view value)
 {
-    out.append(a).append(b).append(c).append(kLineEnd);
+    if (value.empty() || value == "}" || value.front() == '/')
+        return false;
+    return std::none_of(value.begin(), value.end(),
+                        [](char c) { return isScriptBlank(c) || c == '"'; });
+}
+
+std::string valueText(std::string_view value, bool unquotedWhenPlain)
+{
+    if (unquotedWhenPlain && isPlainWord(value))
+        return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
+enum class Key { LongName, Bots, FragLimit, Types };
+
+struct KeySpelling {
+    Key key;
+    std::string_view word;
+    bool unquotedWhenPlain; // the frag limit is a number, written bare
+};
+
+constexpr KeySpelling kKeys[] = {
+    {Key::LongName, "longname", false},
+    {Key::Bots, "bots", false},
+    {Key::FragLimit, "fraglimit", true},
+    {Key::Types, "type", false},
+};
+
+const std::string& valueOf(const ScriptValues& values, Key key)
+{
+    switch (key) {
+    case Key::LongName: return values.longName;
+    case Key::Bots: return values.bots;
+    case Key::FragLimit: return values.fragLimit;
+    case Key::Types: return values.types;
+    }
+    return values.longName;
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The range a pair takes when it goes: the pair, and its whole line when
+// nothing else stands on it; else the pair and the blanks before it.
+std::pair<std::size_t, std::size_t> pairRange(std::string_view bytes, const ArenaPair& pair)
+{
+    std::size_t begin = pair.key.begin;
+    std::size_t end = pair.value ? pair.value->end : pair.key.end;
+    while (begin > 0 && (bytes[begin - 1] == ' ' || bytes[begin - 1] == '\t'))
+        --begin;
+    std::size_t after = end;
+    while (after < bytes.size() && (bytes[after] == ' ' || bytes[after] == '\t'))
+        ++after;
+    const bool lineStart = begin == 0 || isLineEnd(bytes[begin - 1]);
+    const bool lineEnd = after == bytes.size() || isLineEnd(bytes[after]);
+    if (lineStart && lineEnd) {
+        if (after < bytes.size() && bytes[after] == '\r')
+            ++after;
+        if (after < bytes.size() && bytes[after] == '\n')
+            ++after;
+        return {begin, after};
+    }
+    return {begin, end};
+}
+
+// Where new pairs go, and the text around them: each on a line of its own
+// before the closing brace when the brace starts its line, else just before
+// the brace; after the last pair of a block that is never closed.
+TextEdit insertion(std::string_view bytes, const ArenaBlock& block,
+                   const std::vector<std::string>& pairTexts)
+{
+    const std::string lineEnd(lineEndOf(bytes));
+    TextEdit edit;
+    if (!block.closed) {
+        edit.begin = edit.end = block.end;
+        for (const auto& text : pairTexts)
+            edit.text += lineEnd + text;
+        edit.text += lineEnd;
+        return edit;
+    }
+    const std::size_t brace = block.end - 1;
+    std::size_t lineStart = brace;
+    while (lineStart > 0 && (bytes[lineStart - 1] == ' ' || bytes[lineStart - 1] == '\t'))
+        --lineStart;
+    if (lineStart > block.begin && isLineEnd(bytes[lineStart - 1])) {
+        // Indented like the block's first pair when that stands on a line of its own.
+        std::string indent;
+        if (!block.pairs.empty()) {
+            std::size_t start = block.pairs.front().key.begin;
+            while (start > 0 && (bytes[start - 1] == ' ' || bytes[start - 1] == '\t'))
+                --start;
+            if (start > 0 && isLineEnd(bytes[start - 1]))
+                indent = std::string(bytes.substr(start, block.pairs.front().key.begin - start));
+        }
+        edit.begin = edit.end = lineStart;
+        for (const auto& text : pairTexts)
+            edit.text += indent + text + lineEnd;
+        return edit;
+    }
+    edit.begin = edit.end = brace;
+    for (const auto& text : pairTexts)
+        edit.text += text + " ";
+    return edit;
 }
 
 } // namespace
 
-std::string writeArenaBlock(std::string_view mapName, const MapRow& row)
+ScriptValues scriptValuesOf(const MapRow& row)
 {
-    std::string bots;
+    ScriptValues values;
+    values.longName = quotable(row.longName);
+    values.fragLimit = std::string(trimSpaces(quotable(row.fragLimit)));
     for (std::size_t k = 0; k < kBotRoster.size(); ++k) {
         if (!row.bots[k].empty())
-            appendWords(bots, kBotRoster[k]);
+            appendWords(values.bots, kBotRoster[k]);
     }
     for (const auto& name : row.keptBots)
-        appendWords(bots, quotable(name));
-
-    std::string types;
+        appendWords(values.bots, quotable(name));
     for (std::size_t k = 0; k < kGameTypes.size(); ++k) {
         if (!row.types[k].empty())
-            appendWords(types, kGameTypes[k].keyword);
+            appendWords(values.types, kGameTypes[k].keyword);
     }
     for (const auto& word : row.keptTypes)
-        appendWords(types, quotable(word));
+        appendWords(values.types, quotable(word));
+    return values;
+}
 
+std::string writeArenaBlock(std::string_view mapName, const MapRow& row)
+{
+    const ScriptValues values = scriptValuesOf(row);
     std::string out;
-    appendLine(out, "{");
-    appendLine(out, "map \"", mapNameText(mapName), "\"");
-    appendLine(out, "longname \"", quotable(row.longName), "\"");
-    appendLine(out, "bots \"", bots, "\"");
-    appendLine(out, "fraglimit ", unquotedValue(row.fragLimit));
-    appendLine(out, "type \"", types, "\"");
-    for (const auto& line : row.otherLines)
-        appendLine(out, keptLine(line));
-    appendLine(out, "}");
+    out.append("{").append(kLineEnd);
+    out.append("map \"").append(mapNameText(mapName)).append("\"").append(kLineEnd);
+    for (const KeySpelling& spelling : kKeys) {
+        const std::string& value = valueOf(values, spelling.key);
+        if (value.empty())
+            continue;
+        out.append(spelling.word).append(" ").append(valueText(value, spelling.unquotedWhenPlain));
+        out.append(kLineEnd);
+    }
+    out.append("}").append(kLineEnd);
+    return out;
+}
+
+std::vector<TextEdit> blockEdits(const ArenaFile& file, const ArenaBlock& block,
+                                 const MapRow& asRead, const MapRow& row)
+{
+    const ScriptValues before = scriptValuesOf(asRead);
+    const ScriptValues after = scriptValuesOf(row);
+    std::vector<TextEdit> edits;
+    std::vector<std::string> added; // new pairs, inserted together
+    for (const KeySpelling& spelling : kKeys) {
+        const std::string& value = valueOf(after, spelling.key);
+        if (value == valueOf(before, spelling.key))
+            continue;
+        if (value.empty()) {
+            for (const ArenaPair& pair : block.pairs) {
+                if (equalsNoCase(pair.key.text, spelling.word)) {
+                    const auto [begin, end] = pairRange(file.bytes, pair);
+                    edits.push_back({begin, end, std::string()});
+                }
+            }
+            continue;
+        }
+        const std::string text = valueText(value, spelling.unquotedWhenPlain);
+        if (const ArenaPair* pair = block.effectivePair(spelling.word)) {
+            if (pair->value)
+                edits.push_back({pair->value->begin, pair->value->end, text});
+            else
+                edits.push_back({pair->key.end, pair->key.end, " " + text});
+            continue;
+        }
+        added.push_back(std::string(spelling.word) + " " + text);
+    }
+    if (!added.empty())
+        edits.push_back(insertion(file.bytes, block, added));
+    return edits;
+}
+
+std::string applyEdits(std::string_view bytes, std::vector<TextEdit> edits)
+{
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const TextEdit& a, const TextEdit& b) { return a.begin < b.begin; });
+    std::string out;
+    out.reserve(bytes.size() + 256);
+    std::size_t kept = 0;
+    for (const TextEdit& edit : edits) {
+        if (edit.begin < kept)
+            continue; // overlaps an earlier edit
+        out.append(bytes.substr(kept, edit.begin - kept));
+        out.append(edit.text);
+        kept = edit.end;
+    }
+    out.append(bytes.substr(std::min(kept, bytes.size())));
     return out;
 }
 

@@ -22,11 +22,10 @@ struct MapRow {
     std::array<std::string, kTypeSlotCount> types; // MapTypes: slot k non-empty = game type k chosen
 
     // What a script held beyond the roster and the five keywords, kept so a
-    // save loses nothing: custom bots, other type words ("oneflag"), and whole
-    // lines of other keys ("timelimit 15"), in the order read.
+    // save loses nothing: custom bots and other type words ("oneflag"), in
+    // the order read.
     std::vector<std::string> keptBots;
     std::vector<std::string> keptTypes;
-    std::vector<std::string> otherLines;
 
     bool hasAnyRosterBot() const;
     bool hasAnyGameType() const;

@@ -113,7 +113,8 @@ void Form1::showVisibilityMarks(bool shown)
 void Form1::updateHideButton()
 {
     const std::optional<std::size_t> map = chosenMap();
-    const bool visible = map && archiveLoaded() && *map < m_loaded->maps.size() && m_loaded->maps[*map].visible;
+    const bool visible = map && archiveLoaded() && *map < m_loaded->maps.size()
+        && (m_loaded->maps[*map].visible || m_loaded->maps[*map].inArenasFile);
     Command11->setEnabled(visible && !m_browserOpen && !m_pictureAwaitingSave);
 }
 

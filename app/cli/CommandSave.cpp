@@ -18,6 +18,7 @@ struct MapEdits {
     std::optional<std::string> types;
     std::optional<std::string> bots;
     std::optional<std::string> picture;
+    bool unhide = false;
 };
 
 std::optional<std::string>* editSlot(MapEdits& edits, const std::string& option)
@@ -61,7 +62,13 @@ int runSave(const Arguments& args, Language language)
         if (arg == "--map") {
             if (i + 1 >= args.size())
                 return usageError("save: --map needs a NAME");
-            groups.push_back({args[++i], {}, {}, {}, {}, {}});
+            groups.push_back({args[++i], {}, {}, {}, {}, {}, false});
+            continue;
+        }
+        if (arg == "--unhide") {
+            if (groups.empty())
+                return usageError("save: --unhide must follow --map NAME");
+            groups.back().unhide = true;
             continue;
         }
         if (looksLikeOption(arg)) {
@@ -100,10 +107,15 @@ int runSave(const Arguments& args, Language language)
     if (!loaded)
         return kExitFailed;
 
+    SaveOptions saveOptions;
+    saveOptions.stopOnCopyError = true;
     for (const MapEdits& edits : groups) {
         const auto map = findMapOrReport(*loaded, *archive, edits.map, language);
         if (!map)
             return kExitFailed;
+        // Any edit of a hidden map brings it back, as asking for it does.
+        if (edits.unhide || edits.longName || edits.fragLimit || edits.types || edits.bots)
+            saveOptions.unhide.push_back(*map);
         if (edits.longName)
             table.editLongName(*map, *edits.longName);
         if (edits.fragLimit)
@@ -116,8 +128,6 @@ int runSave(const Arguments& args, Language language)
             table.row(*map).picture = absolutePicture(*edits.picture);
     }
 
-    SaveOptions saveOptions;
-    saveOptions.stopOnCopyError = true;
     const SaveOutcome saved = saveArchive(*loaded, table, work, saveOptions);
     if (!saved.copyFailures.empty()) {
         const PictureCopyFailure& first = saved.copyFailures.front();

@@ -72,7 +72,11 @@ void printJson(const std::string& archive, const LoadedArchive& loaded, const Ma
         out += ", \"bsp_name\": " + jsonString(row.bspName);
         out += ", \"source\": "
             + (map.source ? jsonString(utf8FromLatin1(*map.source)) : std::string("null"));
-        out += ", \"visible\": " + std::string(map.visible ? "true" : "false") + "}";
+        out += ", \"source_line\": " + (map.source ? std::to_string(map.sourceLine) : std::string("null"));
+        out += ", \"blocks_naming\": " + std::to_string(map.blocksNaming);
+        out += ", \"visible\": " + std::string(map.visible ? "true" : "false");
+        out += ", \"hidden\": " + std::string(map.hidden ? "true" : "false");
+        out += ", \"in_arenas_file\": " + std::string(map.inArenasFile ? "true" : "false") + "}";
     }
     out += "]}";
     std::cout << out << "\n";
@@ -91,11 +95,28 @@ void printText(const LoadedArchive& loaded, const MapTable& table, bool bspNames
                   << "  picture: " << terminalSafe(utf8FromLatin1(map.pictureEntry)) << "\n";
         if (bspNames)
             std::cout << "  bsp name: " << terminalSafe(row.bspName) << "\n";
-        std::cout << "  source: " << (map.source ? terminalSafe(utf8FromLatin1(*map.source)) : "(defaults)") << "\n"
-                  << "  visible: " << (map.visible ? "yes" : "no") << "\n";
+        std::cout << "  source: ";
+        if (map.source)
+            std::cout << terminalSafe(utf8FromLatin1(*map.source)) << ", line " << map.sourceLine;
+        else
+            std::cout << "(defaults)";
+        if (map.blocksNaming > 1)
+            std::cout << " (" << map.blocksNaming << " blocks name this map; the game uses the first)";
+        std::cout << "\n";
+        if (map.inArenasFile)
+            std::cout << "  in arenas file: yes (in the menus only while this pack's arenas file is the one the game reads)\n";
+        std::cout << "  visible: " << (map.visible ? "yes" : "no") << (map.hidden ? " (hidden by Korvelin, details kept)" : "")
+                  << "\n";
     }
     if (!loaded.arenasEntry().empty())
         std::cout << "arenas file: " << terminalSafe(utf8FromLatin1(loaded.arenasEntry())) << "\n";
+    for (const auto& report : loaded.scriptReports) {
+        std::cout << "script " << terminalSafe(utf8FromLatin1(report.entry)) << ": ";
+        if (report.tooLarge)
+            std::cout << "ignored by the game (8192 bytes or more)\n";
+        else
+            std::cout << "the game stops reading at byte " << *report.stopsAt << "\n";
+    }
     std::cout << "visible: " << (loaded.visible ? "yes" : "no") << "\n";
 }
 

@@ -20,8 +20,9 @@ const std::vector<Command>& commands()
          runShow},
         {"save",
          "save ARCHIVE [--map NAME [--longname TEXT] [--fraglimit TEXT] [--types LIST]\n"
-         "                   [--bots LIST] [--picture FILE]]...",
-         "edit maps (lists are comma-separated) and write one arena script per map into ARCHIVE",
+         "                   [--bots LIST] [--picture FILE] [--unhide]]...",
+         "edit maps (lists are comma-separated) and write their arena scripts into ARCHIVE;\n"
+         "                   --unhide (or any edit) brings a hidden map back into the menus",
          runSave},
         {"hide", "hide ARCHIVE MAP", "take MAP of ARCHIVE out of the game's menus", runHide},
         {"filter", "filter FOLDER --visible|--not-visible",

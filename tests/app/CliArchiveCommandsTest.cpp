@@ -110,7 +110,8 @@ TEST(CliArchiveCommands, ShowJsonDescribesEveryMap)
     const QJsonObject castle = maps[0].toObject();
     EXPECT_EQ(castle.value("name").toString(), "castle");
     EXPECT_EQ(castle.value("entry").toString(), "maps/castle.bsp");
-    EXPECT_EQ(castle.value("longname").toString(), "Castle \\\\ of Doom");
+    // The game refuses a value holding a backslash: the map has no long name.
+    EXPECT_EQ(castle.value("longname").toString(), "");
     EXPECT_EQ(castle.value("fraglimit").toString(), "25");
     EXPECT_EQ(strings(castle.value("types")), (std::vector<std::string>{"ffa", "team"}));
     EXPECT_EQ(strings(castle.value("bots")), (std::vector<std::string>{"Sarge", "mybot"}));
@@ -152,7 +153,7 @@ TEST(CliArchiveCommands, ShowPrintsTextAndReportsArchivesItCannotUse)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("map keep (maps/keep.bsp)\n  longname: The Keep\n  fraglimit: 10\n"
                            "  types: tourney\n  bots: Doom\n  picture: levelshots/keep.tga\n"
-                           "  source: scripts/keep.arena\n  visible: yes\n"),
+                           "  source: scripts/keep.arena, line 1\n  visible: yes\n"),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(run.out.ends_with("arenas file: scripts/arenas.txt\nvisible: no\n")) << run.out;
@@ -200,13 +201,14 @@ TEST(CliArchiveCommands, SaveAppliesEditsByTheWindowsRules)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
 
-    EXPECT_EQ(zipData(pack, "scripts/plain.arena"),
-              "{\r\nmap \"plain\"\r\nlongname \"Plain Field\"\r\nbots \"Grunt Sarge Custom Bot\"\r\n"
-              "fraglimit 30\r\ntype \"team ctf oneflag\"\r\n}\r\n");
-    // An empty list falls back to Anarki; the long name's backslash cannot stand in a value.
-    EXPECT_EQ(zipData(pack, "scripts/castle.arena"),
-              "{\r\nmap \"castle\"\r\nlongname \"Castle    of Doom\"\r\nbots \"Anarki\"\r\n"
-              "fraglimit 25\r\ntype \"ffa team\"\r\n}\r\n");
+    // The pack's one script takes the arenas file's block of castle (only its
+    // bots changed: an empty list falls back to Anarki) and a new block for plain.
+    EXPECT_EQ(zipData(pack, "scripts/keep.arena"),
+              block("keep", "The Keep", "Doom", "10", "tourney")
+                  + "{\n\tmap\t\"castle\"\n\tlongname\t\"Castle \\\\ of Doom\"\n\tbots\t\"Anarki\"\n\tfraglimit\t25\n"
+                    "\ttype\t\"ffa team\"\n}\r\n"
+                  + "{\r\nmap \"plain\"\r\nlongname \"Plain Field\"\r\nbots \"Grunt Sarge Custom Bot\"\r\n"
+                    "fraglimit 30\r\ntype \"team ctf oneflag\"\r\n}\r\n");
     EXPECT_FALSE(decodePicture(zipData(pack, "levelshots/plain.jpg")).isNull());
     const auto names = zipNames(pack);
     EXPECT_EQ(std::count(names.begin(), names.end(), "scripts/arenas.txt"), 0);
@@ -323,7 +325,7 @@ TEST(CliArchiveCommands, FilterPrintsTheKeptArchives)
 
     const CliRun visible = runCli(scratch, {"filter", scratch.path().string(), "--visible"});
     EXPECT_EQ(visible.status, 0) << visible.err;
-    EXPECT_EQ(visible.out, "visible.pk3\tVee Tab\n");
+    EXPECT_EQ(visible.out, "visible.pk3\tVee?Tab\n"); // the game keeps the tab; it is not printed
     const CliRun hidden = runCli(scratch, {"filter", "--not-visible", scratch.path().string()});
     EXPECT_EQ(hidden.status, 0) << hidden.err;
     EXPECT_EQ(hidden.out, "hidden.pk3\n");
@@ -412,10 +414,10 @@ TEST(CliShow, TextFromAPackCannotSendTerminalEscapes)
     ScratchFolder scratch;
     const fs::path pack = scratch / "esc.pk3";
     buildZip(pack, {{"maps/esc.bsp", makeBsp(worldspawn("x"))},
-                    {"scripts/esc.arena", "{\nmap \"esc\"\nlongname \"Esc\x1b]0;title\x07 \xc2\x9b name\"\n}\n"}});
+                    {"scripts/esc.arena", "{\nmap \"esc\"\nlongname \"Esc\x1b]0:title\x07 \xc2\x9b name\"\n}\n"}});
     const CliRun run = runCli(scratch, {"show", pack.string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.out.find('\x07'), std::string::npos);
-    EXPECT_NE(run.out.find("longname: Esc?]0;title?"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("longname: Esc?]0:title?"), std::string::npos) << run.out;
 }

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "model/ArenaScript.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,13 +117,20 @@ TEST_F(HostileCli, ShowAndSaveEndEveryHostileArchiveCleanly)
             continue;
         }
         const CliRun tested = korvelin::testsupport::runProgram("unzip", outputs(), {"-tqq", archive});
-        EXPECT_EQ(tested.status, 0) << tested.out.substr(0, 2000) << tested.err.substr(0, 2000);
+        // 81: unzip cannot test an encrypted entry, which a save leaves as it was.
+        const bool encrypted = c.name.find("encrypted") != std::string::npos;
+        EXPECT_TRUE(tested.status == 0 || (encrypted && tested.status == 81))
+            << tested.status << tested.out.substr(0, 2000) << tested.err.substr(0, 2000);
 
         // The saved archive loads again with the same maps, all in the menus.
         const CliRun again = runCli({"show", archive, "--json", "--lang", "en"});
         expectCleanEnd(again, c, 0);
         EXPECT_EQ(jsonMapCount(again.out), c.maps) << again.out.substr(0, 2000);
-        EXPECT_EQ(again.out.find("\"visible\": false"), std::string::npos) << "a map is still hidden";
+        // The game keeps at most 1024 arenas: a pack of more maps cannot have
+        // them all in its menus.
+        if (c.maps <= korvelin::kMaxArenaBlocks) {
+            EXPECT_EQ(again.out.find("\"visible\": false"), std::string::npos) << "a map is still hidden";
+        }
     }
 }
 

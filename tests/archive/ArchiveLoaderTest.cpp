@@ -63,14 +63,15 @@ TEST(ArchiveLoader, ScriptsPairWithMapsByNameNotByPosition)
     EXPECT_EQ(b.types[0], "ffa");
     EXPECT_EQ(b.types[2], "team");
     EXPECT_EQ(loaded.archive.maps[1].source, "scripts/b.arena");
-    EXPECT_EQ(loaded.archive.maps[1].ownScript, "scripts/b.arena");
     EXPECT_TRUE(loaded.archive.maps[1].visible);
 
     EXPECT_FALSE(loaded.archive.visible); // a is not visible
     EXPECT_FALSE(loaded.archive.Label15);
 }
 
-TEST(ArchiveLoader, DetailsComeFromTheOwnScriptThenAnotherScriptThenTheArenasFile)
+// The game reads the arenas file first, then the .arena entries in directory
+// order, and starts a map with the first block naming it.
+TEST(ArchiveLoader, DetailsComeFromTheFirstBlockInTheGamesOrder)
 {
     ScratchFolder scratch;
     const auto pack = scratch / "pack.pk3";
@@ -81,7 +82,7 @@ TEST(ArchiveLoader, DetailsComeFromTheOwnScriptThenAnotherScriptThenTheArenasFil
         {"maps/arenaonly.bsp", "x"},// only in the arenas file
         {"maps/stranger.bsp", "x"}, // own script names other maps only
         {"scripts/arenas.txt", "// pack arenas\r\n" + block("arenaonly", "From Arenas")
-                                   + block("shared", "Arenas Loses") + block("own", "Arenas Loses")},
+                                   + block("shared", "Arenas First") + block("own", "Arenas First")},
         {"scripts/pack.arena", block("shared", "Shared Block") + block("own", "Shared Loses")
                                    + block("stranger", "Stranger Shared")},
         {"scripts/Own.Arena", block("own", "Own Block", "Doom", "30")},
@@ -99,9 +100,9 @@ TEST(ArchiveLoader, DetailsComeFromTheOwnScriptThenAnotherScriptThenTheArenasFil
         bool visible;
     };
     const std::vector<Case> cases = {
-        {"own", "Own Block", "scripts/Own.Arena", true},
-        {"whole", "Whole File", "scripts/whole.arena", false},
-        {"shared", "Shared Block", "scripts/pack.arena", true},
+        {"own", "Arenas First", "scripts/arenas.txt", true},
+        {"whole", kNoName, std::nullopt, false}, // a script naming no map gives the game nothing
+        {"shared", "Arenas First", "scripts/arenas.txt", true},
         {"arenaonly", "From Arenas", "scripts/arenas.txt", false},
         {"stranger", "Stranger Shared", "scripts/pack.arena", true},
     };
@@ -112,9 +113,10 @@ TEST(ArchiveLoader, DetailsComeFromTheOwnScriptThenAnotherScriptThenTheArenasFil
         EXPECT_EQ(archive.maps[i].source, c.source);
         EXPECT_EQ(archive.maps[i].visible, c.visible);
     }
-    EXPECT_EQ(loaded.table.row(indexOf(archive, "whole")).fragLimit, "7");
-    EXPECT_EQ(mapNamed(archive, "own").ownScript, "scripts/Own.Arena");
-    EXPECT_EQ(mapNamed(archive, "shared").ownScript, "");
+    EXPECT_EQ(mapNamed(archive, "own").blocksNaming, 3u);
+    EXPECT_TRUE(mapNamed(archive, "own").inArenasFile);
+    EXPECT_TRUE(mapNamed(archive, "arenaonly").inArenasFile);
+    EXPECT_FALSE(mapNamed(archive, "stranger").inArenasFile);
     EXPECT_TRUE(archive.Label15);
     EXPECT_EQ(archive.arenasEntry(), "scripts/arenas.txt");
     EXPECT_FALSE(archive.visible);
@@ -334,11 +336,13 @@ TEST(ArchiveLoader, ScriptsThatCannotBeReadArePassedOverWithANotice)
     ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
     EXPECT_EQ(loaded.table.row(0).longName, "Fallback Big");
     EXPECT_EQ(loaded.table.row(1).longName, "Fallback");
-    ASSERT_EQ(loaded.archive.notices.size(), 2u);
-    EXPECT_EQ(loaded.archive.notices[0].entry, "scripts/big.arena");
-    EXPECT_EQ(loaded.archive.notices[0].outcome.problem(), FileProblem::TooLarge);
-    EXPECT_EQ(loaded.archive.notices[1].entry, "scripts/locked.arena");
-    EXPECT_EQ(loaded.archive.notices[1].outcome.problem(), FileProblem::Unsupported);
+    // The game ignores a script of 8192 bytes or more without reading it.
+    ASSERT_EQ(loaded.archive.scriptReports.size(), 1u);
+    EXPECT_EQ(loaded.archive.scriptReports[0].entry, "scripts/big.arena");
+    EXPECT_TRUE(loaded.archive.scriptReports[0].tooLarge);
+    ASSERT_EQ(loaded.archive.notices.size(), 1u);
+    EXPECT_EQ(loaded.archive.notices[0].entry, "scripts/locked.arena");
+    EXPECT_EQ(loaded.archive.notices[0].outcome.problem(), FileProblem::Unsupported);
 }
 
 TEST(ArchiveLoader, HostileScriptsEndCleanlyAndQuickly)
@@ -357,7 +361,9 @@ TEST(ArchiveLoader, HostileScriptsEndCleanlyAndQuickly)
     const Loaded loaded = loadPack(pack);
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
-    EXPECT_EQ(loaded.table.row(0).bots[23], "Sarge");
+    // Both scripts are far over the game's size limit: it reads neither.
+    EXPECT_EQ(loaded.table.row(0).bots[0], "Anarki");
+    EXPECT_FALSE(loaded.archive.maps[0].visible);
     EXPECT_LT(took, std::chrono::seconds(5));
 }
 
@@ -381,24 +387,29 @@ TEST(ArchiveLoader, ThreeThousandMapsLoadInOrder)
     ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
     ASSERT_EQ(loaded.archive.maps.size(), 3000u);
     EXPECT_EQ(loaded.archive.lists.Combo1.front(), "m10000");
-    EXPECT_EQ(loaded.table.row(0).longName, "Long m10000");
+    // Scripts are read in directory order (m12998 first) and the game keeps
+    // 1024 arenas: m10000's script is the 1500th, beyond what it keeps.
+    EXPECT_EQ(loaded.table.row(2998).longName, "Long m12998");
+    EXPECT_TRUE(loaded.archive.maps[2998].visible);
     EXPECT_EQ(loaded.table.row(1).longName, kNoName);
-    EXPECT_TRUE(loaded.archive.maps[0].visible);
     EXPECT_FALSE(loaded.archive.maps[1].visible);
+    EXPECT_EQ(loaded.table.row(0).longName, kNoName);
+    EXPECT_FALSE(loaded.archive.maps[0].visible);
     EXPECT_LT(took, std::chrono::seconds(5));
 }
 
-TEST(ArchiveLoader, MapsWhoseNamesDifferOnlyInCaseEachKeepTheirOwnScript)
+// The game compares map names without case, and lists one script name
+// once whatever its case: both maps get the first block.
+TEST(ArchiveLoader, MapsWhoseNamesDifferOnlyInCaseShareTheFirstBlock)
 {
     ScratchFolder scratch;
     const auto pack = scratch / "pack.pk3";
     buildZip(pack, {{"maps/dm7.bsp", "x"}, {"maps/DM7.bsp", "x"},
-                    {"scripts/dm7.arena", "longname \"lower\"\r\n"},
-                    {"scripts/DM7.arena", "longname \"upper\"\r\n"}});
+                    {"scripts/x.arena", block("dm7", "lower")},
+                    {"scripts/y.arena", block("DM7", "upper")}});
     const Loaded loaded = loadPack(pack);
     ASSERT_EQ(loaded.archive.lists.Combo1, (Names{"DM7", "dm7"}));
-    EXPECT_EQ(loaded.archive.maps[0].ownScript, "scripts/DM7.arena");
-    EXPECT_EQ(loaded.archive.maps[1].ownScript, "scripts/dm7.arena");
-    EXPECT_EQ(loaded.table.row(0).longName, "upper");
+    EXPECT_EQ(loaded.table.row(0).longName, "lower");
     EXPECT_EQ(loaded.table.row(1).longName, "lower");
+    EXPECT_EQ(loaded.archive.maps[0].blocksNaming, 2u);
 }

@@ -1,6 +1,7 @@
 #include "archive/ArchiveSaver.h"
 
 #include "EngineFixtures.h"
+#include "archive/PackScripts.h"
 #include "model/ArenaScriptWriter.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
 
 } // namespace
 
-TEST_F(ArchiveSaverTest, SaveWritesOneScriptPerMapAndLeavesEveryOtherEntryAsItWas)
+TEST_F(ArchiveSaverTest, SaveWritesNewBlocksIntoOneScriptAndLeavesEveryOtherEntryAsItWas)
 {
     buildZip(pack, {{"textures/first.tga", noiseBytes(3000, 1)},
                     {"maps/b.bsp", noiseBytes(4000, 2)},
@@ -47,92 +48,107 @@ TEST_F(ArchiveSaverTest, SaveWritesOneScriptPerMapAndLeavesEveryOtherEntryAsItWa
     ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
     EXPECT_TRUE(saved.copyFailures.empty());
 
+    // One script for the pack: the game lists a fixed number of script
+    // names, so a script per map would push maps out of its menus.
     EXPECT_EQ(zipNames(pack), (Names{"textures/first.tga", "maps/b.bsp", "maps/a.bsp",
-                                     "levelshots/a.jpg", "sound/last.wav", "scripts/a.arena",
-                                     "scripts/b.arena"}));
-    EXPECT_EQ(zipData(pack, "scripts/a.arena"), writeArenaBlock("a", loaded.table.row(0)));
+                                     "levelshots/a.jpg", "sound/last.wav", "scripts/a.arena"}));
     EXPECT_EQ(zipData(pack, "scripts/a.arena"),
               "{\r\nmap \"a\"\r\nlongname \"Alpha Arena\"\r\nbots \"Anarki\"\r\nfraglimit 20\r\n"
-              "type \"ffa\"\r\n}\r\n");
-    EXPECT_EQ(zipData(pack, "scripts/b.arena"), writeArenaBlock("b", loaded.table.row(1)));
+              "type \"ffa\"\r\n}\r\n"
+                  + writeArenaBlock("b", loaded.table.row(1)));
     expectUntouched(before, pack, {});
 
     // The loaded state now describes the archive as it is.
     EXPECT_TRUE(loaded.archive.visible);
-    EXPECT_EQ(loaded.archive.lists.List4, (Names{"scripts/a.arena", "scripts/b.arena"}));
-    EXPECT_EQ(loaded.archive.maps[0].ownScript, "scripts/a.arena");
+    EXPECT_EQ(loaded.archive.maps[1].source, "scripts/a.arena");
     EXPECT_EQ(loaded.archive.maps[0].picture, "levelshots/a.jpg");
     EXPECT_EQ(loaded.archive.fingerprint, *fingerprintOf(pack));
 
-    // A second save acts on the archive as it now is and gives the same archive.
-    const Names onceNames = zipNames(pack);
-    const std::string onceScript = zipData(pack, "scripts/a.arena");
+    // Saving again without an edit writes nothing.
+    const std::string once = readBytes(pack);
     ASSERT_TRUE(saveArchive(loaded.archive, loaded.table, work).ok());
-    EXPECT_EQ(zipNames(pack), onceNames);
-    EXPECT_EQ(zipData(pack, "scripts/a.arena"), onceScript);
+    EXPECT_EQ(readBytes(pack), once);
 }
 
-TEST_F(ArchiveSaverTest, SaveTakesCarriedBlocksOutOfOtherScriptsAndKeepsForeignOnes)
+// Blocks are edited where they stand: only the changed value moves. The
+// arenas file goes (its blocks for the pack's maps move into a script of the
+// pack, the file itself is kept outside the game's reach), so the game's
+// own list of maps comes back.
+TEST_F(ArchiveSaverTest, SaveEditsBlocksWhereTheyStandAndMovesTheArenasFile)
 {
     const std::string sharedHead = "// shared script of the pack\r\n";
     const std::string sharedTail = "// end\r\n";
+    const std::string arenas = "// all maps\r\n" + block("a", "From Arenas") + block("q3dm1", "Game Map")
+        + block("d", "Only In Arenas");
     buildZip(pack, {
         {"maps/a.bsp", "x"},
         {"maps/b.bsp", "x"},
         {"maps/c.bsp", "x"},
-        {"scripts/arenas.txt", "// all maps\r\n" + block("a", "From Arenas") + block("q3dm1", "Game Map")},
+        {"maps/d.bsp", "x"},
+        {"scripts/arenas.txt", arenas},
         {"scripts/A.Arena", block("a", "Old A") + block("dm99", "Foreign In Own") + block("b", "B In A")},
         {"scripts/pack.arena", sharedHead + block("b", "Shared B") + block("q3dm17", "Foreign Shared")
                                    + block("c", "Shared C") + sharedTail},
-        {"scripts/onlyours.arena", block("c", "Only Ours C") + block("b", "Only Ours B")},
-        {"scripts/unrelated.arena", block("ztn", "Unrelated")},
         {"scripts\\c.arena", "longname \"C whole\"\r\n"},
         {"models/last.md3", noiseBytes(500, 5)},
     });
     const auto before = rawEntries(pack);
     Loaded loaded = loadPack(pack, &work);
     ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
-    EXPECT_EQ(loaded.table.row(0).longName, "Old A");
-    EXPECT_EQ(loaded.table.row(1).longName, "B In A"); // the first script block naming b
-    EXPECT_EQ(loaded.table.row(2).longName, "C whole");
+    EXPECT_EQ(loaded.table.row(0).longName, "From Arenas"); // the arenas file is read first
+    EXPECT_EQ(loaded.table.row(1).longName, "B In A");      // the first script block naming b
+    EXPECT_EQ(loaded.table.row(2).longName, "Shared C");    // a backslash name is not listed
+    EXPECT_EQ(loaded.table.row(3).longName, "Only In Arenas");
+    loaded.table.editLongName(1, "Bee");
 
     const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
     ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
 
-    EXPECT_EQ(zipNames(pack), (Names{"maps/a.bsp", "maps/b.bsp", "maps/c.bsp", "scripts/A.Arena",
-                                     "scripts/pack.arena", "scripts/unrelated.arena",
-                                     "scripts\\c.arena", "models/last.md3", "scripts/b.arena"}));
-    // The own script keeps its name and, after the map's block, the foreign one.
-    EXPECT_EQ(zipData(pack, "scripts/A.Arena"),
-              writeArenaBlock("a", loaded.table.row(0)) + block("dm99", "Foreign In Own"));
-    EXPECT_EQ(zipData(pack, "scripts\\c.arena"), writeArenaBlock("c", loaded.table.row(2)));
-    EXPECT_EQ(zipData(pack, "scripts/b.arena"), writeArenaBlock("b", loaded.table.row(1)));
-    // The shared script keeps its other bytes as they were.
-    EXPECT_EQ(zipData(pack, "scripts/pack.arena"), sharedHead + block("q3dm17", "Foreign Shared") + sharedTail);
-    expectUntouched(before, pack,
-                    {"scripts/arenas.txt", "scripts/A.Arena", "scripts/pack.arena",
-                     "scripts/onlyours.arena", "scripts\\c.arena"});
+    EXPECT_EQ(zipNames(pack), (Names{"maps/a.bsp", "maps/b.bsp", "maps/c.bsp", "maps/d.bsp",
+                                     "scripts/A.Arena", "scripts/pack.arena", "scripts\\c.arena",
+                                     "models/last.md3", "korvelin/arenas.txt", "scripts/d.arena"}));
+    // a keeps its .arena block, which now says what the arenas file said.
+    EXPECT_EQ(zipData(pack, "scripts/A.Arena"), block("a", "From Arenas") + block("dm99", "Foreign In Own")
+                                                    + block("b", "Bee"));
+    EXPECT_EQ(zipData(pack, "scripts/d.arena"), block("d", "Only In Arenas"));
+    EXPECT_EQ(zipData(pack, "korvelin/arenas.txt"), arenas);
+    expectUntouched(before, pack, {"scripts/arenas.txt", "scripts/A.Arena"});
 
-    // Every map of the pack now stands in exactly one block, its own.
     Loaded again = loadPack(pack);
     EXPECT_TRUE(again.archive.visible);
     EXPECT_FALSE(again.archive.Label15);
-    EXPECT_EQ(again.archive.maps[0].source, "scripts/A.Arena");
-    EXPECT_EQ(again.archive.maps[1].source, "scripts/b.arena");
-    EXPECT_EQ(again.archive.maps[2].source, "scripts\\c.arena");
-    EXPECT_EQ(loaded.archive.lists.List4, again.archive.lists.List4);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(again.table.row(i).longName, loaded.table.row(i).longName) << i;
 }
 
-TEST_F(ArchiveSaverTest, AnArenasEntryThatIsAMapsOwnScriptIsRewrittenNotRemoved)
+TEST_F(ArchiveSaverTest, SaveWithoutEditsChangesNoByte)
 {
     buildZip(pack, {{"maps/arena.bsp", "x"}, {"maps/other.bsp", "x"},
-                    {"scripts/arena.arena", block("arena", "The Arena") + block("other", "Other")}});
-    Loaded loaded = loadPack(pack);
-    EXPECT_EQ(loaded.archive.arenasEntry(), "scripts/arena.arena");
+                    {"scripts/arena.arena", "// odd spacing\n{ map arena longname \"The Arena\" bots \"sarge sarge\" }\n"
+                                            + block("other", "Other")}});
+    const std::string before = readBytes(pack);
+    Loaded loaded = loadPack(pack, &work);
     ASSERT_TRUE(saveArchive(loaded.archive, loaded.table, work).ok());
-    EXPECT_EQ(zipData(pack, "scripts/arena.arena"), writeArenaBlock("arena", loaded.table.row(0)));
-    EXPECT_EQ(zipData(pack, "scripts/other.arena"), writeArenaBlock("other", loaded.table.row(1)));
+    EXPECT_EQ(readBytes(pack), before);
     EXPECT_TRUE(loaded.archive.visible);
+}
+
+TEST_F(ArchiveSaverTest, TheGamesOwnPacksAreNeverWritten)
+{
+    for (const char* name : {"pak0.pk3", "PAK8.PK3", "pak1-patch.pk3"}) {
+        SCOPED_TRACE(name);
+        const fs::path own = scratch / name;
+        buildZip(own, {{"maps/q3dm1.bsp", "x"}});
+        const std::string before = readBytes(own);
+        Loaded loaded = loadPack(own, &work);
+        const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+        EXPECT_EQ(saved.outcome.problem(), FileProblem::NoPermission);
+        EXPECT_EQ(hideMap(loaded.archive, 0).outcome.problem(), FileProblem::NoPermission);
+        EXPECT_EQ(readBytes(own), before);
+    }
+    EXPECT_FALSE(isGameOwnPack("pak9.pk3"));
+    EXPECT_FALSE(isGameOwnPack("pak0x.pk3"));
+    EXPECT_FALSE(isGameOwnPack("mypak0.pk3"));
 }
 
 TEST_F(ArchiveSaverTest, ACommitThatCannotBeMadeLeavesTheArchiveAsItWas)
@@ -250,7 +266,9 @@ TEST_F(ArchiveSaverTest, StopOnCopyErrorWritesNothing)
     EXPECT_EQ(readBytes(pack), bytes);
 }
 
-TEST_F(ArchiveSaverTest, SetNotVisibleHidesTheChosenMapOnly)
+// Hiding takes every block naming the map out of the game's reach, arenas
+// file included, and keeps the one the game used where only Korvelin reads it.
+TEST_F(ArchiveSaverTest, SetNotVisibleHidesTheChosenMapOnlyAndKeepsItsDetails)
 {
     const std::string head = "// pack\r\n";
     buildZip(pack, {
@@ -268,15 +286,19 @@ TEST_F(ArchiveSaverTest, SetNotVisibleHidesTheChosenMapOnly)
     ASSERT_TRUE(hidden.ok()) << hidden.outcome.reason();
     EXPECT_TRUE(hidden.changed);
     EXPECT_FALSE(hasEntry(pack, "scripts/a.arena"));
+    EXPECT_EQ(zipData(pack, "korvelin/hidden/a.arena"), block("a", "A"));
     EXPECT_FALSE(loaded.archive.maps[0].visible);
+    EXPECT_TRUE(loaded.archive.maps[0].hidden);
     EXPECT_TRUE(loaded.archive.maps[1].visible);
     EXPECT_FALSE(loaded.archive.visible);
 
     ASSERT_TRUE(hideMap(loaded.archive, 1).changed); // b: the foreign block stays
     EXPECT_EQ(zipData(pack, "scripts/b.arena"), block("dm99", "Foreign"));
 
-    ASSERT_TRUE(hideMap(loaded.archive, 2).changed); // c: out of the shared script
+    ASSERT_TRUE(hideMap(loaded.archive, 2).changed); // c: out of the shared script and the arenas file
     EXPECT_EQ(zipData(pack, "scripts/pack.arena"), head + block("d", "D"));
+    EXPECT_FALSE(hasEntry(pack, "scripts/arenas.txt"));
+    EXPECT_EQ(zipData(pack, "korvelin/hidden/c.arena"), block("c", "C In Arenas"));
     EXPECT_TRUE(loaded.archive.maps[3].visible);
     ASSERT_TRUE(hideMap(loaded.archive, 3).changed); // d: nothing remains, the entry goes
     EXPECT_FALSE(hasEntry(pack, "scripts/pack.arena"));
@@ -288,19 +310,33 @@ TEST_F(ArchiveSaverTest, SetNotVisibleHidesTheChosenMapOnly)
     EXPECT_EQ(readBytes(pack), now);
 
     expectUntouched(before, pack,
-                    {"scripts/a.arena", "scripts/b.arena", "scripts/pack.arena"});
-    EXPECT_TRUE(hasEntry(pack, "scripts/arenas.txt"));
-    for (const LoadedMap& map : loaded.archive.maps)
+                    {"scripts/a.arena", "scripts/b.arena", "scripts/pack.arena", "scripts/arenas.txt"});
+    for (const LoadedMap& map : loaded.archive.maps) {
         EXPECT_FALSE(map.visible) << map.name;
+        EXPECT_TRUE(map.hidden) << map.name;
+    }
 }
 
-TEST_F(ArchiveSaverTest, SaveAfterHideMakesTheMapVisibleAgain)
+// A hidden map stays hidden through saves, with its details, until it is
+// edited or asked back; then its kept block returns byte for byte.
+TEST_F(ArchiveSaverTest, HiddenMapsStayHiddenUntilBroughtBack)
 {
-    buildZip(pack, {{"maps/a.bsp", "x"}, {"scripts/a.arena", block("a", "Alpha", "Sarge", "25")}});
+    const std::string alpha = "{\r\nmap \"a\"\r\nlongname \"Alpha\"\r\ntimelimit 15\r\ncapturelimit 8\r\n}\r\n";
+    buildZip(pack, {{"maps/a.bsp", "x"}, {"maps/b.bsp", "x"}, {"scripts/a.arena", alpha + block("b", "Bravo")}});
     Loaded loaded = loadPack(pack, &work);
     ASSERT_TRUE(hideMap(loaded.archive, 0).changed);
-    EXPECT_FALSE(loaded.archive.visible);
+    loaded.table.editLongName(1, "Bravo Two");
     ASSERT_TRUE(saveArchive(loaded.archive, loaded.table, work).ok());
-    EXPECT_TRUE(loaded.archive.visible);
-    EXPECT_EQ(zipData(pack, "scripts/a.arena"), block("a", "Alpha", "Sarge", "25"));
+    EXPECT_TRUE(loaded.archive.maps[0].hidden);
+    EXPECT_EQ(zipData(pack, "scripts/a.arena"), block("b", "Bravo Two"));
+
+    Loaded reloaded = loadPack(pack, &work);
+    EXPECT_EQ(reloaded.table.row(0).longName, "Alpha"); // the kept details
+    EXPECT_TRUE(reloaded.archive.maps[0].hidden);
+    SaveOptions back;
+    back.unhide = {0};
+    ASSERT_TRUE(saveArchive(reloaded.archive, reloaded.table, work, back).ok());
+    EXPECT_FALSE(hasEntry(pack, "korvelin/hidden/a.arena"));
+    EXPECT_EQ(zipData(pack, "scripts/a.arena"), block("b", "Bravo Two") + alpha);
+    EXPECT_TRUE(reloaded.archive.visible);
 }

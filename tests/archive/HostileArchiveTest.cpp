@@ -71,10 +71,13 @@ TEST(HostileArchive, DuplicateEncryptedAndZip64ArchivesLoadAndSave)
         patchBytes(pack, "scripts/dm7.arenX", "scripts/dm7.arena");
         Loaded loaded = loadPack(pack, &work);
         ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
-        EXPECT_EQ(loaded.table.row(0).longName, "First");
+        // The game opens the last entry of a name (the head of its hash chain).
+        EXPECT_EQ(loaded.table.row(0).longName, "Second");
+        loaded.table.editLongName(0, "Edited");
         const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
         ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
         EXPECT_EQ(zipNames(pack), (Names{"maps/dm7.bsp", "scripts/dm7.arena"}));
+        EXPECT_EQ(zipData(pack, "scripts/dm7.arena"), block("dm7", "Edited"));
     }
     {
         SCOPED_TRACE("encrypted entries");
@@ -90,7 +93,8 @@ TEST(HostileArchive, DuplicateEncryptedAndZip64ArchivesLoadAndSave)
         EXPECT_EQ(loaded.archive.notices.size(), 2u);
         const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
         ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
-        EXPECT_EQ(zipData(pack, "scripts/dm7.arena"), writeArenaBlock("dm7", loaded.table.row(0)));
+        // The locked script stays as it is; the map's block goes beside it.
+        EXPECT_EQ(zipData(pack, "scripts/dm7-2.arena"), writeArenaBlock("dm7", loaded.table.row(0)));
     }
     {
         SCOPED_TRACE("Zip64");

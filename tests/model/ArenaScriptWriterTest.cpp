@@ -28,8 +28,25 @@ MapRow castleOfDoom()
 MapRow readBack(std::string_view mapName, std::string_view bytes)
 {
     MapRow row;
-    EXPECT_TRUE(readMapDetails(row, bytes, mapName, UnnamedFile::ReadWhole));
+    const ArenaFile file = parseArenaFile(bytes);
+    const ArenaBlock* block = file.blockFor(mapName);
+    EXPECT_NE(block, nullptr);
+    if (block != nullptr)
+        readBlockDetails(row, *block);
     return row;
+}
+
+// The file after the edits that make the block naming `map` say what `row` says.
+std::string edited(const std::string& bytes, std::string_view map, const MapRow& row)
+{
+    const ArenaFile file = parseArenaFile(bytes);
+    const ArenaBlock* block = file.blockFor(map);
+    EXPECT_NE(block, nullptr);
+    if (block == nullptr)
+        return bytes;
+    MapRow asRead;
+    readBlockDetails(asRead, *block);
+    return applyEdits(bytes, blockEdits(file, *block, asRead, row));
 }
 
 } // namespace
@@ -49,10 +66,11 @@ TEST(ArenaScriptWriter, WritesTheSevenLinesByteForByte)
                                                "\x5F\x63\x61\x73\x74\x6C\x65\x22\x0D\x0A"));
 }
 
-TEST(ArenaScriptWriter, AnUnfilledRowGivesEmptyValues)
+// The game reads an empty value as "<NULL>" (and would try to add a bot of
+// that name), so empty values are left out.
+TEST(ArenaScriptWriter, AnUnfilledRowLeavesItsKeysOut)
 {
-    EXPECT_EQ(writeArenaBlock("x", MapRow{}),
-              "{\r\nmap \"x\"\r\nlongname \"\"\r\nbots \"\"\r\nfraglimit \r\ntype \"\"\r\n}\r\n");
+    EXPECT_EQ(writeArenaBlock("x", MapRow{}), "{\r\nmap \"x\"\r\n}\r\n");
 }
 
 TEST(ArenaScriptWriter, TypeSlotsAreWrittenAsKeywordsWhateverTheirText)
@@ -97,28 +115,13 @@ TEST(ArenaScriptWriter, KeptDataFollowsTheRosterAndKeywords)
     MapRow row = castleOfDoom();
     row.keptBots = {"Kl3sk", "Bad;Name"};
     row.keptTypes = {"oneflag"};
-    row.otherLines = {"timelimit\t15", "special \"training\""};
     EXPECT_EQ(writeArenaBlock("dm_castle", row), "{\r\n"
                                                  "map \"dm_castle\"\r\n"
                                                  "longname \"Castle of Doom\"\r\n"
                                                  "bots \"Anarki Sarge Kl3sk Bad Name\"\r\n"
                                                  "fraglimit 25\r\n"
                                                  "type \"ffa team oneflag\"\r\n"
-                                                 "timelimit\t15\r\n"
-                                                 "special \"training\"\r\n"
                                                  "}\r\n");
-}
-
-TEST(ArenaScriptWriter, KeptLinesCannotEndTheBlockEarly)
-{
-    MapRow row;
-    row.otherLines = {"special \"open", "bad } line", "fine \"{ }\""};
-    row.fragLimit = "1}2";
-    const std::string bytes = writeArenaBlock("m", row);
-    EXPECT_NE(bytes.find("\r\nspecial \"open\"\r\nbad \"}\" line\r\nfine \"{ }\"\r\n}\r\n"), std::string::npos);
-    const ArenaFile file = parseArenaFile(bytes);
-    ASSERT_EQ(file.blocks.size(), 1u);
-    EXPECT_EQ(file.blocks[0].end, bytes.size() - 2);
 }
 
 // The characters the writer blanks out in a kept word leave no stray spaces
@@ -134,18 +137,18 @@ TEST(ArenaScriptWriter, KeptWordsWithBlankedCharactersGiveTheWordsReadBack)
     EXPECT_EQ(writeArenaBlock("m", readBack("m", written)), written);
 }
 
-// The frag limit stands unquoted at the end of its line: whatever text it
-// holds, it cannot open a comment that swallows the lines after it (the type
-// line and the block's closing brace) or leave stray spaces behind.
+// The frag limit is written bare only when the game reads it back as the
+// same single word; otherwise it is quoted, so it cannot open a comment that
+// swallows the rest of the block.
 TEST(ArenaScriptWriter, FragLimitTextCannotSwallowTheRestOfTheBlock)
 {
     const struct {
         const char* fragLimit;
         const char* written;
     } cases[] = {
-        {"/* x", "fraglimit * x\r\n"},
-        {"20 // x", "fraglimit 20  / x\r\n"},
-        {"1{", "fraglimit 1\r\n"},
+        {"/* x", "fraglimit \"/* x\"\r\n"},
+        {"20 // x", "fraglimit \"20 // x\"\r\n"},
+        {"}", "fraglimit \"}\"\r\n"},
         {"a//b", "fraglimit a//b\r\n"},
     };
     for (const auto& c : cases) {
@@ -155,36 +158,9 @@ TEST(ArenaScriptWriter, FragLimitTextCannotSwallowTheRestOfTheBlock)
         const std::string written = writeArenaBlock("m", row);
         EXPECT_NE(written.find(c.written), std::string::npos) << written;
         const MapRow back = readBack("m", written);
+        EXPECT_EQ(back.fragLimit, c.fragLimit);
         EXPECT_EQ(chosenTypes(back), (std::vector<std::string>{"ffa", "team"}));
         EXPECT_EQ(writeArenaBlock("m", back), written);
-    }
-}
-
-// A brace made a space would bare the word after it: the kept line would
-// become a "map" line and the block would name another map.
-TEST(ArenaScriptWriter, KeptLinesStartingWithABraceKeepTheirMeaning)
-{
-    const struct {
-        const char* script;
-        const char* keptLine;
-    } cases[] = {
-        {"{\r\nmap \"dm1\"\r\nlongname \"One\"\r\n{ map \"dm2\" fraglimit 5 }\r\n", "{ map \"dm2\" fraglimit 5"},
-        {"longname \"One\"\r\n} map \"dm2\"\r\n", "} map \"dm2\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        const MapRow first = readBack("dm1", c.script);
-        ASSERT_EQ(first.otherLines, std::vector<std::string>{c.keptLine});
-
-        const std::string written = writeArenaBlock("dm1", first);
-        const ArenaFile file = parseArenaFile(written);
-        ASSERT_EQ(file.blocks.size(), 1u);
-        EXPECT_EQ(file.blocks[0].mapName, "dm1");
-        const MapRow second = readBack("dm1", written);
-        EXPECT_EQ(second.longName, "One");
-        EXPECT_EQ(second.fragLimit, first.fragLimit);
-        ASSERT_EQ(second.otherLines.size(), 1u);
-        EXPECT_EQ(writeArenaBlock("dm1", second), written);
     }
 }
 
@@ -206,7 +182,6 @@ TEST(ArenaScriptWriter, RoundTripLosesNothing)
     EXPECT_EQ(first.keptBots, std::vector<std::string>{"Kl3sk"});
     EXPECT_EQ(chosenTypes(first), (std::vector<std::string>{"ffa", "tourney"}));
     EXPECT_EQ(first.keptTypes, (std::vector<std::string>{"oneflag", "harvester"}));
-    EXPECT_EQ(first.otherLines, (std::vector<std::string>{"timelimit\t15", "special\t\"training\""}));
 
     const std::string written = writeArenaBlock("ta_duel", first);
     const MapRow second = readBack("TA_DUEL", written);
@@ -216,6 +191,43 @@ TEST(ArenaScriptWriter, RoundTripLosesNothing)
     EXPECT_EQ(second.types, first.types);
     EXPECT_EQ(second.keptBots, first.keptBots);
     EXPECT_EQ(second.keptTypes, first.keptTypes);
-    EXPECT_EQ(second.otherLines, first.otherLines);
     EXPECT_EQ(writeArenaBlock("ta_duel", second), written);
+}
+
+// Only what the player changed is rewritten: the rest of the block, other
+// blocks and the text around them keep their bytes.
+TEST(ArenaScriptWriter, EditsChangeOnlyTheValuesThatDiffer)
+{
+    const std::string oneLine =
+        "// pack\n{ map \"q3x\" longname \"One Line\" bots \"major major\" fraglimit 6 timelimit 3 type \"ffa team\" }\n";
+    MapRow row = readBack("q3x", oneLine);
+    EXPECT_EQ(edited(oneLine, "q3x", row), oneLine); // no edit, same bytes
+
+    row.longName = "Renamed";
+    EXPECT_EQ(edited(oneLine, "q3x", row),
+              "// pack\n{ map \"q3x\" longname \"Renamed\" bots \"major major\" fraglimit 6 timelimit 3 type \"ffa team\" }\n");
+
+    const std::string lines = "{\r\n\tmap \"dm1\"\r\n\tbots \"sarge\"\r\n\tspecial training\r\n}\r\n{\r\nmap dm2\r\n}\r\n";
+    MapRow dm1 = readBack("dm1", lines);
+    dm1.fragLimit = "15";
+    dm1.longName = "Duel";
+    EXPECT_EQ(edited(lines, "dm1", dm1),
+              "{\r\n\tmap \"dm1\"\r\n\tbots \"sarge\"\r\n\tspecial training\r\n\tlongname \"Duel\"\r\n\tfraglimit 15\r\n}\r\n"
+              "{\r\nmap dm2\r\n}\r\n");
+
+    // The value the game uses is the one replaced; a value emptied takes
+    // every pair of its key out.
+    const std::string twice = "{\nmap dm1\nlongname \"A\"\nlongname \"B\" // keep\n}\n";
+    MapRow dm1b = readBack("dm1", twice);
+    EXPECT_EQ(dm1b.longName, "B");
+    dm1b.longName = "C";
+    EXPECT_EQ(edited(twice, "dm1", dm1b), "{\nmap dm1\nlongname \"A\"\nlongname \"C\" // keep\n}\n");
+    dm1b.longName = "";
+    EXPECT_EQ(edited(twice, "dm1", dm1b), "{\nmap dm1\n // keep\n}\n");
+
+    // A key with no value ("<NULL>") gets its value on its own line.
+    const std::string missing = "{\nmap dm1\nfraglimit\n}\n";
+    MapRow dm1c = readBack("dm1", missing);
+    dm1c.fragLimit = "10";
+    EXPECT_EQ(edited(missing, "dm1", dm1c), "{\nmap dm1\nfraglimit 10\n}\n");
 }

@@ -147,7 +147,6 @@ TEST(MapTable, CzyscTabliceEmptiesEveryCellAndKeepsTheRows)
         row.types[3] = "ctf";
         row.keptBots = {"Kl3sk"};
         row.keptTypes = {"oneflag"};
-        row.otherLines = {"timelimit 15"};
     }
     table.CzyscTablice();
     ASSERT_EQ(table.mapCount(), 2u);
@@ -161,7 +160,6 @@ TEST(MapTable, CzyscTabliceEmptiesEveryCellAndKeepsTheRows)
         EXPECT_FALSE(row.hasAnyGameType());
         EXPECT_TRUE(row.keptBots.empty());
         EXPECT_TRUE(row.keptTypes.empty());
-        EXPECT_TRUE(row.otherLines.empty());
     }
 }
 

@@ -210,7 +210,9 @@ TEST_F(DemoFolder, VisiblePacksCarryOneScriptPerMapAndHiddenOnesNone)
             ++withScript;
             const std::string script = entryBytes(archive, std::string("scripts/") + map.name + ".arena");
             MapRow row;
-            ASSERT_TRUE(readMapDetails(row, script, map.name, UnnamedFile::ReadWhole));
+            const ArenaFile file = parseArenaFile(script);
+            ASSERT_NE(file.blockFor(map.name), nullptr);
+            readBlockDetails(row, *file.blockFor(map.name));
             EXPECT_EQ(row.longName, map.scriptLongName);
             EXPECT_TRUE(row.hasAnyRosterBot());
             EXPECT_TRUE(row.hasAnyGameType());
@@ -234,11 +236,11 @@ TEST_F(DemoFolder, ArenasFileHasCommentsAndABlockForEachMapOfItsPack)
         SCOPED_TRACE(map);
         ASSERT_NE(file.blockFor(map), nullptr);
         MapRow row;
-        ASSERT_TRUE(readMapDetails(row, file, map, UnnamedFile::Skip));
+        readBlockDetails(row, *file.blockFor(map));
         EXPECT_FALSE(row.longName.empty());
     }
     // Out of order, so a reader that takes blocks by position goes wrong.
-    EXPECT_EQ(file.blocks.front().mapName.value_or(""), "kv_duel_ember");
+    EXPECT_EQ(file.blocks.front().mapName().value_or(""), "kv_duel_ember");
 }
 
 TEST_F(DemoFolder, MapNamesAreInventedNotTheGamesOwn)

@@ -74,7 +74,10 @@ TEST_F(HostileWindow, EveryHostileArchiveEndsCleanlyAndTheWindowStaysUsable)
             expectUsable(true);
             const auto tested =
                 korvelin::testsupport::runProgram("unzip", fsPath(h.workParent.path()), {"-tqq", packPath(file).toStdString()});
-            EXPECT_EQ(tested.status, 0) << tested.out.substr(0, 2000) << tested.err.substr(0, 2000);
+            // 81: unzip cannot test an encrypted entry, which a save leaves as it was.
+            const bool encrypted = c.name.find("encrypted") != std::string::npos;
+            EXPECT_TRUE(tested.status == 0 || (encrypted && tested.status == 81))
+                << tested.status << tested.out.substr(0, 2000) << tested.err.substr(0, 2000);
         }
 
         load(QStringLiteral("good.pk3"));

@@ -75,9 +75,10 @@ TEST_F(Loading, ArenasFileGivesDetailsAndItsNoticeButNoVisibility)
     EXPECT_EQ(text("Text3"), QStringLiteral("Second"));
     EXPECT_FALSE(label("Label15")->isHidden());
     EXPECT_EQ(form->entryLists().List7, (std::vector<std::string>{"scripts/arenas.txt"}));
-    // The game reads no pack's own arenas file: the maps are not in its menus.
+    // An arenas file counts only while it is the one the game reads, so the
+    // maps are not counted visible; hiding takes them out of it all the same.
     EXPECT_FALSE(marksShown());
-    EXPECT_FALSE(button("Command11")->isEnabled());
+    EXPECT_TRUE(button("Command11")->isEnabled());
 }
 
 TEST_F(Loading, MapWithoutAScriptGetsTheDefaultsAndHidingFollowsTheChosenMap)

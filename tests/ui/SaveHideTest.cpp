@@ -76,17 +76,17 @@ TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisibl
     EXPECT_FALSE(boxes[1].question);
     EXPECT_EQ(boxes[1].box, emptyBox());
 
-    EXPECT_EQ(packNames(bare()), (std::vector<std::string>{"maps/alpha.bsp", "maps/bravo.bsp", "scripts/alpha.arena",
-                                                           "scripts/bravo.arena"}));
+    // Both maps' new blocks go into one script for the pack.
+    EXPECT_EQ(packNames(bare()), (std::vector<std::string>{"maps/alpha.bsp", "maps/bravo.bsp", "scripts/alpha.arena"}));
     const std::string alpha = packData(bare(), "scripts/alpha.arena");
     EXPECT_NE(alpha.find("longname \"First Arena\"\r\n"), std::string::npos) << alpha;
     EXPECT_NE(alpha.find("fraglimit 35\r\n"), std::string::npos) << alpha;
-    EXPECT_NE(packData(bare(), "scripts/bravo.arena").find("longname \"Second Arena\""), std::string::npos);
+    EXPECT_NE(alpha.find("map \"bravo\"\r\nlongname \"Second Arena\""), std::string::npos) << alpha;
 
     EXPECT_TRUE(marksShown());
     EXPECT_TRUE(button("Command11")->isEnabled());
     EXPECT_TRUE(button("Command10")->isEnabled());
-    EXPECT_EQ(form->entryLists().List4, (std::vector<std::string>{"scripts/alpha.arena", "scripts/bravo.arena"}));
+    EXPECT_EQ(form->entryLists().List4, (std::vector<std::string>{"scripts/alpha.arena"}));
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -114,7 +114,9 @@ TEST_F(SaveAndHide, SetNotVisibleHidesTheChosenMapOnly)
     EXPECT_EQ(boxes[0].box, question);
     EXPECT_EQ(boxes[1].box, emptyBox());
     const QString path = packPath(QStringLiteral("two.pk3"));
-    EXPECT_EQ(packNames(path), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena"}));
+    // b's block is kept where the game does not look.
+    EXPECT_EQ(packNames(path), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena",
+                                                         "korvelin/hidden/b.arena"}));
     EXPECT_FALSE(marksShown());
     EXPECT_FALSE(button("Command11")->isEnabled());
     // Map a still counts as visible: choosing it offers hiding again.
@@ -162,8 +164,7 @@ TEST_F(SaveAndHide, PictureWhoseCopyFailsShowsTheCopyErrorAndTheRestIsSaved)
     copyError.title = QStringLiteral("Korvelin v1.6 SV");
     EXPECT_EQ(boxes[1].box, copyError);
     EXPECT_EQ(boxes[2].box, emptyBox());
-    EXPECT_EQ(packNames(bare()), (std::vector<std::string>{"maps/alpha.bsp", "maps/bravo.bsp", "scripts/alpha.arena",
-                                                           "scripts/bravo.arena"}));
+    EXPECT_EQ(packNames(bare()), (std::vector<std::string>{"maps/alpha.bsp", "maps/bravo.bsp", "scripts/alpha.arena"}));
 }
 
 } // namespace

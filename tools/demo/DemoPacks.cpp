@@ -133,8 +133,13 @@ std::string arenaScript(const DemoMap& map, const ArenaDetails& details)
     MapRow& row = table.row(0);
     row.longName = details.longName;
     row.fragLimit = details.fragLimit;
-    row.otherLines = details.otherLines;
-    return writeArenaBlock(map.name, row);
+    // Other keys go before the closing brace, one a line.
+    std::string block = writeArenaBlock(map.name, row);
+    std::string others;
+    for (const std::string& line : details.otherLines)
+        others += line + "\r\n";
+    block.insert(block.size() - 3, others);
+    return block;
 }
 
 std::optional<std::string> jpgFile(const QImage& image)

@@ -1,0 +1,101 @@
+#include "archive/PackScriptSet.h"
+
+#include "archive/ScriptEntries.h"
+
+namespace korvelin {
+
+namespace {
+
+ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind kind)
+{
+    ReadScript read;
+    read.script = script;
+    read.kind = kind;
+    const ZipEntry& entry = zip.entries().at(script.index);
+    // The game refuses a script of 8192 bytes or more without reading it;
+    // Korvelin's own kept blocks may be larger.
+    read.tooLarge = kind != ScriptKind::Hidden && entry.size >= kMaxArenaFileBytes;
+    if (read.tooLarge)
+        return read;
+    auto bytes = std::make_unique<std::string>();
+    if (FileOutcome done = readScriptEntry(zip, entry, *bytes); !done) {
+        read.problem = std::move(done);
+        return read;
+    }
+    // A declared size can lie; the game measures what it reads.
+    if (kind != ScriptKind::Hidden && bytes->size() >= kMaxArenaFileBytes) {
+        read.tooLarge = true;
+        return read;
+    }
+    read.bytes = std::move(bytes);
+    read.file = parseArenaFile(*read.bytes);
+    return read;
+}
+
+} // namespace
+
+PackScriptSet PackScriptSet::read(const ZipArchive& zip)
+{
+    const PackScriptList list = packScriptsOf(zip.entries());
+    PackScriptSet set;
+    if (list.arenasFile)
+        set.scripts.push_back(readOne(zip, *list.arenasFile, ScriptKind::ArenasFile));
+    for (const PackScript& script : list.arenas)
+        set.scripts.push_back(readOne(zip, script, ScriptKind::Arena));
+    for (const PackScript& script : list.hidden)
+        set.scripts.push_back(readOne(zip, script, ScriptKind::Hidden));
+
+    // MAX_ARENAS over everything the game reads (G_LoadArenasFromFile).
+    std::size_t counted = 0;
+    for (ReadScript& script : set.scripts) {
+        if (script.kind == ScriptKind::Hidden || !script.readable()) {
+            script.countedBlocks = script.readable() ? script.file.blocks.size() : 0;
+            continue;
+        }
+        script.countedBlocks = std::min(script.file.blocks.size(), kMaxArenaBlocks - counted);
+        counted += script.countedBlocks;
+    }
+    return set;
+}
+
+MapPlacement PackScriptSet::place(std::string_view rawMapName) const
+{
+    MapPlacement placement;
+    std::optional<BlockPlace> keptBlock;
+    for (std::size_t s = 0; s < scripts.size(); ++s) {
+        const ReadScript& script = scripts[s];
+        for (std::size_t b = 0; b < script.countedBlocks; ++b) {
+            if (!script.file.blocks[b].names(rawMapName))
+                continue;
+            if (script.kind == ScriptKind::Hidden) {
+                if (!keptBlock)
+                    keptBlock = BlockPlace{s, b};
+                continue;
+            }
+            ++placement.blocksNaming;
+            if (!placement.details)
+                placement.details = BlockPlace{s, b};
+            if (script.kind == ScriptKind::ArenasFile) {
+                placement.inArenasFile = true;
+            } else {
+                placement.visible = true;
+                if (!placement.firstInArena)
+                    placement.firstInArena = BlockPlace{s, b};
+            }
+        }
+    }
+    if (!placement.details && keptBlock) {
+        placement.details = keptBlock;
+        placement.hidden = true;
+    }
+    return placement;
+}
+
+std::optional<std::size_t> PackScriptSet::arenasFile() const
+{
+    if (!scripts.empty() && scripts.front().kind == ScriptKind::ArenasFile)
+        return 0;
+    return std::nullopt;
+}
+
+} // namespace korvelin
