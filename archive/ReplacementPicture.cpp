@@ -1,8 +1,8 @@
 #include "archive/ReplacementPicture.h"
 
+#include "archive/GameJpeg.h"
 #include "archive/ProgramFolder.h"
 #include "archive/WorkFolder.h"
-#include "model/Text.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -16,29 +16,17 @@ namespace {
 
 constexpr int kJpgQuality = 90;
 
-} // namespace
-
-bool isJpgName(const std::filesystem::path& picture)
+// Converts the picture at `source` to a JPG at `destination`.
+FileOutcome convertToJpg(const std::filesystem::path& source, const std::filesystem::path& destination,
+                         const std::string& shownName)
 {
-    const std::string name = picture.filename().string();
-    return endsWithNoCase(name, ".jpg") || endsWithNoCase(name, ".jpeg");
-}
-
-FileOutcome prepareReplacementPicture(const std::filesystem::path& picture,
-                                      const std::filesystem::path& destination)
-{
-    if (isJpgName(picture))
-        return CopyFile(picture, destination);
-
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(picture, error))
-        return FileOutcome::failure(FileProblem::Missing,
-                                    "no picture file " + picture.filename().string());
-    QImageReader reader(qtPath(picture));
+    // By content, not by name: a PNG named ".jpg" is still read.
+    QImageReader reader(qtPath(source));
+    reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull())
         return FileOutcome::failure(FileProblem::Unsupported,
-                                    "cannot read the picture " + picture.filename().string() + ": "
+                                    "cannot read the picture " + shownName + ": "
                                         + reader.errorString().toStdString());
 
     // Premultiplied pixels with their alpha made opaque are the picture laid
@@ -66,6 +54,26 @@ FileOutcome prepareReplacementPicture(const std::filesystem::path& picture,
                                     "cannot write " + destination.filename().string() + ": "
                                         + file.errorString().toStdString());
     return FileOutcome::success();
+}
+
+} // namespace
+
+FileOutcome prepareReplacementPicture(const std::filesystem::path& picture,
+                                      const std::filesystem::path& destination)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(picture, error))
+        return FileOutcome::failure(FileProblem::Missing,
+                                    "no picture file " + picture.filename().string());
+    // The copy is what gets checked, so what goes in is what was checked.
+    if (FileOutcome copied = CopyFile(picture, destination); !copied)
+        return copied;
+    if (checkGameJpegFile(destination))
+        return FileOutcome::success();
+    FileOutcome converted = convertToJpg(destination, destination, picture.filename().string());
+    if (!converted)
+        std::filesystem::remove(destination, error);
+    return converted;
 }
 
 } // namespace korvelin

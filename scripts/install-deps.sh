@@ -3,7 +3,7 @@
 # With --tests, also what the test suite and the fuzz targets need.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libzip-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libzip-dev libjpeg-dev fonts-dejavu-core qt6-translations-l10n)
 if [ "${1:-}" = "--tests" ]; then
   shift
   packages+=(googletest libgtest-dev zip unzip desktop-file-utils clang libclang-rt-14-dev)

@@ -129,8 +129,15 @@ FolderList::FolderList(QWidget* parent)
     : QListWidget(parent)
 {
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        if (item != nullptr)
-            setPath(item->data(kPathRole).toString());
+        if (item == nullptr)
+            return;
+        const QString folder = item->data(kPathRole).toString();
+        if (cleanFolderPath(folder) == m_path && QFileInfo(folder).isDir()) {
+            rebuild();
+            emit reentered();
+            return;
+        }
+        setPath(folder);
     });
 }
 

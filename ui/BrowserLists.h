@@ -59,9 +59,13 @@ public:
     // Opens `folder`; false when it is not an existing folder, which leaves
     // the list as it was. pathChanged when the folder differs.
     bool setPath(const QString& folder);
+    // Lists the folder's subfolders afresh.
+    void refresh() { rebuild(); }
 
 signals:
     void pathChanged();
+    // The user opened the folder already open: it was listed afresh.
+    void reentered();
 
 private:
     void rebuild();

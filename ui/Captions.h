@@ -9,7 +9,8 @@ class QWidget;
 
 namespace korvelin::ui {
 
-// Marks `label` as sized to its text, keeping its left and top.
+// Marks `label` as sized to its text. Its top stays, and so does the edge
+// its alignment names: the left, the right, or the middle when centred.
 void setSizedToText(QLabel* label);
 
 // The caption of a label, button, check box, option button or frame.

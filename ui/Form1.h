@@ -11,6 +11,7 @@
 #include "model/MapTable.h"
 #include "ui/HandlerChains.h"
 #include "ui/LanguageTexts.h"
+#include "ui/QtOwnTexts.h"
 
 #include <QPixmap>
 #include <QRect>
@@ -191,6 +192,8 @@ private:
     void buildTitle();
     void wireHandlers();
     void applyInitialTexts();
+    // Label15 and Label13 share the picture frame's top edge.
+    void keepPictureNoticesApart();
 
     // Startup (Form1Startup.cpp)
     QRect screenGeometry() const;
@@ -225,6 +228,10 @@ private:
     void forgetLoadedArchive();
     const WorkFolder* workFolder() const;
     QString loadedFileName() const;
+    // Each map's long name as Save hands it to the script writer.
+    std::vector<std::string> longNamesToWrite() const;
+    // One box naming each map whose long name will show "?" in the game.
+    void warnOfQuestionMarks(const std::vector<std::string>& longNames);
 
     // While a load, a walk, a save or a hide runs the browser, the language
     // choice, the details and the toolbar take no input, and a request to
@@ -253,6 +260,10 @@ private:
     // those go to the converter.
     bool isLevelShotTga(const std::string& picture) const;
     void setPictureKind(const QString& kind);
+    // Picture2 takes the picture shown, and the kind label's text with it.
+    void keepShownPicture();
+    // Cancel: the kept picture and its kind come back.
+    void showKeptPicture();
     void closePictureBrowser();
     void updateOkButton();
     // The file selected in File2 (its full path); empty when none.
@@ -275,12 +286,14 @@ private:
     ProcessStarter& m_starter;
     Form1Options m_options;
     ClickHandlers m_chains;
+    QtOwnTexts m_qtTexts; // Yes and No of the message boxes in the chosen language
 
     MapTable m_mapTable;
     EntryLists m_lists;
     QString Text2;            // long name of a map without a script
     QPixmap Picture1;         // the default picture
     QPixmap Picture2;         // the picture put back after a picture choice
+    QString m_keptKind;       // Label13's text for Picture2; empty: hidden
     bool FilterPass = false;  // true only while the filter walks the archive list
     std::optional<std::size_t> m_shownMap; // the map whose details the boxes show
     QString m_aboutCaption;     // the About window's texts in the current language

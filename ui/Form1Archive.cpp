@@ -10,6 +10,7 @@
 #include "archive/WorkFolder.h"
 #include "launch/GameLaunch.h"
 #include "launch/LaunchMessages.h"
+#include "model/ScriptText.h"
 #include "ui/BrowserLists.h"
 #include "ui/Captions.h"
 #include "ui/ChoiceList.h"
@@ -221,14 +222,50 @@ void Form1::readInMapNames()
 
 // --- Save and Set not visible ------------------------------------------------
 
+std::vector<std::string> Form1::longNamesToWrite() const
+{
+    // The no-name text is written with plain letters ("zmien"), not with the
+    // "?" its "ń" would become.
+    const std::string noName = Text2.toStdString();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < m_mapTable.mapCount(); ++i) {
+        const std::string& name = m_mapTable.row(i).longName;
+        names.push_back(name == noName ? withPlainPolishLetters(name) : name);
+    }
+    return names;
+}
+
+void Form1::warnOfQuestionMarks(const std::vector<std::string>& longNames)
+{
+    std::vector<QuestionMarkNames> named;
+    for (std::size_t i = 0; i < longNames.size() && i < m_loaded->lists.Combo1.size(); ++i) {
+        QStringList characters;
+        for (const char32_t c : charactersShownAsQuestionMarks(longNames[i]))
+            characters << QString::fromStdString(utf8OfCharacter(c));
+        if (!characters.isEmpty())
+            named.push_back({QString::fromStdString(m_loaded->lists.Combo1[i]), characters.join(QLatin1Char(' '))});
+    }
+    if (!named.empty())
+        m_dialogs.tell(questionMarksWarning(language(), named));
+}
+
 void Form1::Command1_Click()
 {
     applyPendingEdits();
     if (!archiveLoaded())
         return;
+    // The script holds 8-bit text: the player hears before the question which
+    // characters the game will show as "?".
+    const std::vector<std::string> toWrite = longNamesToWrite();
+    warnOfQuestionMarks(toWrite);
     // 1.
     if (!m_dialogs.ask(saveQuestion(language())))
         return;
+    std::vector<std::string> asTyped;
+    for (std::size_t i = 0; i < toWrite.size(); ++i) {
+        asTyped.push_back(m_mapTable.row(i).longName);
+        m_mapTable.row(i).longName = toWrite[i];
+    }
     SaveOutcome saved;
     {
         // 2. to 7. in one commit; the window repaints once before it.
@@ -245,10 +282,19 @@ void Form1::Command1_Click()
     for (std::size_t i = 0; i < saved.copyFailures.size(); ++i)
         m_dialogs.tell(copyErrorMessage(language()));
     if (!saved.ok()) {
+        // Nothing was written: the table keeps what was typed.
+        for (std::size_t i = 0; i < asTyped.size(); ++i)
+            m_mapTable.row(i).longName = asTyped[i];
         m_dialogs.tell(engineMessage(saveFailedText(language(), m_loaded->fileName(), saved.outcome)));
         updateHideButton();
         return;
     }
+    // The table and the long-name box hold what the scripts now hold.
+    for (std::size_t i = 0; i < toWrite.size(); ++i)
+        m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
+    if (m_shownMap && *m_shownMap < m_mapTable.mapCount())
+        Text3->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
+    Label15->setVisible(m_loaded->Label15);
     // 8. and 9.
     m_dialogs.tell(finishedMessage());
     if (saved.copyFailures.empty())
@@ -281,6 +327,7 @@ void Form1::Command11_Click()
     else
         m_dialogs.tell(finishedMessage());
     showVisibilityMarks(m_loaded->visible);
+    Label15->setVisible(m_loaded->Label15);
     updateHideButton();
 }
 

@@ -114,7 +114,7 @@ void Form1::Combo2_Click()
     // does, so the archive list never shows over the picture files.
     if (m_browserOpen) {
         closePictureBrowser();
-        Image1->setPixmap(Picture2);
+        showKeptPicture();
     }
     // 1. The folder is read afresh; nothing is selected in List1 afterwards.
     File1->refresh();

@@ -197,6 +197,9 @@ void Form1::CzyscListy()
     clearMarks(List3, static_cast<int>(kGameTypes.size()));
     Combo1->clear();
     m_shownMap.reset();
+    // The marks and the arenas notice describe the archive forgotten here.
+    showVisibilityMarks(false);
+    Label15->hide();
     forgetLoadedArchive();
 }
 

@@ -41,9 +41,11 @@ void Form1::switchLanguage(Language chosen)
     // A settings file that cannot be written keeps the old language for the
     // next start; this one goes on in the chosen language.
     SettingsFile(m_programFolder.settingsFile()).write(chosen);
+    m_qtTexts.follow(chosen);
 
     for (const SwitchedText& row : kSwitchedTexts)
         applySwitchedText(row.control, row.property, row.text(chosen));
+    keepPictureNoticesApart();
 
     const auto& choices = chosen == Language::English ? kFilterChoicesEnglish : kFilterChoicesPolish;
     Combo2->clear();

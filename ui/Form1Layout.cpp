@@ -15,6 +15,8 @@
 #include "ui/Pictures.h"
 #include "ui/Twips.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -328,6 +330,8 @@ void Form1::buildTitle()
     line1->setObjectName(QStringLiteral("Line1"));
 
     Label18 = label(this, "Label18", rectTw(3075, 3360, 1500, 255), QString(), Qt::AlignRight | Qt::AlignTop);
+    // Its right edge holds; a longer text than the design's font gives grows to the left.
+    setSizedToText(Label18);
     Label16 = label(this, "Label16", rectTw(4800, 3360, 2535, 255), QStringLiteral("Brennvik Quake 3 Unofficial Page"));
 }
 
@@ -337,6 +341,19 @@ void Form1::applyInitialTexts()
         applySwitchedText(row.control, row.property, row.text(Language::Polish));
     for (const InitialText& row : kInitialTextExceptions)
         applySwitchedText(row.control, row.property, qs(row.text));
+    keepPictureNoticesApart();
+}
+
+void Form1::keepPictureNoticesApart()
+{
+    // The arenas notice stays centred unless it would run into the kind
+    // label at its longest; then it ends just left of it.
+    const int kindRight = Label13->x() + Label13->width();
+    const int widestKind = Label13->fontMetrics().horizontalAdvance(QStringLiteral(" Compres TGA !"))
+        + 2 * Label13->margin() + 2;
+    const int limit = kindRight - widestKind - px(60);
+    if (Label15->x() + Label15->width() > limit)
+        Label15->move(std::max(0, limit - Label15->width()), Label15->y());
 }
 
 void Form1::wireHandlers()
@@ -358,6 +375,8 @@ void Form1::wireHandlers()
 
     connect(Drive2, &DriveList::driveChanged, this, &Form1::Drive2_Change);
     connect(Dir2, &FolderList::pathChanged, this, &Form1::Dir2_Change);
+    // The folder opened again is read again: files saved there since show up.
+    connect(Dir2, &FolderList::reentered, this, &Form1::Dir2_Change);
     // A click on a file, also on the one already selected, shows it; a
     // selection lost (a new folder) takes OK away.
     connect(File2, &ChoiceList::userChoseRow, this, [this](int) { File2_Click(); });

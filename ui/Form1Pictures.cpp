@@ -13,7 +13,9 @@
 #include "ui/Captions.h"
 #include "ui/ChoiceList.h"
 #include "ui/ClickableLabel.h"
+#include "ui/Dialogs.h"
 #include "ui/LanguageTexts.h"
+#include "ui/Messages.h"
 #include "ui/UrlOpener.h"
 
 #include <QComboBox>
@@ -71,6 +73,21 @@ void Form1::setPictureKind(const QString& kind)
     Label13->show();
 }
 
+void Form1::keepShownPicture()
+{
+    Picture2 = Image1->pixmap();
+    m_keptKind = Label13->isHidden() ? QString() : Label13->text();
+}
+
+void Form1::showKeptPicture()
+{
+    Image1->setPixmap(Picture2);
+    if (m_keptKind.isEmpty())
+        Label13->hide();
+    else
+        setPictureKind(m_keptKind);
+}
+
 void Form1::PokazObraz(std::size_t position)
 {
     // 1. A level shot that is no TGA, as the load unpacked it.
@@ -78,7 +95,7 @@ void Form1::PokazObraz(std::size_t position)
         for (const LoadedMap& map : m_loaded->maps) {
             if (map.pictureEntry == m_lists.List5[position] && !map.picture.empty()
                 && showPictureFile(picturePathOnDisk(map.picture))) {
-                Picture2 = Image1->pixmap();
+                keepShownPicture();
                 return;
             }
         }
@@ -101,7 +118,7 @@ void Form1::pictureStep(std::size_t map)
         // picture rather than the last map's.
         setPictureKind(kindOf(path));
         if (showPictureFile(path))
-            Picture2 = Image1->pixmap();
+            keepShownPicture();
         else
             showDefaultPicture();
         return;
@@ -121,7 +138,7 @@ void Form1::pictureStep(std::size_t map)
         // The picture area keeps what it showed.
         setPictureKind(kCompressedTga);
     }
-    Picture2 = Image1->pixmap();
+    keepShownPicture();
 }
 
 // --- The picture browser ------------------------------------------------------
@@ -143,7 +160,7 @@ void Form1::updateOkButton()
 void Form1::Command2_Click()
 {
     applyPendingEdits();
-    Picture2 = Image1->pixmap();
+    keepShownPicture();
     m_browserOpen = true;
     for (QWidget* archiveBrowser : std::initializer_list<QWidget*>{Drive1, Dir1, List1, List8, Label9, Label17})
         archiveBrowser->hide();
@@ -153,7 +170,10 @@ void Form1::Command2_Click()
     for (QToolButton* button : {Command1, Command2, Command9, Command10, Command11})
         button->setEnabled(false);
     Command6->setEnabled(true);
-    // The browser opens on the folder left last time, with no file chosen yet.
+    // The browser opens on the folder left last time, read afresh (files
+    // saved there since show up), with no file chosen yet.
+    Dir2->refresh();
+    File2->refresh();
     File2->setCurrentRow(-1);
     File2->clearSelection();
     updateOkButton();
@@ -162,7 +182,10 @@ void Form1::Command2_Click()
 void Form1::File2_Click()
 {
     applyPendingEdits();
-    showPictureFile(selectedPictureFile());
+    // The kind label names the file shown.
+    const QString file = selectedPictureFile();
+    if (showPictureFile(file))
+        setPictureKind(kindOf(file));
     updateOkButton();
     Command6->setEnabled(true);
 }
@@ -205,7 +228,7 @@ void Form1::Command6_Click()
 {
     applyPendingEdits();
     closePictureBrowser();
-    Image1->setPixmap(Picture2);
+    showKeptPicture();
     Command10->setEnabled(archiveLoaded());
     updateHideButton();
 }
@@ -266,12 +289,15 @@ void Form1::Command9_Click()
     // 5. As a file URL, never through a shell; a twin never written opens nothing.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    m_urls.openUrl(QUrl::fromLocalFile(path));
+    if (!m_urls.openUrl(QUrl::fromLocalFile(path)))
+        m_dialogs.tell(cannotOpenPictureMessage(language(), QDir::toNativeSeparators(path)));
 }
 
 void Form1::Image1_DblClick()
 {
-    m_urls.openUrl(QUrl(qs(project::kSitePage)));
+    const QString page = qs(project::kSitePage);
+    if (!m_urls.openUrl(QUrl(page)))
+        m_dialogs.tell(cannotOpenPageMessage(language(), page));
 }
 
 } // namespace korvelin::ui

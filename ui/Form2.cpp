@@ -26,7 +26,8 @@ QString address(std::string_view page)
 
 void openPage(UrlOpener& urls, std::string_view page)
 {
-    urls.openUrl(QUrl(address(page)));
+    // The About window reports nothing when a page cannot be opened.
+    (void)urls.openUrl(QUrl(address(page)));
 }
 
 template <typename Widget>
@@ -121,6 +122,10 @@ void Form2::build()
     Command1->setIcon(pictureIcon(Picture::Close));
     Command1->setIconSize(QSize(32, 32));
     connect(Command1, &QToolButton::clicked, this, &Form2::Command1_Click);
+
+    // Shown, the help text covers the pictures and the description, which
+    // were made after it.
+    Text1->raise();
 }
 
 void Form2::Form_Load(const Opening& opening)

@@ -81,6 +81,34 @@ MessageBoxSpec engineMessage(const std::string& text)
     return okBox(QString::fromStdString(text));
 }
 
+MessageBoxSpec questionMarksWarning(Language language, const std::vector<QuestionMarkNames>& names)
+{
+    const bool polish = polishByPolishOption(language);
+    QString text = polish ? QStringLiteral("Gra pokaże te znaki jako \"?\":")
+                          : QStringLiteral("The game will show these characters as \"?\":");
+    for (const QuestionMarkNames& name : names)
+        text += QStringLiteral("\n") + name.map + QStringLiteral(" : ") + name.characters;
+    return okBox(text, {}, MessageIcon::Warning);
+}
+
+MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path)
+{
+    if (polishByPolishOption(language))
+        return okBox(QStringLiteral("Nie mogę otworzyć obrazu : ") + path
+                     + QStringLiteral("\nBrak programu do oglądania obrazów."));
+    return okBox(QStringLiteral("Cannot open the picture : ") + path
+                 + QStringLiteral("\nNo picture viewer was found."));
+}
+
+MessageBoxSpec cannotOpenPageMessage(Language language, const QString& address)
+{
+    if (polishByPolishOption(language))
+        return okBox(QStringLiteral("Nie mogę otworzyć strony : ") + address
+                     + QStringLiteral("\nBrak przeglądarki internetowej."));
+    return okBox(QStringLiteral("Cannot open the page : ") + address
+                 + QStringLiteral("\nNo web browser was found."));
+}
+
 QString helpFileMissingText(Language language)
 {
     return polishByPolishOption(language) ? QStringLiteral("Korvelinp.inf - Pliku nie znaleziono")

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace korvelin::ui {
 
@@ -33,6 +34,17 @@ MessageBoxSpec gameNotFoundMessage(Language language);
 // A text of the archive engine or the game start (UTF-8), already in its
 // language: OK, no icon, the program's title.
 MessageBoxSpec engineMessage(const std::string& text);
+// Before saving: the long names (map name, then the characters) whose
+// characters the 8-bit script holds as "?". Warning icon, OK.
+struct QuestionMarkNames {
+    QString map;
+    QString characters; // each once, separated by spaces
+};
+MessageBoxSpec questionMarksWarning(Language language, const std::vector<QuestionMarkNames>& names);
+// The picture `path` could not be opened: no program to show it.
+MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path);
+// The web page `address` could not be opened: no web browser.
+MessageBoxSpec cannotOpenPageMessage(Language language, const QString& address);
 // Written into the About window's help box when the help file is missing.
 QString helpFileMissingText(Language language);
 

@@ -4,9 +4,9 @@
 
 namespace korvelin::ui {
 
-void DesktopUrlOpener::openUrl(const QUrl& url)
+bool DesktopUrlOpener::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace korvelin::ui

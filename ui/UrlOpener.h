@@ -1,6 +1,5 @@
 #pragma once
-// Opens a web page or a file in the user's own program for it. Nothing is
-// reported when that fails.
+// Opens a web page or a file in the user's own program for it.
 
 #include <QUrl>
 
@@ -9,13 +8,14 @@ namespace korvelin::ui {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual void openUrl(const QUrl& url) = 0;
+    // False when no program could be started for it (no viewer, no browser).
+    virtual bool openUrl(const QUrl& url) = 0;
 };
 
 // Through the desktop's own handlers (QDesktopServices); never through a shell.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
 };
 
 } // namespace korvelin::ui

@@ -48,7 +48,7 @@ public:
 
 class NoUrls final : public ui::UrlOpener {
 public:
-    void openUrl(const QUrl&) override {}
+    bool openUrl(const QUrl&) override { return true; }
 };
 
 int fail(const std::string& message)

@@ -248,6 +248,39 @@ TEST(CliArchiveCommands, SaveWithoutEditsPutsEveryMapIntoTheMenusAsShowPrintsIt)
     }
 }
 
+TEST(CliArchiveCommands, SavePictureStoresWhatTheGameShows)
+{
+    ScratchFolder scratch;
+    const auto pack = scratch / "pack.pk3";
+    buildPack(pack);
+    const std::string before = readBytes(pack);
+
+    // A text file named as a JPG: no decoder reads it, nothing is written.
+    writeBytes(scratch / "notes.jpg", "just some words\n");
+    const CliRun text = runCli(scratch, {"save", pack.string(), "--map", "keep", "--picture",
+                                         (scratch / "notes.jpg").string(), "--lang", "en"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.err.find("Copy Error !"), std::string::npos) << text.err;
+    EXPECT_NE(text.err.find("notes.jpg"), std::string::npos) << text.err;
+    EXPECT_EQ(readBytes(pack), before);
+
+    // A PNG named as a JPG goes in converted; a JPG the game shows goes in as it is.
+    const std::string png = makePicture("PNG", 12, 8, qRgb(0, 200, 0));
+    const std::string jpg = makePicture("JPG", 12, 8, qRgb(200, 0, 0));
+    writeBytes(scratch / "renamed.jpg", png);
+    writeBytes(scratch / "real.jpg", jpg);
+    const CliRun run = runCli(scratch, {"save", pack.string(), "--map", "keep", "--picture",
+                                        (scratch / "renamed.jpg").string(), "--map", "plain", "--picture",
+                                        (scratch / "real.jpg").string(), "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string keep = zipData(pack, "levelshots/keep.jpg");
+    EXPECT_TRUE(keep.starts_with("\xFF\xD8\xFF"));
+    const QImage converted = decodePicture(keep);
+    ASSERT_FALSE(converted.isNull());
+    EXPECT_NEAR(qGreen(converted.pixel(6, 4)), 200, 12);
+    EXPECT_EQ(zipData(pack, "levelshots/plain.jpg"), jpg);
+}
+
 TEST(CliArchiveCommands, SaveFailuresWriteNothing)
 {
     ScratchFolder scratch;

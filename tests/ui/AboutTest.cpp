@@ -61,6 +61,13 @@ TEST(About, OpensOverADisabledMainWindowWithTheHelpOfTheCurrentLanguage)
 
     inAbout<QToolButton>(form, "Command2")->click();
     EXPECT_FALSE(help->isHidden());
+    // Shown, the help text covers the description and the pictures.
+    for (const char* covered : {"Label1", "Image2", "Image4", "Image3"}) {
+        auto* under = inAbout<QWidget>(form, covered);
+        const QPoint middle = under->geometry().center();
+        QWidget* top = about->childAt(middle);
+        EXPECT_TRUE(top == help || help->isAncestorOf(top)) << covered;
+    }
     inAbout<QToolButton>(form, "Command2")->click();
     EXPECT_TRUE(help->isHidden());
 

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,24 @@ TEST(LanguageSwitch, DropsTheLoadedArchiveAndItsEdits)
         for (int i = 0; i < marks->count(); ++i)
             EXPECT_EQ(marks->item(i)->checkState(), Qt::Unchecked) << list << ' ' << i;
     }
+}
+
+TEST(LanguageSwitch, QtsOwnButtonTextsFollowTheLanguage)
+{
+    WindowHarness h;
+    h.setSettings("2\r\n");
+    h.start();
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    const auto no = [] { return QCoreApplication::translate("QPlatformTheme", "&No"); };
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+
+    h.find<QRadioButton>("Option1")->click();
+    EXPECT_EQ(yes(), QStringLiteral("&Tak"));
+    EXPECT_EQ(no(), QStringLiteral("&Nie"));
+
+    h.find<QRadioButton>("Option2")->click();
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+    EXPECT_EQ(no(), QStringLiteral("&No"));
 }
 
 TEST(LanguageSwitch, BringsBackEveryArchiveAfterAFilterResult)

@@ -264,5 +264,71 @@ TEST_F(Pictures, AFilterChosenWhileTheBrowserIsOpenClosesItFirst)
         EXPECT_FALSE(enabled(name)) << name;
 }
 
+TEST_F(Pictures, TheBrowserReadsItsFolderAgainEachTimeItOpensAndWhenTheFolderIsOpenedAgain)
+{
+    openBrowserOn(pictureFolder);
+    ASSERT_EQ(file2()->fileNames(), (QStringList{"one.jpg", "two.jpg"}));
+    button("Command6")->click();
+
+    writeFile(pictureFolder + QStringLiteral("/saved meanwhile.jpg"), QByteArray::fromStdString(pictureBytes("JPG", kBlue)));
+    QDir(pictureFolder).mkdir(QStringLiteral("new folder"));
+    button("Command2")->click();
+    EXPECT_EQ(file2()->fileNames(), (QStringList{"one.jpg", "saved meanwhile.jpg", "two.jpg"}));
+    auto* dir2 = h.find<FolderList>("Dir2");
+    EXPECT_FALSE(dir2->findItems(QStringLiteral("new folder"), Qt::MatchEndsWith).isEmpty());
+
+    // Opening the folder already open (a double click on it) reads it again.
+    QFile::remove(pictureFolder + QStringLiteral("/one.jpg"));
+    QListWidgetItem* current = dir2->currentItem();
+    ASSERT_NE(current, nullptr);
+    emit dir2->itemActivated(current);
+    EXPECT_EQ(file2()->fileNames(), (QStringList{"saved meanwhile.jpg", "two.jpg"}));
+    EXPECT_EQ(dir2->path(), cleanFolderPath(pictureFolder));
+}
+
+TEST_F(Pictures, TheKindLabelNamesThePictureShownAndCancelBringsBackTheKeptOne)
+{
+    chooseMap(1);
+    ASSERT_EQ(pictureKind(), QStringLiteral("TGA"));
+    openBrowserOn(pictureFolder);
+    clickFile(QStringLiteral("one.jpg"));
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
+
+    button("Command6")->click();
+    EXPECT_EQ(pictureKind(), QStringLiteral("TGA"));
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kBlue));
+
+    // A map without a picture has no kind to come back to.
+    chooseMap(3);
+    openBrowserOn(pictureFolder);
+    clickFile(QStringLiteral("two.jpg"));
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
+    button("Command6")->click();
+    EXPECT_EQ(pictureKind(), QString());
+}
+
+TEST_F(Pictures, APictureOrPageThatCannotBeOpenedIsToldInTheChosenLanguage)
+{
+    h.urls.opens = false;
+    chooseMap(0);
+    takeBoxes();
+    button("Command9")->click();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(h.find<QWidget>("Image1"), &twice);
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    const QString picture = QDir::toNativeSeparators(workFile("levelshots/a.jpg"));
+    EXPECT_EQ(boxes[0].box.text,
+              QStringLiteral("Nie mogę otworzyć obrazu : ") + picture + QStringLiteral("\nBrak programu do oglądania obrazów."));
+    EXPECT_EQ(boxes[1].box.text, QStringLiteral("Nie mogę otworzyć strony : ") + QString::fromLatin1(project::kSitePage.data())
+                                     + QStringLiteral("\nBrak przeglądarki internetowej."));
+    for (const auto& shown : boxes) {
+        EXPECT_FALSE(shown.question);
+        EXPECT_EQ(shown.box.title, QStringLiteral("Korvelin v1.6 SV"));
+    }
+}
+
 } // namespace
 } // namespace korvelin::ui::testing

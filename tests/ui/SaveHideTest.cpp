@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRadioButton>
 
 #include <sys/stat.h>
 
@@ -165,6 +166,123 @@ TEST_F(SaveAndHide, PictureWhoseCopyFailsShowsTheCopyErrorAndTheRestIsSaved)
     EXPECT_EQ(boxes[1].box, copyError);
     EXPECT_EQ(boxes[2].box, emptyBox());
     EXPECT_EQ(packNames(bare()), (std::vector<std::string>{"maps/alpha.bsp", "maps/bravo.bsp", "scripts/alpha.arena"}));
+}
+
+TEST_F(SaveAndHide, TheLongNameBoxShowsWhatTheScriptHoldsAfterTheSave)
+{
+    loadBare();
+    auto* text3 = h.find<QLineEdit>("Text3");
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("The \"Keep\"; v2"));
+    h.dialogs.answer(true);
+    button("Command1")->click();
+
+    EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"The  Keep   v2\"\r\n"), std::string::npos);
+    EXPECT_EQ(text3->text(), QStringLiteral("The  Keep   v2"));
+    chooseMap(1);
+    chooseMap(0);
+    EXPECT_EQ(text3->text(), QStringLiteral("The  Keep   v2"));
+}
+
+TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuestion)
+{
+    loadBare();
+    auto* text3 = h.find<QLineEdit>("Text3");
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Zażółć"));
+    chooseMap(1);
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Jaźń ż"));
+    h.dialogs.answer(true);
+    button("Command1")->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    MessageBoxSpec warning;
+    warning.text = QStringLiteral("Gra pokaże te znaki jako \"?\":\nalpha : ż ł ć\nbravo : ź ń ż");
+    warning.title = QStringLiteral("Korvelin v1.6 SV");
+    warning.icon = MessageIcon::Warning;
+    EXPECT_FALSE(boxes[0].question);
+    EXPECT_EQ(boxes[0].box, warning);
+    EXPECT_TRUE(boxes[1].question);
+    EXPECT_EQ(boxes[2].box, emptyBox());
+    // The 8-bit rule holds; "ó" is one of its letters.
+    EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"Za?\xF3??\"\r\n"), std::string::npos);
+    EXPECT_EQ(text3->text(), QStringLiteral("Ja?? ?"));
+}
+
+TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
+{
+    loadBare();
+    ASSERT_EQ(text("Text3"), QStringLiteral("BRAK NAZWY - zmień !!!"));
+    h.dialogs.answer(true);
+    button("Command1")->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].question);
+    for (const char* script : {"scripts/alpha.arena", "scripts/bravo.arena"})
+        EXPECT_NE(packData(bare(), script).find("longname \"BRAK NAZWY - zmien !!!\"\r\n"), std::string::npos)
+            << script;
+    EXPECT_EQ(text("Text3"), QStringLiteral("BRAK NAZWY - zmien !!!"));
+}
+
+TEST_F(SaveAndHide, AnsweringNoAfterTheWarningKeepsWhatWasTyped)
+{
+    loadBare();
+    const QByteArray before = readFile(bare());
+    auto* text3 = h.find<QLineEdit>("Text3");
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Łódź"));
+    h.dialogs.answer(false);
+    button("Command1")->click();
+
+    ASSERT_EQ(takeBoxes().size(), 2u);
+    EXPECT_EQ(readFile(bare()), before);
+    EXPECT_EQ(form->mapTable().row(0).longName, "Łódź");
+    EXPECT_EQ(form->mapTable().row(1).longName, "BRAK NAZWY - zmień !!!");
+}
+
+TEST_F(SaveAndHide, TheArenasNoticeFollowsTheArchiveAfterSaveAndHide)
+{
+    pack(QStringLiteral("shared.pk3"), {{"maps/a.bsp", "x"},
+                                        {"maps/b.bsp", "x"},
+                                        {"scripts/arenas.txt", arenaBlock("a", "Alpha") + arenaBlock("b", "Bravo")}});
+    start();
+    load(QStringLiteral("shared.pk3"));
+    ASSERT_FALSE(label("Label15")->isHidden());
+
+    h.dialogs.answer(true);
+    button("Command1")->click();
+    EXPECT_EQ(packNames(packPath(QStringLiteral("shared.pk3"))),
+              (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena", "scripts/b.arena"}));
+    EXPECT_TRUE(label("Label15")->isHidden());
+
+    h.dialogs.answer(true);
+    button("Command11")->click();
+    EXPECT_TRUE(label("Label15")->isHidden());
+    EXPECT_FALSE(marksShown());
+}
+
+TEST_F(SaveAndHide, ALanguageSwitchTakesTheMarksAndTheNoticeWithTheArchive)
+{
+    pack(QStringLiteral("shown.pk3"), {{"maps/a.bsp", "x"},
+                                       {"scripts/a.arena", arenaBlock("a", "Alpha")},
+                                       {"scripts/arenas.txt", arenaBlock("a", "Alpha")}});
+    for (const char* option : {"Option2", "Option1"}) {
+        SCOPED_TRACE(option);
+        if (form == nullptr)
+            start();
+        load(QStringLiteral("shown.pk3"));
+        ASSERT_TRUE(marksShown());
+        ASSERT_FALSE(label("Label15")->isHidden());
+
+        h.find<QRadioButton>(option)->click();
+
+        EXPECT_EQ(text("Text1"), QStringLiteral("0"));
+        EXPECT_FALSE(marksShown());
+        EXPECT_TRUE(label("Label15")->isHidden());
+    }
 }
 
 } // namespace

@@ -80,8 +80,13 @@ private:
 
 class RecordingUrlOpener final : public UrlOpener {
 public:
-    void openUrl(const QUrl& url) override { opened.push_back(url.toString()); }
+    bool openUrl(const QUrl& url) override
+    {
+        opened.push_back(url.toString());
+        return opens;
+    }
     std::vector<QString> opened;
+    bool opens = true; // false: as on a desktop without a viewer or browser
 };
 
 // A real work folder under the test's own parent, recording what the window asks of it.

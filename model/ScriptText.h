@@ -1,0 +1,32 @@
+#pragma once
+// What a text becomes once it stands in an arena script, for showing the
+// player beforehand and afterwards what the game will read. Scripts hold
+// 8-bit text (ISO 8859-1), which the game draws with its own font; a
+// character outside it is written as '?'.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+// The long name `utf8` as the script holds it, as UTF-8: a double quote,
+// backslash, semicolon, CR or LF becomes a space (inside quotes the game
+// would end the value there or drop the key), and a character outside
+// ISO 8859-1 becomes '?'.
+std::string longNameAsWritten(std::string_view utf8);
+
+// The characters of `utf8` that the script will hold as '?', each once, in
+// the order they first appear; a byte that is no valid UTF-8 counts as
+// U+FFFD.
+std::vector<char32_t> charactersShownAsQuestionMarks(std::string_view utf8);
+
+// `utf8` with the Polish letters that ISO 8859-1 lacks (ą ć ę ł ń ś ź ż and
+// their capitals) replaced by the nearest plain letter; "ó", which it holds,
+// stays.
+std::string withPlainPolishLetters(std::string_view utf8);
+
+// The UTF-8 of one character.
+std::string utf8OfCharacter(char32_t character);
+
+} // namespace korvelin

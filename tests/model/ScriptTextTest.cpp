@@ -1,0 +1,59 @@
+#include "model/ArenaScriptWriter.h"
+#include "model/ScriptText.h"
+#include "model/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvelin;
+
+namespace {
+
+struct LongNameCase {
+    const char* typed;   // UTF-8
+    const char* written; // UTF-8 of what the script holds
+    std::u32string questionMarks;
+};
+
+// The long name line of the block the writer writes, as UTF-8.
+std::string longNameLineOf(const std::string& longName)
+{
+    MapRow row;
+    row.longName = longName;
+    row.fragLimit = "20";
+    const std::string block = utf8FromLatin1(writeArenaBlock("dm7", row));
+    const std::size_t start = block.find("longname \"") + 10;
+    return block.substr(start, block.find("\"\r\n", start) - start);
+}
+
+} // namespace
+
+TEST(ScriptText, ShowsALongNameAsTheScriptHoldsItAndNamesWhatBecomesAQuestionMark)
+{
+    const std::vector<LongNameCase> cases = {
+        {"Castle of Doom", "Castle of Doom", U""},
+        {"The \"Keep\"; v2", "The  Keep   v2", U""},
+        {"back\\slash\r\nline", "back slash  line", U""},
+        {"Zamek \xC3\xB3 \xC3\xA9", "Zamek \xC3\xB3 \xC3\xA9", U""}, // ó and é are 8-bit letters
+        {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xC5\xBC", "Za?\xC3\xB3?? ?", U"żłć"},
+        {"\xE2\x82\xAC and \xF0\x9F\x98\x80", "? and ?", U"€😀"},
+        {"stray \x80 byte", "stray ? byte", U"\uFFFD"},
+    };
+    for (const LongNameCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(longNameAsWritten(c.typed), c.written);
+        // What is shown is exactly what the writer puts in the script.
+        EXPECT_EQ(longNameAsWritten(c.typed), longNameLineOf(c.typed));
+        const std::vector<char32_t> marks = charactersShownAsQuestionMarks(c.typed);
+        EXPECT_EQ(std::u32string(marks.begin(), marks.end()), c.questionMarks);
+    }
+}
+
+TEST(ScriptText, PolishLettersTheCodePageLacksBecomePlainLetters)
+{
+    EXPECT_EQ(withPlainPolishLetters("BRAK NAZWY - zmie\xC5\x84 !!!"), "BRAK NAZWY - zmien !!!");
+    EXPECT_EQ(withPlainPolishLetters("\xC4\x85\xC4\x87\xC4\x99\xC5\x82\xC5\x84\xC3\xB3\xC5\x9B\xC5\xBA\xC5\xBC"
+                                     "\xC4\x84\xC4\x86\xC4\x98\xC5\x81\xC5\x83\xC3\x93\xC5\x9A\xC5\xB9\xC5\xBB"),
+              "aceln\xC3\xB3szzACELN\xC3\x93SZZ");
+    EXPECT_EQ(withPlainPolishLetters("\xE2\x82\xAC"), "\xE2\x82\xAC");
+    EXPECT_EQ(utf8OfCharacter(U'ż'), "\xC5\xBC");
+}

@@ -1,0 +1,98 @@
+// Every caption of both windows fits its control, in each language, with the
+// fonts the run command installs, at the design size.
+
+#include "UiTestSupport.h"
+
+#include "ui/Captions.h"
+#include "ui/Form2.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
+
+namespace korvelin::ui::testing {
+namespace {
+
+// The text of `label` is drawn whole inside it, and it lies inside its parent.
+void expectLabelFits(const QLabel* label)
+{
+    if (label->text().isEmpty())
+        return;
+    SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    EXPECT_LE(needed, label->contentsRect().width());
+    EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()))
+        << "at " << label->x() << ", width " << label->width() << " in " << label->parentWidget()->width();
+}
+
+void expectButtonFits(const QAbstractButton* button)
+{
+    if (button->text().isEmpty() || qobject_cast<const QToolButton*>(button) != nullptr)
+        return;
+    SCOPED_TRACE(button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"");
+    // The room the style leaves the text beside the check box or option mark.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+    const QRect room = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), room.width());
+    EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry()));
+}
+
+void expectFrameTitleFits(const QGroupBox* frame)
+{
+    if (frame->title().isEmpty())
+        return;
+    SCOPED_TRACE(frame->objectName().toStdString());
+    EXPECT_LE(QFontMetrics(frame->font()).horizontalAdvance(frame->title()) + 16, frame->width());
+}
+
+void expectEverythingFits(const QWidget* window)
+{
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        expectLabelFits(label);
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        expectButtonFits(button);
+    for (const QGroupBox* frame : window->findChildren<QGroupBox*>())
+        expectFrameTitleFits(frame);
+}
+
+TEST(CaptionFit, EveryCaptionFitsItsControlInBothLanguages)
+{
+    for (const char* option : {"", "Option1", "Option2"}) {
+        SCOPED_TRACE(*option != '\0' ? option : "no language");
+        WindowHarness h;
+        h.setSettings(*option == '\0' ? "7\r\n" : "1\r\n");
+        Form1& form = h.start();
+        if (*option != '\0')
+            h.find<QRadioButton>(option)->click();
+        form.show();
+        // The labels shown only with a loaded archive, at their longest.
+        h.find<QLabel>("Label15")->show();
+        auto* kind = h.find<QLabel>("Label13");
+        for (const QString& text : {QStringLiteral(" Compres TGA !"), QStringLiteral("TGA"), QStringLiteral("JPG")}) {
+            setCaption(kind, text);
+            expectLabelFits(kind);
+        }
+        // The longest kind must not run into the arenas notice either.
+        setCaption(kind, QStringLiteral(" Compres TGA !"));
+        EXPECT_FALSE(kind->geometry().intersects(h.find<QLabel>("Label15")->geometry()));
+        expectEverythingFits(&form);
+
+        form.Command5_Click();
+        ASSERT_NE(form.aboutWindow(), nullptr);
+        expectEverythingFits(form.aboutWindow());
+        form.aboutWindow()->close();
+    }
+}
+
+} // namespace
+} // namespace korvelin::ui::testing
