@@ -24,7 +24,7 @@ set(expected
   bin/korvelin-cli
   share/korvelin/Korvelinp.inf
   share/korvelin/Korvelina.inf
-  share/applications/korvelin.desktop
+  share/applications/org.example.korvelin.desktop
   share/icons/hicolor/scalable/apps/korvelin.svg
   share/icons/hicolor/48x48/apps/korvelin.png
   share/icons/hicolor/256x256/apps/korvelin.png)
@@ -46,7 +46,7 @@ endif()
 foreach(pair
     "share/korvelin/Korvelinp.inf=help/Korvelinp.inf"
     "share/korvelin/Korvelina.inf=help/Korvelina.inf"
-    "share/applications/korvelin.desktop=korvelin.desktop"
+    "share/applications/org.example.korvelin.desktop=org.example.korvelin.desktop"
     "share/icons/hicolor/scalable/apps/korvelin.svg=pictures/korvelin.svg")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 installed)
