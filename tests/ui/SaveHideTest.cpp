@@ -221,8 +221,10 @@ TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].question);
-    for (const char* script : {"scripts/alpha.arena", "scripts/bravo.arena"})
-        EXPECT_NE(packData(bare(), script).find("longname \"BRAK NAZWY - zmien !!!\"\r\n"), std::string::npos)
+    // Both maps' blocks stand in the pack's one new script.
+    const std::string script = packData(bare(), "scripts/alpha.arena");
+    for (const char* map : {"map \"alpha\"", "map \"bravo\""})
+        EXPECT_NE(script.find(std::string(map) + "\r\nlongname \"BRAK NAZWY - zmien !!!\"\r\n"), std::string::npos)
             << script;
     EXPECT_EQ(text("Text3"), QStringLiteral("BRAK NAZWY - zmien !!!"));
 }
@@ -255,7 +257,7 @@ TEST_F(SaveAndHide, TheArenasNoticeFollowsTheArchiveAfterSaveAndHide)
     h.dialogs.answer(true);
     button("Command1")->click();
     EXPECT_EQ(packNames(packPath(QStringLiteral("shared.pk3"))),
-              (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena", "scripts/b.arena"}));
+              (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena"}));
     EXPECT_TRUE(label("Label15")->isHidden());
 
     h.dialogs.answer(true);
