@@ -161,9 +161,22 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
     }
 
     ZipUpdate update(loaded.path, loaded.fingerprint);
+    NewScriptNames names(zip);
+    // Blocks into new scripts, as few as the game's size limit allows, each
+    // named after its first map.
+    const auto writeNewScripts = [&](const std::vector<NewBlock>& blocks, std::size_t next) {
+        while (next < blocks.size()) {
+            const std::string entry = names.take(blocks[next].mapName);
+            std::string text = blocks[next++].text;
+            while (next < blocks.size() && text.size() + blocks[next].text.size() < kMaxArenaFileBytes)
+                text += blocks[next++].text;
+            update.addBytes(entry, std::move(text));
+        }
+    };
 
-    // The arenas file's blocks that name maps of this pack move to the
-    // pack's scripts; the file goes, so the game reads its own list again.
+    // The arenas file's blocks that name maps of this pack move into new
+    // scripts of the pack; the file goes, so the game reads its own list
+    // again. The pack's other scripts keep their bytes.
     if (arenasFile && scripts.scripts[*arenasFile].readable()) {
         const ReadScript& script = scripts.scripts[*arenasFile];
         const std::vector<TextEdit>& fileEdits = edits[*arenasFile];
@@ -184,7 +197,7 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
             }
             moved.push_back({*map, withLineEnd(editedBlockText(script.file, block, fileEdits))});
         }
-        newBlocks.insert(newBlocks.begin(), moved.begin(), moved.end());
+        writeNewScripts(moved, 0);
         if (namesOtherMaps)
             update.addBytes(std::string(kKeptArenasFile), std::string(script.file.bytes));
         update.remove(script.script.name);
@@ -227,14 +240,7 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
                     update.addBytes(script.script.name, std::move(text));
             }
         }
-        NewScriptNames names(zip);
-        while (next < newBlocks.size()) {
-            const std::string entry = names.take(newBlocks[next].mapName);
-            std::string text = newBlocks[next++].text;
-            while (next < newBlocks.size() && text.size() + newBlocks[next].text.size() < kMaxArenaFileBytes)
-                text += newBlocks[next++].text;
-            update.addBytes(entry, std::move(text));
-        }
+        writeNewScripts(newBlocks, next);
     }
 
     // Replacement pictures.

@@ -49,9 +49,10 @@ struct SaveOutcome {
 //   the pack's own when it has exactly one the game reads in full and it
 //   stays under the game's size limit, else new "scripts/<map>.arena"
 //   entries, as few as the limit allows;
-// - the blocks of the pack's arenas file that name its maps move there too,
-//   and the arenas file goes (kept whole as "korvelin/arenas.txt" when it
-//   also names other maps), so the game's own list of maps comes back;
+// - the blocks of the pack's arenas file that name its maps move into new
+//   scripts (named after their first map), and the arenas file goes (kept
+//   whole as "korvelin/arenas.txt" when it also names other maps), so the
+//   game's own list of maps comes back;
 // - a hidden map stays hidden with its kept block, unless its details were
 //   changed or `options.unhide` names it: then its kept block, edited, moves
 //   back like a new one;

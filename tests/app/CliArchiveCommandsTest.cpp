@@ -201,12 +201,14 @@ TEST(CliArchiveCommands, SaveAppliesEditsByTheWindowsRules)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
 
-    // The pack's one script takes the arenas file's block of castle (only its
-    // bots changed: an empty list falls back to Anarki) and a new block for plain.
+    // The arenas file's block of castle moves into a script of its own (only
+    // its bots changed: an empty list falls back to Anarki); the new block of
+    // plain goes into the pack's one script.
+    EXPECT_EQ(zipData(pack, "scripts/castle.arena"),
+              "{\n\tmap\t\"castle\"\n\tlongname\t\"Castle \\\\ of Doom\"\n\tbots\t\"Anarki\"\n\tfraglimit\t25\n"
+              "\ttype\t\"ffa team\"\n}\r\n");
     EXPECT_EQ(zipData(pack, "scripts/keep.arena"),
               block("keep", "The Keep", "Doom", "10", "tourney")
-                  + "{\n\tmap\t\"castle\"\n\tlongname\t\"Castle \\\\ of Doom\"\n\tbots\t\"Anarki\"\n\tfraglimit\t25\n"
-                    "\ttype\t\"ffa team\"\n}\r\n"
                   + "{\r\nmap \"plain\"\r\nlongname \"Plain Field\"\r\nbots \"Grunt Sarge Custom Bot\"\r\n"
                     "fraglimit 30\r\ntype \"team ctf oneflag\"\r\n}\r\n");
     EXPECT_FALSE(decodePicture(zipData(pack, "levelshots/plain.jpg")).isNull());

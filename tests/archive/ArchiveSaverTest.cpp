@@ -106,7 +106,7 @@ TEST_F(ArchiveSaverTest, SaveEditsBlocksWhereTheyStandAndMovesTheArenasFile)
 
     EXPECT_EQ(zipNames(pack), (Names{"maps/a.bsp", "maps/b.bsp", "maps/c.bsp", "maps/d.bsp",
                                      "scripts/A.Arena", "scripts/pack.arena", "scripts\\c.arena",
-                                     "models/last.md3", "korvelin/arenas.txt", "scripts/d.arena"}));
+                                     "models/last.md3", "scripts/d.arena", "korvelin/arenas.txt"}));
     // a keeps its .arena block, which now says what the arenas file said.
     EXPECT_EQ(zipData(pack, "scripts/A.Arena"), block("a", "From Arenas") + block("dm99", "Foreign In Own")
                                                     + block("b", "Bee"));
