@@ -413,3 +413,44 @@ TEST(ArchiveLoader, MapsWhoseNamesDifferOnlyInCaseShareTheFirstBlock)
     EXPECT_EQ(loaded.table.row(1).longName, "lower");
     EXPECT_EQ(loaded.archive.maps[0].blocksNaming, 2u);
 }
+
+// The game lists scripts directly in scripts/ and one folder below, by "/"
+// only, each name once whatever its case; it passes over a script of 8192
+// bytes or more and stops reading a file at text that is not a block.
+TEST(ArchiveLoader, ScriptsCountAsTheGameListsAndReadsThem)
+{
+    ScratchFolder scratch;
+    const auto pack = scratch / "pack.pk3";
+    std::string large = block("big", "Big");
+    large.resize(8192, ' ');
+    buildZip(pack, {{"maps/sub.bsp", "x"}, {"maps/deep.bsp", "x"}, {"maps/slash.bsp", "x"},
+                    {"maps/big.bsp", "x"}, {"maps/late.bsp", "x"}, {"maps/twice.bsp", "x"},
+                    {"scripts/one/sub.arena", block("sub", "Sub")},
+                    {"scripts/one/two/deep.arena", block("deep", "Deep")},
+                    {"scripts\\slash.arena", block("slash", "Slash")},
+                    {"scripts/big.arena", large},
+                    {"scripts/late.arena", "junk " + block("late", "Late")},
+                    {"scripts/twice.arena", block("twice", "First Listed")},
+                    {"SCRIPTS/TWICE.ARENA", block("twice", "Opened")}});
+    const Loaded loaded = loadPack(pack);
+    ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
+    const struct {
+        const char* map;
+        bool visible;
+        const char* longName;
+    } cases[] = {
+        {"sub", true, "Sub"},          {"deep", false, kNoName}, {"slash", false, kNoName},
+        {"big", false, kNoName},       {"late", false, kNoName},
+        {"twice", true, "Opened"}, // listed once; the game opens the last entry of the name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::size_t i = indexOf(loaded.archive, c.map);
+        EXPECT_EQ(loaded.archive.maps[i].visible, c.visible);
+        EXPECT_EQ(loaded.table.row(i).longName, c.longName);
+    }
+    ASSERT_EQ(loaded.archive.scriptReports.size(), 2u);
+    EXPECT_TRUE(loaded.archive.scriptReports[0].tooLarge);
+    EXPECT_EQ(loaded.archive.scriptReports[1].entry, "scripts/late.arena");
+    EXPECT_EQ(loaded.archive.scriptReports[1].stopsAt, 0u);
+}

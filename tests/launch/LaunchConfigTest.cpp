@@ -76,6 +76,15 @@ TEST(LaunchConfig, MapNameTrimmedOfSpacesAndWrittenInLatin1)
     EXPECT_NE(text.find("\r\n/Mapa mapa\xE9\r\nmap mapa\xE9\r\n"), std::string::npos);
 }
 
+// The console parts a command at blanks outside quotes: "map my map" would
+// load "my".
+TEST(LaunchConfig, AMapNameWithABlankIsQuoted)
+{
+    const std::string text = launchConfigText("  my map ", "20", {});
+    EXPECT_NE(text.find("\r\nmap \"my map\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(launchConfigText("plain", "20", {}).find("\r\nmap plain\r\n"), std::string::npos);
+}
+
 TEST(LaunchConfig, BotsInRosterOrderWhateverTheOrderTicked)
 {
     EXPECT_EQ(botsInListOrder({"Xaero", " sarge ", "Anarki", "TANKJR", "Sarge", "  "}),
