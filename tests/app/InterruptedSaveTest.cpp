@@ -54,11 +54,20 @@ std::vector<std::string> saveArgs(const fs::path& pack, int round)
     return {"save", pack.string(), "--map", "bigmap", "--longname", "Round " + std::to_string(round)};
 }
 
-// An entry as Korvelin reads it (libzip without its strict checks, which
-// count bytes after the end record as damage: a save killed while appending
-// leaves the old archive followed by bytes no reader uses) and as the game
-// reads it; the two must agree.
-std::string entryAsReadersSeeIt(const fs::path& pack, const std::string& name)
+// Rounds of kills: fewer under the sanitizers, where each save is many times
+// slower and the extra rounds find nothing more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRounds = 10;
+#else
+constexpr int kRounds = 30;
+#endif
+
+// The pack's entries as Korvelin reads them (libzip without its strict
+// checks, which count bytes after the end record as damage: a save killed
+// while appending leaves the old archive followed by bytes no reader uses)
+// and as the game reads them; the two must agree on `name`.
+std::string entryAsReadersSeeIt(const fs::path& pack, const std::string& name,
+                                const korvelin::testsupport::GameView& game)
 {
     korvelin::ZipArchive archive;
     std::string data;
@@ -67,7 +76,6 @@ std::string entryAsReadersSeeIt(const fs::path& pack, const std::string& name)
     if (entry != nullptr) {
         EXPECT_TRUE(archive.read(*entry, korvelin::ZipArchive::kNoLimit, data)) << name;
     }
-    const auto game = korvelin::testsupport::readAsTheGameDoes(readBytes(pack));
     EXPECT_EQ(game.error, "");
     const auto found = game.entries.find(name);
     EXPECT_TRUE(found != game.entries.end() && found->second == data) << "the game reads another " << name;
@@ -80,6 +88,7 @@ TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
 {
     ScratchFolder scratch;
     const fs::path pack = scratch.path() / "big.pk3";
+    const std::size_t bspSize = makeBsp(worldspawn("Big"), 24 * 1024 * 1024).size();
     buildZip(pack, {{"maps/bigmap.bsp", makeBsp(worldspawn("Big"), 24 * 1024 * 1024), true},
                     {"levelshots/bigmap.jpg", noiseBytes(200 * 1024, 7), true},
                     {"scripts/bigmap.arena", "{\r\nmap \"bigmap\"\r\nlongname \"Round 0\"\r\n}\r\n"}});
@@ -95,7 +104,7 @@ TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
     std::uniform_int_distribution<long long> delay(0, span);
     std::string current = zipData(pack, "scripts/bigmap.arena");
     int killed = 0;
-    for (int round = 1; round <= 30; ++round) {
+    for (int round = 1; round <= kRounds; ++round) {
         const std::string wanted = "longname \"Round " + std::to_string(round) + "\"";
         const pid_t child = startCli(scratch.path(), saveArgs(pack, round));
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -105,14 +114,15 @@ TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
 
         const auto test = korvelin::testsupport::runProgram("unzip", scratch.path(), {"-tqq", pack.string()});
         ASSERT_EQ(test.status, 0) << "round " << round << ": " << test.out << test.err;
-        const std::string script = entryAsReadersSeeIt(pack, "scripts/bigmap.arena");
+        const auto game = korvelin::testsupport::readAsTheGameDoes(readBytes(pack));
+        const std::string script = entryAsReadersSeeIt(pack, "scripts/bigmap.arena", game);
         const bool isNew = script.find(wanted) != std::string::npos;
         ASSERT_TRUE(isNew || script == current) << "round " << round << " left:\n" << script;
         current = script;
-        EXPECT_EQ(entryAsReadersSeeIt(pack, "maps/bigmap.bsp").size(), makeBsp(worldspawn("Big"), 24 * 1024 * 1024).size());
+        EXPECT_EQ(entryAsReadersSeeIt(pack, "maps/bigmap.bsp", game).size(), bspSize);
     }
     EXPECT_GT(killed, 0) << "no save was ever interrupted: the delays are too long";
-    std::cout << killed << " of 30 saves killed\n";
+    std::cout << killed << " of " << kRounds << " saves killed\n";
 
     ASSERT_EQ(WEXITSTATUS(waitFor(startCli(scratch.path(), saveArgs(pack, 99)))), 0);
     EXPECT_NE(zipData(pack, "scripts/bigmap.arena").find("longname \"Round 99\""), std::string::npos);
