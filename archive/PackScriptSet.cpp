@@ -1,6 +1,7 @@
 #include "archive/PackScriptSet.h"
 
 #include "archive/ScriptEntries.h"
+#include "model/Text.h"
 
 namespace korvelin {
 
@@ -55,33 +56,39 @@ PackScriptSet PackScriptSet::read(const ZipArchive& zip)
         script.countedBlocks = std::min(script.file.blocks.size(), kMaxArenaBlocks - counted);
         counted += script.countedBlocks;
     }
+    for (std::size_t s = 0; s < set.scripts.size(); ++s) {
+        const ReadScript& script = set.scripts[s];
+        for (std::size_t b = 0; b < script.countedBlocks; ++b) {
+            if (const auto map = script.file.blocks[b].mapName())
+                set.m_blocksByMap[asciiUpperCopy(*map)].push_back(BlockPlace{s, b});
+        }
+    }
     return set;
 }
 
 MapPlacement PackScriptSet::place(std::string_view rawMapName) const
 {
     MapPlacement placement;
+    const auto found = m_blocksByMap.find(asciiUpperCopy(rawMapName));
+    if (found == m_blocksByMap.end())
+        return placement;
     std::optional<BlockPlace> keptBlock;
-    for (std::size_t s = 0; s < scripts.size(); ++s) {
-        const ReadScript& script = scripts[s];
-        for (std::size_t b = 0; b < script.countedBlocks; ++b) {
-            if (!script.file.blocks[b].names(rawMapName))
-                continue;
-            if (script.kind == ScriptKind::Hidden) {
-                if (!keptBlock)
-                    keptBlock = BlockPlace{s, b};
-                continue;
-            }
-            ++placement.blocksNaming;
-            if (!placement.details)
-                placement.details = BlockPlace{s, b};
-            if (script.kind == ScriptKind::ArenasFile) {
-                placement.inArenasFile = true;
-            } else {
-                placement.visible = true;
-                if (!placement.firstInArena)
-                    placement.firstInArena = BlockPlace{s, b};
-            }
+    for (const BlockPlace& at : found->second) {
+        const ReadScript& script = scripts[at.script];
+        if (script.kind == ScriptKind::Hidden) {
+            if (!keptBlock)
+                keptBlock = at;
+            continue;
+        }
+        ++placement.blocksNaming;
+        if (!placement.details)
+            placement.details = at;
+        if (script.kind == ScriptKind::ArenasFile) {
+            placement.inArenasFile = true;
+        } else {
+            placement.visible = true;
+            if (!placement.firstInArena)
+                placement.firstInArena = at;
         }
     }
     if (!placement.details && keptBlock) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvelin {
@@ -68,6 +69,12 @@ public:
     }
     // The index of the arenas file in `scripts`; none when the pack has none.
     std::optional<std::size_t> arenasFile() const;
+
+private:
+    // Every block the game keeps (and every kept block of a hidden map) by
+    // its map name in ASCII upper case, in the game's order: a map is
+    // placed without going over every block again.
+    std::unordered_map<std::string, std::vector<BlockPlace>> m_blocksByMap;
 };
 
 } // namespace korvelin
