@@ -307,7 +307,12 @@ FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defau
                                                          : withoutBlocks(script.file, script.dropBlocks);
             if (!script.dropBlocks.empty() && script.dropBlocks.size() == script.file.blocks.size()
                 && !script.file.stopsAt) {
-                change.changes.push_back({script.name, std::nullopt});
+                // Emptied scripts go, but a pack of nothing else keeps its
+                // script emptied: an archive cannot be left without entries.
+                if (pack.entries.size() > 1)
+                    change.changes.push_back({script.name, std::nullopt});
+                else
+                    change.changes.push_back({script.name, text});
                 continue;
             }
             if (text.size() >= kMaxArenaFileBytes) {
