@@ -120,4 +120,139 @@ std::string folderMissingText(Language language, std::string_view folder)
         + " !";
 }
 
+namespace {
+
+std::string inQuotes(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+std::string folderProblemText(Language language, const FolderProblem& problem)
+{
+    const bool pl = polish(language);
+    const std::string entry = inQuotes(problem.entry);
+    const std::string other = std::string(problem.other);
+    switch (problem.kind) {
+    case ProblemKind::NotInMenus:
+        return pl ? "mapy nie ma w menu gry: żaden skrypt .arena jej nie opisuje"
+                  : "the map is not in the game's menus: no .arena script describes it";
+    case ProblemKind::ArenasFileReplacesGameList:
+        return pl ? "plik " + entry + " zastępuje listę map gry: własne mapy gry i mapy innych paczek "
+                      "opisane tylko w plikach arenas znikają z menu"
+                  : "its " + entry + " replaces the game's list of maps: the game's own maps and the maps "
+                      "of other packs described only in arenas files vanish from the menus";
+    case ProblemKind::ArenasFileOverridden:
+        return pl ? "gra nie czyta pliku " + entry + " (czyta ten z " + other
+                      + "): mapy opisane tylko w nim nie są w menu"
+                  : "the game never reads its " + entry + " (it reads the one in " + other
+                      + "): maps described only there are not in the menus";
+    case ProblemKind::MapListedTwice:
+        return pl ? "mapa jest w menu dwa razy: opisuje ją też blok w " + other + " (tu: " + entry + ")"
+                  : "the map is in the menus twice: a block in " + other + " describes it too (here: "
+                      + entry + ")";
+    case ProblemKind::MapInTwoPacks:
+        if (problem.wins)
+            return pl ? "mapa zastępuje mapę gry o tej samej nazwie z " + other
+                      : "the map replaces the game's own map of the same name in " + other;
+        return pl ? "plik mapy jest też w " + other + ", i gra bierze tamtą kopię: ta to martwy balast, "
+                      "a jej skrypty mogą opisywać inną mapę"
+                  : "the map file is in " + other + " too, and the game takes that copy: this one is dead "
+                      "weight, and its scripts may describe a different map";
+    case ProblemKind::ScriptIgnoredTooLarge:
+        return pl ? "gra pomija cały skrypt " + entry + ": ma " + std::to_string(problem.capacity)
+                      + " bajtów, a czyta tylko krótsze niż 8192"
+                  : "the game ignores the whole script " + entry + ": it has "
+                      + std::to_string(problem.capacity) + " bytes, and only files under 8192 are read";
+    case ProblemKind::ScriptStopsEarly:
+        return pl ? "gra przestaje czytać " + entry + " w miejscu tekstu, którego nie rozumie; dalsze bloki przepadają"
+                  : "the game stops reading " + entry + " at text it cannot read; the blocks after it are lost";
+    case ProblemKind::ScriptListFull:
+        return pl ? (problem.menusLose ? "skrypt " + entry + " nie mieści się na liście skryptów: mapy nie ma w menu"
+                                       : "skrypt " + entry + " nie mieści się na liście skryptów modułu gry: "
+                                           "menu ją pokazuje, ale start gry nie zna jej botów i limitów")
+                + " (nazwy potrzebują " + std::to_string(problem.used) + " z " + std::to_string(problem.capacity)
+                + " bajtów)"
+                  : (problem.menusLose ? "the script " + entry + " falls outside the game's list of scripts: "
+                                         "the map is not in the menus"
+                                       : "the script " + entry + " falls outside the game module's list of scripts: "
+                                         "the menus show the map, but the game start knows none of its bots "
+                                         "and limits")
+                + " (the names need " + std::to_string(problem.used) + " of " + std::to_string(problem.capacity)
+                + " bytes)";
+    case ProblemKind::BotsFileReplacesGameBots:
+        return pl ? "plik " + entry + " zastępuje boty gry: boty gry, których nie definiuje, znikają"
+                  : "its " + entry + " replaces the game's bots: the game's bots it does not define are gone";
+    case ProblemKind::NoBotNavigation:
+        return pl ? "brak pliku nawigacji " + entry + ": boty nie mogą grać na tej mapie"
+                  : "no navigation file " + entry + ": bots cannot play on this map";
+    case ProblemKind::UnknownBot:
+        return pl ? "bot " + inQuotes(other) + " z " + entry + " nie jest zdefiniowany: gra napisze \"Bot '"
+                      + other + "' not defined\""
+                  : "the bot " + inQuotes(other) + " named in " + entry + " is not defined: the game logs \"Bot '"
+                      + other + "' not defined\"";
+    case ProblemKind::NoLevelShot:
+        if (!problem.other.empty())
+            return pl ? "obrazek mapy jest tylko w formacie " + other + ", który pokazuje tylko ioquake3"
+                      : "the level shot is only a " + other + " picture, which only ioquake3 shows";
+        return pl ? "mapa nie ma obrazka (levelshots/*.tga ani .jpg): menu pokaże pustą ramkę"
+                  : "the map has no level shot (levelshots/*.tga or .jpg): the menus show an empty frame";
+    case ProblemKind::LevelShotUnreadable:
+        return pl ? "gra nie pokaże obrazka " + entry + " (" + other + ")"
+                  : "the game cannot show the level shot " + entry + " (" + other + ")";
+    case ProblemKind::BadMapName:
+        return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ; lub \" albo za długa)"
+                  : "the game cannot start a map of this name (blanks, non-ASCII bytes, ; or \", or too long)";
+    }
+    return {};
+}
+
+std::string folderProblemFixText(Language language, bool fix)
+{
+    if (polish(language))
+        return fix ? "(fix to naprawi)" : "(fix tego nie naprawi)";
+    return fix ? "(fix mends it)" : "(fix cannot mend it)";
+}
+
+std::string doctorSummaryText(Language language, std::size_t packs, std::size_t problems,
+                              std::size_t mendable)
+{
+    return polish(language)
+        ? "Paczek: " + std::to_string(packs) + ", problemów: " + std::to_string(problems)
+            + ", fix naprawi: " + std::to_string(mendable) + "."
+        : std::to_string(packs) + " packs, " + std::to_string(problems) + " problems, "
+            + std::to_string(mendable) + " of them mended by fix.";
+}
+
+std::string packFixedText(Language language, std::string_view fileName, std::size_t changes)
+{
+    return polish(language)
+        ? "Naprawiono plik : " + std::string(fileName) + " (zmian: " + std::to_string(changes) + ")"
+        : "Mended the file : " + std::string(fileName) + " (" + std::to_string(changes) + " changes)";
+}
+
+std::string wouldWriteText(Language language, std::string_view fileName, std::string_view entry,
+                           std::size_t bytes)
+{
+    return std::string(fileName) + ": "
+        + (polish(language) ? "zapisałbym " : "would write ") + utf8FromLatin1(entry) + " ("
+        + std::to_string(bytes) + (polish(language) ? " bajtów)" : " bytes)");
+}
+
+std::string wouldRemoveText(Language language, std::string_view fileName, std::string_view entry)
+{
+    return std::string(fileName) + ": " + (polish(language) ? "usunąłbym " : "would remove ")
+        + utf8FromLatin1(entry);
+}
+
+std::string fixSummaryText(Language language, std::size_t fixed, std::size_t failed, bool dryRun)
+{
+    if (polish(language))
+        return (dryRun ? "Paczek do naprawy: " : "Naprawiono paczek: ") + std::to_string(fixed)
+            + ", nieudanych: " + std::to_string(failed) + ".";
+    return std::to_string(fixed) + (dryRun ? " packs to mend, " : " packs mended, ")
+        + std::to_string(failed) + " failed.";
+}
+
 } // namespace korvelin

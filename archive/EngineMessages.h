@@ -4,6 +4,7 @@
 // as the tool's other archive messages do: Polish only when Polish is chosen.
 
 #include "archive/FileOutcome.h"
+#include "archive/FolderDoctor.h"
 #include "model/Language.h"
 
 #include <string>
@@ -42,6 +43,21 @@ std::string unknownMapText(Language language, std::string_view fileName, std::st
 std::string mapNotVisibleText(Language language, std::string_view fileName, std::string_view mapName);
 // A folder to list that is not there.
 std::string folderMissingText(Language language, std::string_view folder);
+
+// The folder doctor: what a problem does to the game, in words a player
+// understands (the pack and map are said by the caller).
+std::string folderProblemText(Language language, const FolderProblem& problem);
+// "(fix mends it)" or "(fix cannot mend it)".
+std::string folderProblemFixText(Language language, bool fix);
+// The doctor's last line: how many problems, how many of them fix mends.
+std::string doctorSummaryText(Language language, std::size_t packs, std::size_t problems,
+                              std::size_t mendable);
+// The fixer: a pack mended; what a dry run would change; the last line.
+std::string packFixedText(Language language, std::string_view fileName, std::size_t changes);
+std::string wouldWriteText(Language language, std::string_view fileName, std::string_view entry,
+                           std::size_t bytes);
+std::string wouldRemoveText(Language language, std::string_view fileName, std::string_view entry);
+std::string fixSummaryText(Language language, std::size_t fixed, std::size_t failed, bool dryRun);
 
 // Why something failed, in the language: the outcome's reason in English, a
 // short phrase for its kind of problem in Polish.

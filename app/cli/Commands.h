@@ -37,5 +37,7 @@ int runSave(const Arguments& args, Language language);
 int runHide(const Arguments& args, Language language);
 int runFilter(const Arguments& args, Language language);
 int runLaunch(const Arguments& args, Language language);
+int runDoctor(const Arguments& args, Language language);
+int runFix(const Arguments& args, Language language);
 
 } // namespace korvelin::cli

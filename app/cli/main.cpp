@@ -31,6 +31,14 @@ const std::vector<Command>& commands()
         {"launch", "launch FOLDER MAP [--fraglimit TEXT] [--bots LIST] [--dry-run]",
          "write FOLDER's Korvelin.cfg and start the game on MAP (--dry-run: print the start instead)",
          runLaunch},
+        {"doctor", "doctor FOLDER [--base FOLDER] [--json]",
+         "read every pack of FOLDER as the game does and say what breaks its menus\n"
+         "                   (--base: the game's install folder, read for its own maps and bots)",
+         runDoctor},
+        {"fix", "fix FOLDER [--base FOLDER] [--dry-run]",
+         "mend what the doctor finds that Korvelin can mend, each pack in one commit\n"
+         "                   (--dry-run: print what would change and write nothing)",
+         runFix},
         {"tga2bmp", "tga2bmp FILE",
          "write the BMP twin of an uncompressed TGA level shot and print the result", runTga2Bmp},
     };

@@ -1,0 +1,64 @@
+#include "CliSupport.h"
+#include "DoctorOptions.h"
+
+#include "archive/EngineMessages.h"
+
+#include <iostream>
+
+namespace korvelin::cli {
+
+namespace {
+
+std::string jsonOrNull(const std::string& text)
+{
+    return text.empty() ? std::string("null") : jsonString(text);
+}
+
+} // namespace
+
+// What breaks the game's menus across FOLDER: one line per problem, grouped
+// by pack, and a summary; or the same as JSON.
+int runDoctor(const Arguments& args, Language language)
+{
+    DoctorOptions options;
+    if (auto error = parseDoctorOptions(args, "doctor", "--json", options))
+        return usageError(*error);
+    const auto reading = readFolderOrReport(options, language);
+    if (!reading)
+        return kExitFailed;
+    const std::vector<FolderProblem> problems = diagnoseFolder(*reading);
+    std::size_t ownPacks = 0;
+    for (const DoctorPack& pack : reading->packs)
+        ownPacks += pack.place.inBase ? 0 : 1;
+
+    if (options.flag) {
+        std::cout << "{\"folder\": " << jsonString(options.folder) << ", \"packs\": " << ownPacks
+                  << ", \"problems\": [";
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            const FolderProblem& problem = problems[i];
+            std::cout << (i == 0 ? "\n  " : ",\n  ") << "{\"kind\": "
+                      << jsonString(problemKindName(problem.kind))
+                      << ", \"archive\": " << jsonString(problem.archive)
+                      << ", \"map\": " << jsonOrNull(problem.map)
+                      << ", \"entry\": " << jsonOrNull(problem.entry)
+                      << ", \"detail\": " << jsonString(folderProblemText(language, problem))
+                      << ", \"fix\": " << (problem.fix ? "true" : "false") << "}";
+        }
+        std::cout << (problems.empty() ? "]}\n" : "\n]}\n");
+        return kExitDone;
+    }
+
+    std::size_t mendable = 0;
+    for (const FolderProblem& problem : problems) {
+        std::string line = problem.archive + ": ";
+        if (!problem.map.empty())
+            line += problem.map + ": ";
+        line += folderProblemText(language, problem) + " " + folderProblemFixText(language, problem.fix);
+        std::cout << terminalSafe(line) << "\n";
+        mendable += problem.fix ? 1 : 0;
+    }
+    std::cout << doctorSummaryText(language, ownPacks, problems.size(), mendable) << "\n";
+    return kExitDone;
+}
+
+} // namespace korvelin::cli

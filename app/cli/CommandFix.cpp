@@ -1,0 +1,57 @@
+#include "CliSupport.h"
+#include "DoctorOptions.h"
+
+#include "archive/EngineMessages.h"
+#include "archive/FolderFix.h"
+
+#include <iostream>
+
+namespace korvelin::cli {
+
+// Mends what the doctor finds that Korvelin can mend, one commit per pack;
+// with --dry-run prints what it would change and writes nothing.
+int runFix(const Arguments& args, Language language)
+{
+    DoctorOptions options;
+    if (auto error = parseDoctorOptions(args, "fix", "--dry-run", options))
+        return usageError(*error);
+    const auto reading = readFolderOrReport(options, language);
+    if (!reading)
+        return kExitFailed;
+    const FolderFixPlan plan = planFolderFix(*reading, defaultLongNameText(language));
+
+    std::size_t failed = 0;
+    for (const auto& [pack, outcome] : plan.unreadable) {
+        failure(saveFailedText(language, reading->packs[pack].place.fileName, outcome));
+        ++failed;
+    }
+    if (options.flag) {
+        for (const PackFix& fix : plan.packs) {
+            const std::string& name = reading->packs[fix.pack].place.fileName;
+            for (const EntryChange& change : fix.changes) {
+                const std::string line = change.bytes ? wouldWriteText(language, name, change.entry, change.bytes->size())
+                                                      : wouldRemoveText(language, name, change.entry);
+                std::cout << terminalSafe(line) << "\n";
+            }
+        }
+        std::cout << fixSummaryText(language, plan.packs.size(), failed, true) << "\n";
+        return failed == 0 ? kExitDone : kExitFailed;
+    }
+
+    std::size_t fixed = 0;
+    const std::vector<PackFixOutcome> outcomes = applyFolderFix(*reading, plan, terminalProgress("fixing"));
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const std::string& name = reading->packs[outcomes[i].pack].place.fileName;
+        if (outcomes[i].outcome) {
+            ++fixed;
+            std::cout << terminalSafe(packFixedText(language, name, plan.packs[i].changes.size())) << "\n";
+        } else {
+            ++failed;
+            failure(saveFailedText(language, name, outcomes[i].outcome));
+        }
+    }
+    std::cout << fixSummaryText(language, fixed, failed, false) << "\n";
+    return failed == 0 ? kExitDone : kExitFailed;
+}
+
+} // namespace korvelin::cli

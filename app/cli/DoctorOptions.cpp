@@ -1,0 +1,84 @@
+#include "DoctorOptions.h"
+
+#include "CliSupport.h"
+
+#include "archive/EngineMessages.h"
+
+#include <iostream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace korvelin::cli {
+
+std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::string& command,
+                                              const std::string& flagName, DoctorOptions& options)
+{
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == flagName) {
+            options.flag = true;
+        } else if (arg == "--base" || arg.starts_with("--base=")) {
+            if (options.base)
+                return command + ": --base given twice";
+            if (arg == "--base") {
+                if (i + 1 >= args.size())
+                    return command + ": --base needs a folder";
+                options.base = args[++i];
+            } else {
+                options.base = arg.substr(7);
+            }
+        } else if (looksLikeOption(arg)) {
+            return command + ": unknown option '" + arg + "'";
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 1)
+        return command + " takes one FOLDER";
+    options.folder = positional[0];
+    return std::nullopt;
+}
+
+std::optional<FolderReading> readFolderOrReport(const DoctorOptions& options, Language language)
+{
+    std::error_code error;
+    const std::filesystem::path folder = pathArgument(options.folder);
+    if (!std::filesystem::is_directory(folder, error)) {
+        failure(folderMissingText(language, options.folder));
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> base;
+    if (options.base) {
+        base = pathArgument(*options.base);
+        if (!std::filesystem::is_directory(*base, error)) {
+            failure(folderMissingText(language, *options.base));
+            return std::nullopt;
+        }
+    }
+    FolderReading reading = readGameFolder(folder, base, terminalProgress("reading"));
+    if (!reading.outcome) {
+        failure(archiveUnreadableText(language, options.folder, reading.outcome));
+        return std::nullopt;
+    }
+    // The game skips a pack it cannot open; the player hears of it once.
+    for (const DoctorPack& pack : reading.packs) {
+        if (!pack.readable() && !pack.place.context())
+            std::cerr << "korvelin-cli: "
+                      << terminalSafe(archiveUnreadableText(language, pack.place.fileName, pack.outcome))
+                      << "\n";
+    }
+    return reading;
+}
+
+DoctorProgress terminalProgress(const char* what)
+{
+    if (isatty(STDERR_FILENO) == 0)
+        return {};
+    return [what](std::size_t done, std::size_t total) {
+        std::cerr << "\r" << what << " " << done << "/" << total << (done == total ? "\n" : "") << std::flush;
+    };
+}
+
+} // namespace korvelin::cli

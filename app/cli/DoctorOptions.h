@@ -1,0 +1,32 @@
+#pragma once
+// What `doctor` and `fix` share: FOLDER, --base FOLDER and one flag of
+// their own, and the progress they show on a terminal.
+
+#include "Commands.h"
+
+#include "archive/FolderDoctor.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvelin::cli {
+
+struct DoctorOptions {
+    std::string folder; // as given
+    std::optional<std::string> base;
+    bool flag = false;  // --json for doctor, --dry-run for fix
+};
+
+// Parses the arguments of `command`; an error text for wrong usage.
+std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::string& command,
+                                              const std::string& flagName, DoctorOptions& options);
+
+// Reads the folders; on failure prints the message and returns nothing.
+std::optional<FolderReading> readFolderOrReport(const DoctorOptions& options, Language language);
+
+// A progress line on standard error, rewritten in place, when standard error
+// is a terminal; nothing otherwise.
+DoctorProgress terminalProgress(const char* what);
+
+} // namespace korvelin::cli

@@ -1,0 +1,521 @@
+#include "archive/FolderDoctor.h"
+
+#include "archive/GameJpeg.h"
+#include "archive/PackScripts.h"
+#include "archive/ScriptEntries.h"
+#include "model/ArenaScript.h"
+#include "model/Text.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvelin {
+
+namespace {
+
+// MAX_QPATH: the game cannot open a path this long ("maps/<map>.bsp").
+constexpr std::size_t kMaxGamePath = 64;
+// A level shot larger than this is no picture anyone made; it is not decoded.
+constexpr std::uint64_t kLevelShotLimit = 16 * 1024 * 1024;
+
+constexpr std::string_view kScripts = "scripts/";
+
+// The name under which the game finds an entry: lower case, "\" as "/".
+std::string lookupKey(std::string_view name)
+{
+    std::string key = asciiLowerCopy(name);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    return key;
+}
+
+// Whether the game lists the entry among "scripts" files ending in
+// `extension`: at most one folder below "scripts" (FS_ListFilteredFiles).
+bool isListedScript(std::string_view name, std::string_view extension)
+{
+    if (!startsWithNoCase(name, kScripts) || !endsWithNoCase(name, extension))
+        return false;
+    return std::count(name.begin(), name.end(), '/') <= 2 && name.size() > kScripts.size();
+}
+
+bool isInFolder(const ZipEntry& entry, std::string_view folder)
+{
+    return !entry.isFolder() && lookupKey(entry.folder) == folder;
+}
+
+// The "name" values of a bots file's blocks, in upper case.
+std::vector<std::string> botNamesOf(std::string_view bytes)
+{
+    std::vector<std::string> names;
+    const ArenaFile file = parseArenaFile(bytes);
+    for (const ArenaBlock& block : file.blocks) {
+        if (const InfoString::Pair* pair = block.info.find("name"))
+            names.push_back(asciiUpperCopy(pair->value));
+    }
+    return names;
+}
+
+// The bot names a bots entry defines; none when the game ignores it.
+std::optional<std::vector<std::string>> readBotsEntry(const ZipArchive& zip, const ZipEntry& entry)
+{
+    if (entry.size >= kMaxBotsFileBytes)
+        return std::nullopt;
+    std::string bytes;
+    if (!readScriptEntry(zip, entry, bytes) || bytes.size() >= kMaxBotsFileBytes)
+        return std::nullopt;
+    return botNamesOf(bytes);
+}
+
+struct PackBots {
+    std::optional<std::vector<std::string>> botsFile;
+    std::vector<std::pair<std::string, std::vector<std::string>>> listed; // listed name, bots
+};
+
+DoctorPack readPack(const SearchPack& place, PackBots& bots)
+{
+    DoctorPack pack;
+    pack.place = place;
+    ZipArchive zip;
+    pack.outcome = zip.open(place.path);
+    if (!pack.outcome)
+        return pack;
+    pack.fingerprint = zip.fingerprint();
+    pack.entries = zip.entries();
+    pack.scripts = PackScriptSet::read(zip);
+
+    std::unordered_set<std::string> seenMaps;
+    std::unordered_set<std::string> seenBots;
+    std::unordered_map<std::string, const ZipEntry*> levelShots; // lower-case file name
+    const ZipEntry* botsFile = nullptr;
+    for (const ZipEntry& entry : pack.entries) {
+        const std::string key = lookupKey(entry.name);
+        if (isInFolder(entry, "maps/") && endsWithNoCase(entry.fileName, ".bsp")
+            && entry.fileName.size() > 4) {
+            const std::string name = entry.fileName.substr(0, entry.fileName.size() - 4);
+            if (seenMaps.insert(asciiUpperCopy(name)).second)
+                pack.maps.push_back(name);
+        } else if (key == "scripts/bots.txt") {
+            botsFile = &entry; // the game opens the last of that name
+        } else if (isListedScript(entry.name, ".bot") && seenBots.insert(key).second) {
+            if (auto names = readBotsEntry(zip, entry))
+                bots.listed.emplace_back(entry.name.substr(kScripts.size()), std::move(*names));
+            else
+                bots.listed.emplace_back(entry.name.substr(kScripts.size()), std::vector<std::string>{});
+        } else if (isInFolder(entry, "levelshots/")) {
+            levelShots[asciiLowerCopy(entry.fileName)] = &entry;
+        }
+    }
+    if (botsFile != nullptr && !botsFile->isFolder()) {
+        pack.botsFile = botsFile->index;
+        bots.botsFile = readBotsEntry(zip, *botsFile).value_or(std::vector<std::string>{});
+    }
+    for (const ReadScript& script : pack.scripts.scripts) {
+        if (script.kind == ScriptKind::Hidden)
+            pack.hiddenMaps.push_back(mapOfHiddenEntry(script.script.name));
+    }
+    // The renderer tries ".tga" before ".jpg" (R_FindImageFile); a JPG the
+    // game would pick is decoded as the game decodes it.
+    if (!place.context()) {
+        for (const std::string& map : pack.maps) {
+            const std::string bare = asciiLowerCopy(map);
+            if (levelShots.contains(bare + ".tga"))
+                continue;
+            const auto jpg = levelShots.find(bare + ".jpg");
+            if (jpg == levelShots.end())
+                continue;
+            std::string bytes;
+            FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
+            if (read)
+                read = checkGameJpeg(bytes);
+            if (!read)
+                pack.badJpegs.emplace_back(map, read.reason());
+        }
+    }
+    return pack;
+}
+
+std::string utf8(std::string_view raw)
+{
+    return utf8FromLatin1(raw);
+}
+
+// A map name the game cannot start or its console splits: blanks (bytes the
+// tokenizer skips, 0x80 and above included), ";" and double quotes, or a
+// path longer than the game's paths.
+bool badMapName(std::string_view raw)
+{
+    if (raw.empty())
+        return true;
+    for (const char c : raw) {
+        if (isScriptBlank(c) || c == ';' || c == '"')
+            return true;
+    }
+    return std::string("maps/").size() + raw.size() + 4 >= kMaxGamePath;
+}
+
+// The bot names of an arena's "bots" value, parted by spaces alone as
+// G_SpawnBots (game/g_bot.c) parts them.
+std::vector<std::string_view> botWords(std::string_view value)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < value.size()) {
+        while (at < value.size() && value[at] == ' ')
+            ++at;
+        const std::size_t begin = at;
+        while (at < value.size() && value[at] != ' ')
+            ++at;
+        if (at > begin)
+            words.push_back(value.substr(begin, at - begin));
+    }
+    return words;
+}
+
+} // namespace
+
+std::string mapKey(std::string_view rawName)
+{
+    return asciiUpperCopy(rawName);
+}
+
+std::string_view problemKindName(ProblemKind kind)
+{
+    switch (kind) {
+    case ProblemKind::NotInMenus: return "not-in-menus";
+    case ProblemKind::ArenasFileReplacesGameList: return "arenas-file-replaces-game-list";
+    case ProblemKind::ArenasFileOverridden: return "arenas-file-overridden";
+    case ProblemKind::MapListedTwice: return "map-listed-twice";
+    case ProblemKind::MapInTwoPacks: return "map-in-two-packs";
+    case ProblemKind::ScriptIgnoredTooLarge: return "script-ignored-too-large";
+    case ProblemKind::ScriptStopsEarly: return "script-stops-early";
+    case ProblemKind::ScriptListFull: return "script-list-full";
+    case ProblemKind::BotsFileReplacesGameBots: return "bots-file-replaces-game-bots";
+    case ProblemKind::NoBotNavigation: return "no-bot-navigation";
+    case ProblemKind::UnknownBot: return "unknown-bot";
+    case ProblemKind::NoLevelShot: return "no-level-shot";
+    case ProblemKind::LevelShotUnreadable: return "level-shot-unreadable";
+    case ProblemKind::BadMapName: return "bad-map-name";
+    }
+    return "unknown";
+}
+
+bool fixMends(ProblemKind kind)
+{
+    switch (kind) {
+    case ProblemKind::NotInMenus:
+    case ProblemKind::ArenasFileReplacesGameList:
+    case ProblemKind::ArenasFileOverridden:
+    case ProblemKind::MapListedTwice:
+    case ProblemKind::ScriptIgnoredTooLarge:
+        return true;
+    default:
+        return false;
+    }
+}
+
+FolderReading readGameFolder(const std::filesystem::path& folder,
+                             const std::optional<std::filesystem::path>& base,
+                             const DoctorProgress& progress)
+{
+    FolderReading reading;
+    SearchOrder order = gameSearchOrder(folder, base);
+    if (!order.outcome) {
+        reading.outcome = std::move(order.outcome);
+        return reading;
+    }
+    std::vector<PackBots> bots(order.packs.size());
+    reading.packs.reserve(order.packs.size());
+    for (std::size_t p = 0; p < order.packs.size(); ++p) {
+        if (progress)
+            progress(p, order.packs.size());
+        reading.packs.push_back(readPack(order.packs[p], bots[p]));
+    }
+    if (progress)
+        progress(order.packs.size(), order.packs.size());
+
+    // The one arenas file and bots file: the first found (FS_FOpenFileRead).
+    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
+        if (!reading.arenasFile && reading.packs[p].scripts.arenasFile())
+            reading.arenasFile = p;
+        if (!reading.botsFile && reading.packs[p].botsFile)
+            reading.botsFile = p;
+    }
+
+    // The ".arena" files in search order, each name once without case
+    // (FS_AddFileToList), and which of them fit the game's name lists:
+    // FS_GetFileList stops at the first name for which
+    // used + length + 1 + 1 < size fails.
+    std::unordered_set<std::string> listedNames;
+    std::size_t gameUsed = 0;
+    std::size_t menuUsed = 0;
+    bool gameFull = false;
+    bool menuFull = false;
+    std::size_t allNames = 0;
+    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
+        const DoctorPack& pack = reading.packs[p];
+        for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
+            const ReadScript& script = pack.scripts.scripts[s];
+            if (script.kind != ScriptKind::Arena)
+                continue;
+            const std::string name = script.script.name.substr(kScripts.size());
+            if (!listedNames.insert(lookupKey(name)).second)
+                continue;
+            const std::size_t length = name.size() + 1;
+            ListedScript listed{p, s, name, false, false};
+            if (!gameFull && gameUsed + length + 1 < kGameArenaListBytes) {
+                listed.inGameList = true;
+                gameUsed += length;
+            } else {
+                gameFull = true;
+            }
+            if (!menuFull && menuUsed + length + 1 < kMenuArenaListBytes) {
+                listed.inMenuList = true;
+                menuUsed += length;
+            } else {
+                menuFull = true;
+            }
+            allNames += length;
+            reading.listed.push_back(std::move(listed));
+        }
+    }
+    reading.listBytes = allNames + 1;
+
+    // Every block the game reads: the arenas file's, then the listed files'.
+    const auto addBlocks = [&](std::size_t p, std::size_t s) {
+        const ReadScript& script = reading.packs[p].scripts.scripts[s];
+        if (!script.readable())
+            return;
+        for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
+            if (const auto map = script.file.blocks[b].mapName())
+                reading.blocks.emplace_back(mapKey(*map), ReadBlock{p, s, b});
+        }
+    };
+    if (reading.arenasFile)
+        addBlocks(*reading.arenasFile, *reading.packs[*reading.arenasFile].scripts.arenasFile());
+    for (const ListedScript& listed : reading.listed)
+        addBlocks(listed.pack, listed.script);
+
+    // Bots: the one bots file, then the listed ".bot" files that fit the
+    // game's 1024-byte list (G_LoadBots).
+    bool anyBots = false;
+    if (reading.botsFile && bots[*reading.botsFile].botsFile) {
+        anyBots = true;
+        const auto& names = *bots[*reading.botsFile].botsFile;
+        reading.bots.insert(reading.bots.end(), names.begin(), names.end());
+    }
+    std::unordered_set<std::string> botFileNames;
+    std::size_t botListUsed = 0;
+    bool botListFull = false;
+    for (const PackBots& pack : bots) {
+        for (const auto& [name, names] : pack.listed) {
+            if (botListFull || !botFileNames.insert(lookupKey(name)).second)
+                continue;
+            if (botListUsed + name.size() + 1 + 1 >= kGameArenaListBytes) {
+                botListFull = true;
+                continue;
+            }
+            botListUsed += name.size() + 1;
+            anyBots = true;
+            reading.bots.insert(reading.bots.end(), names.begin(), names.end());
+        }
+    }
+    if (anyBots && reading.bots.empty())
+        reading.bots.emplace_back(); // seen, but defining none: every bot is unknown
+    return reading;
+}
+
+std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
+{
+    std::vector<FolderProblem> problems;
+    const auto& packs = reading.packs;
+    const auto reported = [&](std::size_t p) { return packs[p].readable() && !packs[p].place.context(); };
+    const auto add = [&](ProblemKind kind, std::size_t p, std::string map, std::string entry) -> FolderProblem& {
+        FolderProblem problem;
+        problem.kind = kind;
+        problem.archive = packs[p].place.fileName;
+        problem.map = std::move(map);
+        problem.entry = std::move(entry);
+        problem.fix = fixMends(kind);
+        problems.push_back(std::move(problem));
+        return problems.back();
+    };
+    const auto scriptOf = [&](std::size_t p, std::size_t s) -> const ReadScript& {
+        return packs[p].scripts.scripts[s];
+    };
+
+    // Arenas files: the one the game reads replaces the game's own list;
+    // the others are never read.
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        const auto file = packs[p].scripts.arenasFile();
+        if (!file || !reported(p))
+            continue;
+        const ReadScript& script = scriptOf(p, *file);
+        if (reading.arenasFile == p) {
+            add(ProblemKind::ArenasFileReplacesGameList, p, "", utf8(script.script.name));
+            if (script.tooLarge)
+                add(ProblemKind::ScriptIgnoredTooLarge, p, "", utf8(script.script.name)).capacity =
+                    packs[p].entries.at(script.script.index).size;
+            else if (script.readable() && script.file.stopsAt)
+                add(ProblemKind::ScriptStopsEarly, p, "", utf8(script.script.name));
+        } else {
+            add(ProblemKind::ArenasFileOverridden, p, "", utf8(script.script.name)).other =
+                packs[*reading.arenasFile].place.fileName;
+        }
+    }
+    if (reading.botsFile && reported(*reading.botsFile)) {
+        const std::size_t p = *reading.botsFile;
+        add(ProblemKind::BotsFileReplacesGameBots, p, "", utf8(packs[p].entries.at(*packs[p].botsFile).name));
+    }
+
+    // The listed files: too large, cut short, or beyond the game's list.
+    for (const ListedScript& listed : reading.listed) {
+        if (!reported(listed.pack))
+            continue;
+        const ReadScript& script = scriptOf(listed.pack, listed.script);
+        const std::string entry = utf8(script.script.name);
+        if (script.tooLarge)
+            add(ProblemKind::ScriptIgnoredTooLarge, listed.pack, "", entry).capacity =
+                packs[listed.pack].entries.at(script.script.index).size;
+        else if (script.readable() && script.file.stopsAt)
+            add(ProblemKind::ScriptStopsEarly, listed.pack, "", entry);
+        if (listed.inGameList)
+            continue;
+        std::vector<std::string> maps;
+        if (script.readable()) {
+            for (const ArenaBlock& block : script.file.blocks) {
+                if (const auto map = block.mapName())
+                    maps.push_back(utf8(*map));
+            }
+        }
+        if (maps.empty())
+            maps.emplace_back();
+        for (std::string& map : maps) {
+            FolderProblem& problem = add(ProblemKind::ScriptListFull, listed.pack, std::move(map), entry);
+            problem.menusLose = !listed.inMenuList;
+            problem.used = reading.listBytes;
+            problem.capacity = listed.inMenuList ? kGameArenaListBytes : kMenuArenaListBytes;
+        }
+    }
+
+    // Blocks: a map named twice, and bots nobody defines.
+    std::unordered_map<std::string, std::size_t> firstBlock;
+    for (std::size_t i = 0; i < reading.blocks.size(); ++i) {
+        const auto& [key, place] = reading.blocks[i];
+        const auto [first, isFirst] = firstBlock.emplace(key, i);
+        if (!reported(place.pack))
+            continue;
+        const ReadScript& script = scriptOf(place.pack, place.script);
+        const ArenaBlock& block = script.file.blocks[place.block];
+        if (!isFirst) {
+            add(ProblemKind::MapListedTwice, place.pack, utf8(block.mapName().value_or("")),
+                utf8(script.script.name))
+                .other = packs[reading.blocks[first->second].second.pack].place.fileName;
+            continue;
+        }
+        if (reading.bots.empty())
+            continue;
+        const std::string bots = block.value("bots");
+        for (const std::string_view word : botWords(bots)) {
+            if (word == kMissingValue)
+                continue;
+            if (std::find(reading.bots.begin(), reading.bots.end(), asciiUpperCopy(word)) == reading.bots.end())
+                add(ProblemKind::UnknownBot, place.pack, utf8(block.mapName().value_or("")),
+                    utf8(script.script.name))
+                    .other = utf8(word);
+        }
+    }
+
+    // Entries the whole folder holds, for the map files' companions.
+    std::unordered_set<std::string> folderEntries;
+    for (const DoctorPack& pack : packs) {
+        for (const ZipEntry& entry : pack.entries)
+            folderEntries.insert(lookupKey(entry.name));
+    }
+    std::unordered_map<std::string, std::size_t> mapOwner; // upper-case name -> first pack
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        for (const std::string& map : packs[p].maps) {
+            const auto [owner, first] = mapOwner.emplace(mapKey(map), p);
+            if (first)
+                continue;
+            const std::size_t winner = owner->second;
+            if (reported(p)) {
+                FolderProblem& problem = add(ProblemKind::MapInTwoPacks, p, utf8(map), "maps/" + utf8(map) + ".bsp");
+                problem.other = packs[winner].place.fileName;
+                problem.otherIsGameOwn = packs[winner].place.context();
+            } else if (reported(winner)) {
+                // The player's pack replaces one of the game's own maps.
+                FolderProblem& problem = add(ProblemKind::MapInTwoPacks, winner, utf8(map), "maps/" + utf8(map) + ".bsp");
+                problem.other = packs[p].place.fileName;
+                problem.otherIsGameOwn = true;
+                problem.wins = true;
+            }
+        }
+    }
+
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        if (!reported(p))
+            continue;
+        const DoctorPack& pack = packs[p];
+        // Maps this pack's own arenas file or too-large scripts name are
+        // covered by those files' problems.
+        std::unordered_set<std::string> coveredHere;
+        for (const ReadScript& script : pack.scripts.scripts) {
+            const bool arenasFile = script.kind == ScriptKind::ArenasFile;
+            if (!arenasFile && !script.tooLarge)
+                continue;
+            if (script.readable()) {
+                for (const ArenaBlock& block : script.file.blocks) {
+                    if (const auto map = block.mapName())
+                        coveredHere.insert(mapKey(*map));
+                }
+            } else if (script.tooLarge) {
+                for (const std::string& map : pack.maps)
+                    coveredHere.insert(mapKey(map)); // its blocks are unknown until split
+            }
+        }
+        for (const std::string& map : pack.maps) {
+            const std::string key = mapKey(map);
+            if (mapOwner.at(key) != p)
+                continue; // a dead copy: reported as in two packs
+            const std::string name = utf8(map);
+            const std::string lower = asciiLowerCopy(map);
+            if (badMapName(map))
+                add(ProblemKind::BadMapName, p, name, "maps/" + name + ".bsp");
+            const bool hidden = std::any_of(pack.hiddenMaps.begin(), pack.hiddenMaps.end(),
+                                            [&](const std::string& h) { return mapKey(h) == key; });
+            if (!firstBlock.contains(key) && !hidden && !coveredHere.contains(key))
+                add(ProblemKind::NotInMenus, p, name, "maps/" + name + ".bsp");
+            if (!folderEntries.contains("maps/" + lower + ".aas"))
+                add(ProblemKind::NoBotNavigation, p, name, "maps/" + name + ".aas");
+            const std::string shot = "levelshots/" + lower;
+            if (!folderEntries.contains(shot + ".tga") && !folderEntries.contains(shot + ".jpg")) {
+                FolderProblem& problem = add(ProblemKind::NoLevelShot, p, name, "");
+                for (const char* extension : {".jpeg", ".png", ".pcx", ".bmp"}) {
+                    if (folderEntries.contains(shot + extension)) {
+                        problem.other = extension; // only ioquake3 shows it
+                        break;
+                    }
+                }
+            }
+        }
+        for (const auto& [map, reason] : pack.badJpegs) {
+            if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
+                add(ProblemKind::LevelShotUnreadable, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
+        }
+    }
+
+    // Grouped by pack as the archive list orders names, then a stable order.
+    std::stable_sort(problems.begin(), problems.end(), [](const FolderProblem& a, const FolderProblem& b) {
+        const int byPack = compareNoCase(a.archive, b.archive);
+        if (byPack != 0)
+            return byPack < 0;
+        if (a.archive != b.archive)
+            return a.archive < b.archive;
+        return std::tie(a.kind, a.map, a.entry, a.other) < std::tie(b.kind, b.map, b.entry, b.other);
+    });
+    return problems;
+}
+
+} // namespace korvelin

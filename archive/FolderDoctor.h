@@ -1,0 +1,136 @@
+#pragma once
+// The folder doctor: a game folder read as the game reads it, and what in it
+// breaks the game's menus. The game reads its packs together
+// (GameSearchOrder.h): one "scripts/arenas.txt" and one "scripts/bots.txt",
+// those of the first pack holding them; the ".arena" and ".bot" files of
+// every pack, listed in search order, each name once; each map file from the
+// first pack holding it. The game's own packs and the packs of the install
+// folder are read for that picture but never reported; maps Korvelin has
+// hidden are the player's choice and never count as missing from the menus.
+
+#include "archive/FileOutcome.h"
+#include "archive/GameSearchOrder.h"
+#include "archive/PackScriptSet.h"
+#include "archive/ZipArchive.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+// The name lists the game fills with FS_GetFileList("scripts", ".arena"):
+// the game module's (game/g_bot.c G_LoadArenas), which the game start uses
+// for an arena's bots and limits, and the menus' (q3_ui/ui_gameinfo.c
+// UI_LoadArenas). Bots files are listed into 1024 bytes too (G_LoadBots).
+inline constexpr std::size_t kGameArenaListBytes = 1024;
+inline constexpr std::size_t kMenuArenaListBytes = 4096;
+// MAX_BOTS_TEXT: a bots file this size or larger is ignored whole.
+inline constexpr std::size_t kMaxBotsFileBytes = 8192;
+
+enum class ProblemKind {
+    NotInMenus,
+    ArenasFileReplacesGameList,
+    ArenasFileOverridden,
+    MapListedTwice,
+    MapInTwoPacks,
+    ScriptIgnoredTooLarge,
+    ScriptStopsEarly,
+    ScriptListFull,
+    BotsFileReplacesGameBots,
+    NoBotNavigation,
+    UnknownBot,
+    NoLevelShot,
+    LevelShotUnreadable,
+    BadMapName,
+};
+
+// The kind's stable name ("not-in-menus", ...).
+std::string_view problemKindName(ProblemKind kind);
+// Whether `korvelin-cli fix` mends problems of the kind.
+bool fixMends(ProblemKind kind);
+
+struct FolderProblem {
+    ProblemKind kind = ProblemKind::NotInMenus;
+    std::string archive; // the pack's file name
+    std::string map;     // UTF-8; empty when the problem is the pack's or a script's
+    std::string entry;   // the entry concerned, UTF-8; may be empty
+    // What the kind's words need: the other pack (the arenas or bots file
+    // that wins, the map file's other copy) or the bot's name.
+    std::string other;
+    std::size_t used = 0;      // script-list-full: bytes the names need
+    std::size_t capacity = 0;  //   and the list's size; too large: the file's size
+    bool menusLose = false;    // script-list-full: the menus lose it too, not only the game start
+    bool otherIsGameOwn = false; // map-in-two-packs: the other copy is the game's own
+    bool wins = false;           // map-in-two-packs: the game takes this pack's copy
+    bool fix = false;          // `fix` mends it
+};
+
+// One pack as the doctor read it.
+struct DoctorPack {
+    SearchPack place;
+    FileOutcome outcome; // why it could not be read (the game skips it too)
+    FileFingerprint fingerprint;
+    std::vector<ZipEntry> entries;
+    PackScriptSet scripts;
+    std::vector<std::string> maps;        // raw names of its "maps/<map>.bsp" entries
+    std::vector<std::string> hiddenMaps;  // raw names Korvelin keeps hidden
+    std::optional<std::size_t> botsFile;  // entry index of its scripts/bots.txt
+    std::vector<std::size_t> listedBots;  // entry indices of its listed .bot files
+    // Maps (raw) whose JPG level shot the game would not show, and why.
+    std::vector<std::pair<std::string, std::string>> badJpegs;
+
+    bool readable() const { return outcome.ok(); }
+};
+
+// A script the game lists and reads, in the order it reads them.
+struct ListedScript {
+    std::size_t pack = 0;   // index into FolderReading::packs
+    std::size_t script = 0; // index into that pack's scripts.scripts
+    std::string listedName; // its name in the game's list (without "scripts/")
+    bool inGameList = true; // within the game module's list
+    bool inMenuList = true; // within the menus' list
+};
+
+// A block the game reads, and where.
+struct ReadBlock {
+    std::size_t pack = 0;
+    std::size_t script = 0;
+    std::size_t block = 0;
+};
+
+struct FolderReading {
+    FileOutcome outcome; // failure: the folder could not be listed
+    std::vector<DoctorPack> packs; // in search order
+    std::optional<std::size_t> arenasFile; // the pack whose arenas file the game reads
+    std::optional<std::size_t> botsFile;   // the pack whose bots file the game reads
+    std::vector<ListedScript> listed;      // the ".arena" files, in the game's order
+    std::size_t listBytes = 0;             // what all their names need in a list
+    // Every block the game reads (the list's limits aside), keyed by the
+    // map it names in upper case, in the order read.
+    std::vector<std::pair<std::string, ReadBlock>> blocks;
+    // Names (upper case) of the bots the game defines; empty when no bots
+    // file was seen at all, so that bots cannot be judged.
+    std::vector<std::string> bots;
+};
+
+// Called before each pack is read: how many are done, of how many.
+using DoctorProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Reads `folder` (and `base`, the game's install folder) as the game does.
+FolderReading readGameFolder(const std::filesystem::path& folder,
+                             const std::optional<std::filesystem::path>& base,
+                             const DoctorProgress& progress = {});
+
+// What is wrong, grouped by pack in search order, then in a stable order
+// within the pack (by kind, then map, then entry).
+std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading);
+
+// The key maps and blocks meet by: upper case, as Q_stricmp compares.
+std::string mapKey(std::string_view rawName);
+
+} // namespace korvelin

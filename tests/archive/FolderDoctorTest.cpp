@@ -1,0 +1,366 @@
+// The folder doctor and its fixer over small game folders built per case:
+// the packs, what the doctor must find, and what the game reads after fix.
+
+#include "EngineFixtures.h"
+
+#include "archive/FolderDoctor.h"
+#include "archive/FolderFix.h"
+#include "archive/GameSearchOrder.h"
+#include "model/ArenaScript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace korvelin;
+using namespace korvelin::test;
+
+namespace {
+
+struct Pack {
+    std::string name;
+    std::vector<FixtureEntry> entries;
+};
+
+// A map with everything the game wants beside its script.
+std::vector<FixtureEntry> mapFiles(const std::string& map)
+{
+    return {{"maps/" + map + ".bsp", "IBSP"}, {"maps/" + map + ".aas", "AAS"},
+            {"levelshots/" + map + ".tga", "TGA"}};
+}
+
+std::string arena(const std::string& map)
+{
+    return block(map, map + " long", "sarge");
+}
+
+std::vector<FixtureEntry> joined(std::vector<std::vector<FixtureEntry>> parts)
+{
+    std::vector<FixtureEntry> all;
+    for (auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The game's install folder: its maps q3dm1 and q3dm2 listed in its arenas
+// file, and its bots.
+std::vector<Pack> gameBase()
+{
+    return {{"pak0.pk3",
+             joined({mapFiles("q3dm1"), mapFiles("q3dm2"),
+                     {{"scripts/arenas.txt", arena("q3dm1") + arena("q3dm2")},
+                      {"scripts/bots.txt", "{\nname Sarge\n}\n{\nname Anarki\n}\n"}}})}};
+}
+
+struct Case {
+    const char* name;
+    std::vector<Pack> home;
+    std::vector<std::string> problems;   // "kind archive map", any order
+    std::vector<std::string> readAfter;  // map keys of every block the game reads after fix
+    std::vector<std::string> problemsAfter;
+};
+
+std::vector<std::string> describe(const std::vector<FolderProblem>& problems)
+{
+    std::vector<std::string> out;
+    for (const FolderProblem& p : problems)
+        out.push_back(std::string(problemKindName(p.kind)) + " " + p.archive + " " + p.map);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> items)
+{
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+std::vector<std::string> readKeys(const FolderReading& reading)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, place] : reading.blocks)
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// A script holding blocks for maps m0.. until it reaches `bytes`.
+std::string bigScript(std::size_t maps)
+{
+    std::string text;
+    for (std::size_t i = 0; i < maps; ++i)
+        text += block("m" + std::to_string(i), "A long name to make the file grow " + std::to_string(i), "sarge");
+    return text;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<FixtureEntry> bigPack;
+    for (std::size_t i = 0; i < 80; ++i) {
+        auto files = mapFiles("m" + std::to_string(i));
+        bigPack.insert(bigPack.end(), files.begin(), files.end());
+    }
+    bigPack.push_back({"scripts/big.arena", bigScript(80)});
+    std::vector<std::string> bigKeys = {"Q3DM1", "Q3DM2"};
+    for (std::size_t i = 0; i < 80; ++i)
+        bigKeys.push_back("M" + std::to_string(i));
+
+    return {
+        {"a custom arenas file hides the game's maps; fix brings them back and keeps its own",
+         {{"custom.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arena("mine")}}})}},
+         {"arenas-file-replaces-game-list custom.pk3 "},
+         {"MINE", "Q3DM1", "Q3DM2"},
+         {}},
+        {"a custom arenas file that also lists the game's maps is kept out of sight whole",
+         {{"custom.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arena("q3dm1") + arena("mine")}}})}},
+         {"arenas-file-replaces-game-list custom.pk3 "},
+         {"MINE", "Q3DM1", "Q3DM2"},
+         {}},
+        {"a map without a script gets one",
+         {{"lonely.pk3", mapFiles("lonely")}},
+         {"not-in-menus lonely.pk3 lonely"},
+         {"LONELY", "Q3DM1", "Q3DM2"},
+         {}},
+        {"of two arenas files the game reads the one of the pack searched first (b before a)",
+         {{"a.pk3", joined({mapFiles("amap"), {{"scripts/arenas.txt", arena("amap")}}})},
+          {"b.pk3", joined({mapFiles("bmap"), {{"scripts/arenas.txt", arena("bmap")}}})}},
+         {"arenas-file-overridden a.pk3 ", "arenas-file-replaces-game-list b.pk3 "},
+         {"AMAP", "BMAP", "Q3DM1", "Q3DM2"},
+         {}},
+        {"a map named by two packs' scripts stays once; so does one named twice in one script",
+         {{"one.pk3", joined({mapFiles("shared"), {{"scripts/shared.arena", arena("shared")}}})},
+          {"two.pk3", {{"scripts/extra.arena", arena("shared")}}},
+          {"three.pk3", joined({mapFiles("dup"), {{"scripts/dup.arena", arena("dup") + arena("dup")}}})}},
+         {"map-listed-twice one.pk3 shared", "map-listed-twice three.pk3 dup"},
+         {"DUP", "Q3DM1", "Q3DM2", "SHARED"},
+         {}},
+        {"a custom pack re-listing a game map loses its block, not the game's",
+         {{"relist.pk3", {{"scripts/relist.arena", arena("q3dm1")}}}},
+         {"map-listed-twice relist.pk3 q3dm1"},
+         {"Q3DM1", "Q3DM2"},
+         {}},
+        {"a map file in two packs: zz_x.pk3 outranks zzx.pk3 (names compared in upper case)",
+         {{"zzx.pk3", joined({mapFiles("same"), {{"scripts/same.arena", arena("same")}}})},
+          {"zz_x.pk3", mapFiles("same")}},
+         {"map-in-two-packs zzx.pk3 same"},
+         {"Q3DM1", "Q3DM2", "SAME"},
+         {"map-in-two-packs zzx.pk3 same"}},
+        {"a player's pack replacing a game map is told so",
+         {{"remake.pk3", joined({mapFiles("q3dm1")})}},
+         {"map-in-two-packs remake.pk3 q3dm1"},
+         {"Q3DM1", "Q3DM2"},
+         {"map-in-two-packs remake.pk3 q3dm1"}},
+        {"a script of 8192 bytes or more is split so that every map comes back",
+         {{"big.pk3", bigPack}},
+         {"script-ignored-too-large big.pk3 "},
+         bigKeys,
+         {}},
+        {"text the game cannot read ends a script for it; the map after it gets a script",
+         {{"broken.pk3", joined({mapFiles("first"), mapFiles("second"),
+                                 {{"scripts/broken.arena", arena("first") + "oops\n" + arena("second")}}})}},
+         {"not-in-menus broken.pk3 second", "script-stops-early broken.pk3 "},
+         {"FIRST", "Q3DM1", "Q3DM2", "SECOND"},
+         {"script-stops-early broken.pk3 "}},
+        {"a custom bots file replaces the game's bots; an arena's unknown bot is named",
+         {{"bots.pk3", joined({mapFiles("botmap"),
+                               {{"scripts/bots.txt", "{\nname Sarge\n}\n"},
+                                {"scripts/botmap.arena", block("botmap", "Bot map", "sarge ghost")}}})}},
+         {"bots-file-replaces-game-bots bots.pk3 ", "unknown-bot bots.pk3 botmap"},
+         {"BOTMAP", "Q3DM1", "Q3DM2"},
+         {"bots-file-replaces-game-bots bots.pk3 ", "unknown-bot bots.pk3 botmap"}},
+        {"no navigation file, no level shot, a level shot the game cannot show, a bad name",
+         {{"bare.pk3", {{"maps/nonav.bsp", "IBSP"}, {"levelshots/nonav.tga", "TGA"},
+                        {"maps/noshot.bsp", "IBSP"}, {"maps/noshot.aas", "AAS"},
+                        {"maps/badjpg.bsp", "IBSP"}, {"maps/badjpg.aas", "AAS"},
+                        {"levelshots/badjpg.jpg", "not a picture"},
+                        {"maps/my map.bsp", "IBSP"}, {"maps/my map.aas", "AAS"},
+                        {"levelshots/my map.tga", "TGA"},
+                        {"scripts/bare.arena", arena("nonav") + arena("noshot") + arena("badjpg")
+                                                   + arena("my map")}}}},
+         {"bad-map-name bare.pk3 my map", "level-shot-unreadable bare.pk3 badjpg",
+          "no-bot-navigation bare.pk3 nonav", "no-level-shot bare.pk3 noshot"},
+         {"BADJPG", "MY MAP", "NONAV", "NOSHOT", "Q3DM1", "Q3DM2"},
+         {"bad-map-name bare.pk3 my map", "level-shot-unreadable bare.pk3 badjpg",
+          "no-bot-navigation bare.pk3 nonav", "no-level-shot bare.pk3 noshot"}},
+        {"the game's own packs in the player's folder and hidden maps are not reported",
+         {{"pak5-extra.pk3", mapFiles("gamemap")},
+          {"hid.pk3", joined({mapFiles("hiddenmap"), {{"korvelin/hidden/hiddenmap.arena", arena("hiddenmap")}}})}},
+         {},
+         {"Q3DM1", "Q3DM2"},
+         {}},
+    };
+}
+
+class FolderDoctorCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FolderDoctorCases, FindsTheProblemsAndFixMendsWhatItCan)
+{
+    const Case& c = GetParam();
+    ScratchFolder scratch;
+    const fs::path home = scratch / "home";
+    const fs::path base = scratch / "base";
+    fs::create_directories(home);
+    fs::create_directories(base);
+    for (const Pack& pack : gameBase())
+        buildZip(base / pack.name, pack.entries);
+    for (const Pack& pack : c.home)
+        buildZip(home / pack.name, pack.entries);
+    const std::string baseBefore = readBytes(base / "pak0.pk3");
+
+    const FolderReading before = readGameFolder(home, base);
+    ASSERT_TRUE(before.outcome.ok());
+    EXPECT_EQ(describe(diagnoseFolder(before)), sorted(c.problems)) << c.name;
+
+    const FolderFixPlan plan = planFolderFix(before, kNoName);
+    for (const PackFixOutcome& outcome : applyFolderFix(before, plan))
+        EXPECT_TRUE(outcome.outcome.ok()) << c.name << ": " << outcome.outcome.reason();
+
+    const FolderReading after = readGameFolder(home, base);
+    EXPECT_EQ(readKeys(after), sorted(c.readAfter)) << c.name;
+    EXPECT_EQ(describe(diagnoseFolder(after)), sorted(c.problemsAfter)) << c.name;
+    // The install folder is never written.
+    EXPECT_EQ(readBytes(base / "pak0.pk3"), baseBefore);
+    // A second fix finds nothing more to change.
+    EXPECT_TRUE(planFolderFix(after, kNoName).packs.empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderDoctorCases, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST(GameSearchOrder, ComparesNamesAsTheGameSortsPacks)
+{
+    // FS_PathCmp: letters folded to upper case, so "_" (0x5F) sorts after "X".
+    EXPECT_GT(comparePackNames("zz_x.pk3", "zzx.pk3"), 0);
+    EXPECT_EQ(comparePackNames("ABC.pk3", "abc.PK3"), 0);
+    EXPECT_LT(comparePackNames("a.pk3", "a0.pk3"), 0);
+    EXPECT_EQ(comparePackNames("a\\b", "a/b"), 0);
+    // Bytes of 0x80 and above are negative chars: they sort first.
+    EXPECT_LT(comparePackNames("\xE9.pk3", "a.pk3"), 0);
+}
+
+TEST(GameSearchOrder, HomePacksComeFirstTheLastNameFirst)
+{
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "home");
+    fs::create_directories(scratch / "base");
+    for (const char* name : {"b.pk3", "A.PK3", "c.txt"})
+        writeBytes(scratch / "home" / name, "x");
+    writeBytes(scratch / "base" / "pak0.pk3", "x");
+    fs::create_directories(scratch / "home" / "dir.pk3");
+    const SearchOrder order = gameSearchOrder(scratch / "home", scratch / "base");
+    ASSERT_TRUE(order.outcome.ok());
+    std::vector<std::string> names;
+    for (const SearchPack& pack : order.packs)
+        names.push_back(pack.fileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.pk3", "A.PK3", "pak0.pk3"}));
+    EXPECT_TRUE(order.packs.back().inBase);
+    EXPECT_FALSE(gameSearchOrder(scratch / "missing", std::nullopt).outcome.ok());
+}
+
+// One small script per pack: the names fill the game module's 1024-byte
+// list after a few packs and the menus' 4096-byte list later. The doctor
+// names exactly the maps whose scripts fall outside each.
+TEST(FolderDoctor, NamesTheMapsBeyondTheGamesScriptLists)
+{
+    ScratchFolder scratch;
+    const std::string padding(50, 'x'); // "m1xx" + padding + ".arena": 60 bytes, 61 in the list
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i) {
+        const std::string map = "m" + std::to_string(100 + i);
+        names.push_back(map);
+        buildZip(scratch / (map + ".pk3"),
+                 joined({mapFiles(map), {{"scripts/" + map + padding + ".arena", arena(map)}}}));
+    }
+    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+    // Search order: m179 first. k names fit while k*61 + 1 < size: 16 in
+    // 1024 (977; 17 would need 1038), 67 in 4096 (4088; 68 would need 4149).
+    std::set<std::string> gameLoses;
+    std::set<std::string> menusLose;
+    for (const FolderProblem& problem : diagnoseFolder(reading)) {
+        ASSERT_EQ(problem.kind, ProblemKind::ScriptListFull) << problem.archive;
+        EXPECT_FALSE(problem.fix);
+        EXPECT_EQ(problem.used, 80u * 61u + 1u);
+        (problem.menusLose ? menusLose : gameLoses).insert(problem.map);
+    }
+    std::set<std::string> expectGame;
+    std::set<std::string> expectMenus;
+    for (int i = 0; i < 80; ++i) {
+        const int rank = 79 - i; // place in the search order
+        if (rank >= 67)
+            expectMenus.insert(names[i]);
+        else if (rank >= 16)
+            expectGame.insert(names[i]);
+    }
+    EXPECT_EQ(gameLoses, expectGame);
+    EXPECT_EQ(menusLose, expectMenus);
+}
+
+TEST(FolderFix, AReadOnlyPackIsReportedAndTheOthersAreMended)
+{
+    ScratchFolder scratch;
+    buildZip(scratch / "a.pk3", mapFiles("amap"));
+    buildZip(scratch / "b.pk3", mapFiles("bmap"));
+    const std::string before = readBytes(scratch / "a.pk3");
+    chmod((scratch / "a.pk3").c_str(), 0444);
+    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+    const FolderFixPlan plan = planFolderFix(reading, kNoName);
+    ASSERT_EQ(plan.packs.size(), 2u);
+    const auto outcomes = applyFolderFix(reading, plan);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(reading.packs[outcomes[0].pack].place.fileName, "a.pk3");
+    EXPECT_EQ(outcomes[0].outcome.problem(), FileProblem::NoPermission);
+    EXPECT_TRUE(outcomes[1].outcome.ok());
+    EXPECT_EQ(readBytes(scratch / "a.pk3"), before);
+    EXPECT_EQ(zipNames(scratch / "b.pk3").back(), "scripts/bmap.arena");
+}
+
+TEST(FolderFix, APackChangedSinceTheReadingIsNotOverwritten)
+{
+    ScratchFolder scratch;
+    buildZip(scratch / "a.pk3", mapFiles("amap"));
+    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+    const FolderFixPlan plan = planFolderFix(reading, kNoName);
+    buildZip(scratch / "a.pk3", joined({mapFiles("amap"), {{"readme.txt", "changed meanwhile"}}}));
+    const std::string changed = readBytes(scratch / "a.pk3");
+    const auto outcomes = applyFolderFix(reading, plan);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].outcome.problem(), FileProblem::ChangedOnDisk);
+    EXPECT_EQ(readBytes(scratch / "a.pk3"), changed);
+}
+
+TEST(FolderFix, NewScriptNamesDoNotClashAcrossTheFolder)
+{
+    // b.pk3 is searched first; its scripts/amap.arena would hide a new one
+    // of that name in a.pk3.
+    ScratchFolder scratch;
+    buildZip(scratch / "a.pk3", mapFiles("amap"));
+    buildZip(scratch / "b.pk3", joined({mapFiles("bmap"), {{"scripts/amap.arena", arena("bmap")}}}));
+    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+    const FolderFixPlan plan = planFolderFix(reading, kNoName);
+    ASSERT_EQ(plan.packs.size(), 1u);
+    ASSERT_EQ(plan.packs[0].changes.size(), 1u);
+    EXPECT_EQ(plan.packs[0].changes[0].entry, "scripts/amap-2.arena");
+}
+
+} // namespace
+
+namespace {
+
+TEST(FolderFix, AnArenasFileNamingOtherMapsIsKeptWholeOutOfTheGamesSight)
+{
+    ScratchFolder scratch;
+    const std::string arenas = "// my list\n" + arena("q3dm1") + arena("mine");
+    buildZip(scratch / "custom.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arenas}}}));
+    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+    for (const PackFixOutcome& outcome : applyFolderFix(reading, planFolderFix(reading, kNoName)))
+        ASSERT_TRUE(outcome.outcome.ok()) << outcome.outcome.reason();
+    const auto names = zipNames(scratch / "custom.pk3");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "scripts/arenas.txt"), 0);
+    EXPECT_EQ(zipData(scratch / "custom.pk3", "korvelin/arenas.txt"), arenas);
+    EXPECT_EQ(zipData(scratch / "custom.pk3", "scripts/mine.arena"), arena("mine"));
+}
+
+} // namespace
