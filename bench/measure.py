@@ -51,6 +51,7 @@ class Command:
         self.line = line
         self.prepare = prepare
         self.times = []
+        self.cpu = []  # user and system time of each round
         self.peak_kib = None
 
     @property
@@ -103,7 +104,8 @@ class Runner:
         return all(w in self.help_text for w in words)
 
     def hyperfine_round(self, commands, cwd):
-        """One timed run of each command, in the order given; seconds by label."""
+        """One timed run of each command, in the order given: by label, its
+        wall time and its processor time (user and system), in seconds."""
         export = os.path.join(self.scratch, "round.json")
         argv = ["hyperfine", "--style", "none", "--runs", "1", "--export-json", export]
         for c in commands:
@@ -115,7 +117,8 @@ class Runner:
             raise RuntimeError(done.stderr.strip() or "hyperfine failed")
         with open(export) as f:
             results = json.load(f)["results"]
-        return {c.label: r["times"][0] for c, r in zip(commands, results)}
+        return {c.label: (r["times"][0], r["user"] + r["system"])
+                for c, r in zip(commands, results)}
 
     def peak_memory_kib(self, command, cwd):
         report = os.path.join(self.scratch, "time.txt")
@@ -142,7 +145,8 @@ class Runner:
                 times = self.hyperfine_round(order, pair.cwd)
                 if r > 0:  # round 0 is the warm-up
                     for c in commands:
-                        c.times.append(times[c.label])
+                        c.times.append(times[c.label][0])
+                        c.cpu.append(times[c.label][1])
             for c in commands:
                 c.peak_kib = self.peak_memory_kib(c, pair.cwd)
         except (RuntimeError, subprocess.CalledProcessError) as error:
@@ -157,9 +161,11 @@ class Runner:
         if pair.korvelin:
             for reference in pair.references:
                 ratios = [k / r for k, r in zip(pair.korvelin.times, reference.times)]
-                print("  ratio to %-30s %5.2f   (within one round %.2f-%.2f)"
+                print("  ratio to %-30s %5.2f   (within one round %.2f-%.2f;"
+                      " processor time %.2f)"
                       % (reference.label, pair.korvelin.median / reference.median,
-                         min(ratios), max(ratios)))
+                         min(ratios), max(ratios),
+                         statistics.median(pair.korvelin.cpu) / statistics.median(reference.cpu)))
         return [Goal(text, limit, unit,
                      figure(pair.korvelin, pair.references) if pair.korvelin else None)
                 for text, limit, unit, figure in pair.goals]
@@ -443,7 +449,8 @@ def measure(args, manifest, help_text, work, scratch):
             for c in pair.commands:
                 out["commands"]["%s: %s" % (pair.title, c.label)] = {
                     "median_ms": c.median * 1e3 if c.times else None,
-                    "times_ms": [t * 1e3 for t in c.times], "peak_mb": c.peak_mb}
+                    "times_ms": [t * 1e3 for t in c.times],
+                    "cpu_ms": [t * 1e3 for t in c.cpu], "peak_mb": c.peak_mb}
         with open(args.results, "w") as f:
             json.dump(out, f, indent=1)
         print("figures written to %s" % args.results)
