@@ -8,9 +8,9 @@
 // of its own, korvelin-jpg-converter.so, loaded on the first conversion: only
 // a save with a replacement picture that is not a game-ready JPG pays for it.
 //
-// The module is looked for in "../lib/korvelin" beside the running program
-// (the build tree has the same layout as an install), then in the install's
-// own folder for it.
+// The module is looked for in "../lib/korvelin/modules" beside the running
+// program (the build tree has the same layout as an install), then in the
+// install's own folder for it.
 
 #include <filesystem>
 #include <string>

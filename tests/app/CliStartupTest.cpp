@@ -19,9 +19,19 @@ CliRun runTracingLibraries(const ScratchFolder& folder, std::vector<std::string>
     return testsupport::runProgram("env", folder.path(), args);
 }
 
+// Whether the loader named `library` (a file name, or its start) as loaded:
+// "file=<name or path> [0];".
 bool loaded(const CliRun& run, const std::string& library)
 {
-    return run.err.find("file=" + library) != std::string::npos;
+    for (std::size_t at = run.err.find("file="); at != std::string::npos;
+         at = run.err.find("file=", at + 1)) {
+        const std::size_t start = at + 5;
+        const std::string file = run.err.substr(start, run.err.find(' ', start) - start);
+        const std::size_t slash = file.rfind('/');
+        if (file.compare(slash == std::string::npos ? 0 : slash + 1, library.size(), library) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
