@@ -1,12 +1,8 @@
 #include "archive/ReplacementPicture.h"
 
 #include "archive/GameJpeg.h"
-#include "archive/ProgramFolder.h"
 #include "archive/WorkFolder.h"
-
-#include <QImage>
-#include <QImageReader>
-#include <QSaveFile>
+#include "pictures/JpgConverter.h"
 
 #include <system_error>
 
@@ -20,40 +16,18 @@ constexpr int kJpgQuality = 90;
 FileOutcome convertToJpg(const std::filesystem::path& source, const std::filesystem::path& destination,
                          const std::string& shownName)
 {
-    // By content, not by name: a PNG named ".jpg" is still read.
-    QImageReader reader(qtPath(source));
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull())
+    const JpgConversion converted = convertPictureToJpg(source, destination, kJpgQuality);
+    switch (converted.result) {
+    case JpgConversion::Result::Written:
+        return FileOutcome::success();
+    case JpgConversion::Result::Unreadable:
         return FileOutcome::failure(FileProblem::Unsupported,
-                                    "cannot read the picture " + shownName + ": "
-                                        + reader.errorString().toStdString());
-
-    // Premultiplied pixels with their alpha made opaque are the picture laid
-    // over black.
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] |= 0xFF000000u;
+                                    "cannot read the picture " + shownName + ": " + converted.reason);
+    case JpgConversion::Result::Failed:
+        break;
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
-
-    QSaveFile file(qtPath(destination));
-    if (!file.open(QIODevice::WriteOnly))
-        return FileOutcome::failure(FileProblem::Failed,
-                                    "cannot write " + destination.filename().string() + ": "
-                                        + file.errorString().toStdString());
-    if (!image.save(&file, "JPG", kJpgQuality)) {
-        file.cancelWriting();
-        return FileOutcome::failure(FileProblem::Failed,
-                                    "cannot write the picture as JPG");
-    }
-    if (!file.commit())
-        return FileOutcome::failure(FileProblem::Failed,
-                                    "cannot write " + destination.filename().string() + ": "
-                                        + file.errorString().toStdString());
-    return FileOutcome::success();
+    return FileOutcome::failure(FileProblem::Failed, "cannot write " + destination.filename().string()
+                                                         + " as JPG: " + converted.reason);
 }
 
 } // namespace

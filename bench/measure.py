@@ -51,6 +51,7 @@ class Command:
         self.line = line
         self.prepare = prepare
         self.times = []
+        self.cpu = []  # user and system time of each round
         self.peak_kib = None
 
     @property
@@ -103,7 +104,8 @@ class Runner:
         return all(w in self.help_text for w in words)
 
     def hyperfine_round(self, commands, cwd):
-        """One timed run of each command, in the order given; seconds by label."""
+        """One timed run of each command, in the order given: by label, its
+        wall time and its processor time (user and system), in seconds."""
         export = os.path.join(self.scratch, "round.json")
         argv = ["hyperfine", "--style", "none", "--runs", "1", "--export-json", export]
         for c in commands:
@@ -115,7 +117,8 @@ class Runner:
             raise RuntimeError(done.stderr.strip() or "hyperfine failed")
         with open(export) as f:
             results = json.load(f)["results"]
-        return {c.label: r["times"][0] for c, r in zip(commands, results)}
+        return {c.label: (r["times"][0], r["user"] + r["system"])
+                for c, r in zip(commands, results)}
 
     def peak_memory_kib(self, command, cwd):
         report = os.path.join(self.scratch, "time.txt")
@@ -142,7 +145,8 @@ class Runner:
                 times = self.hyperfine_round(order, pair.cwd)
                 if r > 0:  # round 0 is the warm-up
                     for c in commands:
-                        c.times.append(times[c.label])
+                        c.times.append(times[c.label][0])
+                        c.cpu.append(times[c.label][1])
             for c in commands:
                 c.peak_kib = self.peak_memory_kib(c, pair.cwd)
         except (RuntimeError, subprocess.CalledProcessError) as error:
@@ -157,9 +161,11 @@ class Runner:
         if pair.korvelin:
             for reference in pair.references:
                 ratios = [k / r for k, r in zip(pair.korvelin.times, reference.times)]
-                print("  ratio to %-30s %5.2f   (within one round %.2f-%.2f)"
+                print("  ratio to %-30s %5.2f   (within one round %.2f-%.2f;"
+                      " processor time %.2f)"
                       % (reference.label, pair.korvelin.median / reference.median,
-                         min(ratios), max(ratios)))
+                         min(ratios), max(ratios),
+                         statistics.median(pair.korvelin.cpu) / statistics.median(reference.cpu)))
         return [Goal(text, limit, unit,
                      figure(pair.korvelin, pair.references) if pair.korvelin else None)
                 for text, limit, unit, figure in pair.goals]
@@ -198,12 +204,21 @@ def check_save(runner, manifest, work):
     return None
 
 
-def check_filter(runner, manifest, work):
-    out, problem = runner.cli_output(["filter", manifest["filter"]["folder"], "--visible"], work)
+def check_version(runner, work):
+    out, problem = runner.cli_output(["--version"], work)
+    if problem:
+        return problem
+    if not out.startswith(b"korvelin-cli "):
+        warn("--version printed %r" % out[:80])
+    return None
+
+
+def check_filter(runner, manifest, work, key="filter"):
+    out, problem = runner.cli_output(["filter", manifest[key]["folder"], "--visible"], work)
     if problem:
         return problem
     lines = out.decode("utf-8", errors="replace").splitlines()
-    expected = manifest["filter"]["visible"]
+    expected = manifest[key]["visible"]
     if lines != expected:
         warn("filter --visible printed %d lines, %d of them as the data expects (of %d)"
              % (len(lines), len(set(lines) & set(expected)), len(expected)))
@@ -229,17 +244,17 @@ def check_show(runner, manifest, work, bsp_names):
     return None
 
 
-def check_reference_filter(manifest):
+def check_reference_filter(manifest, key="filter"):
     done = subprocess.run([sys.executable, os.path.join(BENCH, "reference", "filter_scan.py"),
-                           manifest["filter"]["folder"]], stdout=subprocess.PIPE, text=True)
-    if done.stdout.splitlines() != manifest["filter"]["visible"]:
+                           manifest[key]["folder"]], stdout=subprocess.PIPE, text=True)
+    if done.stdout.splitlines() != manifest[key]["visible"]:
         warn("the Python scan kept other packs than the data holds as visible")
 
 
 def time_window(harness, show_pack, runs, work):
     print("\n== window: a click on %s in the archive list until map 0 is shown"
           % os.path.basename(show_pack), flush=True)
-    goal = ("window shows map 0 within 150 ms", 150, " ms")
+    goal = ("window shows map 0 within 100 ms", 100, " ms")
     if not harness or not os.access(harness, os.X_OK):
         print("  skipped: the window timing harness is not built (see bench/README.md)")
         return Goal(*goal), None
@@ -257,6 +272,36 @@ def time_window(harness, show_pack, runs, work):
     print("  first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f  (%d runs)"
           % (measured["first_ms"], median, times[0], times[-1], len(times)))
     return Goal(*goal, value=median), measured
+
+
+def time_window_filter(harness, folder, runs, work, cli_filter):
+    """The window's filter walk over `folder`, from choosing the visible
+    archives until the list is shown, against `korvelin-cli filter` (its
+    median in seconds, or None) on the same folder."""
+    print("\n== window: the filter walk over %s, against korvelin-cli filter"
+          % os.path.basename(folder), flush=True)
+    goal = ("window filter walk <= 1.5 x cli filter", 1.5, "x")
+    if not harness or not os.access(harness, os.X_OK):
+        print("  skipped: the window timing harness is not built (see bench/README.md)")
+        return Goal(*goal), None
+    environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    done = subprocess.run([harness, "--filter", folder, str(runs)], env=environment, cwd=work,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        lines = done.stderr.strip().splitlines()
+        print("  skipped: %s" % (lines[-1] if lines else "the harness failed"))
+        return Goal(*goal), None
+    measured = json.loads(done.stdout)
+    times = sorted(measured["times_ms"])
+    median = statistics.median(times)
+    print("  first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f  (%d runs, %d kept)"
+          % (measured["first_ms"], median, times[0], times[-1], len(times), measured["kept"]))
+    if cli_filter is None:
+        print("  korvelin-cli filter was not timed: no ratio")
+        return Goal(*goal), measured
+    ratio = median / (cli_filter * 1e3)
+    print("  ratio to korvelin-cli filter (median %.1f ms) %.2f" % (cli_filter * 1e3, ratio))
+    return Goal(*goal, value=ratio), measured
 
 
 def main():
@@ -305,6 +350,15 @@ def measure(args, manifest, help_text, work, scratch):
 
     pairs = []
 
+    print("\n-- start-up: korvelin-cli --version and unzip -v print their versions")
+    pairs.append(Pair(
+        "start-up",
+        korvelin("--version", "%s --version" % cli, ["--version"]),
+        [Command("unzip -v", "unzip -v")],
+        work,
+        lambda: check_version(runner, work),
+        [("start-up <= 2.0 x unzip -v", 2.0, "x", ratio_to(0))]))
+
     save = manifest["save"]
     pack, copy = save["pack"], os.path.join(work, "saved.pk3")
     print("\n-- save: %s, %.0f MB: 3 maps, 150 incompressible textures"
@@ -324,33 +378,38 @@ def measure(args, manifest, help_text, work, scratch):
          ("save <= 1.5 x cat", 1.5, "x", ratio_to(1)),
          ("save peak memory <= 40 MB", 40, " MB", peak)]))
 
-    folder = manifest["filter"]["folder"]
-    print("-- filter --visible: %d packs of 1-3 maps, %d of them visible"
-          % (manifest["filter"]["packs"], len(manifest["filter"]["visible"])))
-    check_reference_filter(manifest)
-    pairs.append(Pair(
-        "filter --visible",
-        korvelin("filter --visible", "%s filter %s --visible" % (cli, q(folder)),
-                 ["korvelin-cli filter "]),
-        [Command("python3 zipfile scan", "%s %s %s" % (
-            q(sys.executable), q(os.path.join(BENCH, "reference", "filter_scan.py")), q(folder)))],
-        work,
-        lambda: check_filter(runner, manifest, work),
-        [("filter <= 0.5 x Python scan", 0.5, "x", ratio_to(0))]))
+    for key in ("filter", "filter2000"):
+        if key not in manifest:
+            continue
+        folder = manifest[key]["folder"]
+        packs = manifest[key]["packs"]
+        print("-- filter --visible: %d packs of 1-3 maps, %d of them visible"
+              % (packs, len(manifest[key]["visible"])))
+        check_reference_filter(manifest, key)
+        pairs.append(Pair(
+            "filter --visible, %d packs" % packs,
+            korvelin("filter --visible", "%s filter %s --visible" % (cli, q(folder)),
+                     ["korvelin-cli filter "]),
+            [Command("python3 zipfile scan", "%s %s %s" % (
+                q(sys.executable), q(os.path.join(BENCH, "reference", "filter_scan.py")),
+                q(folder)))],
+            work,
+            lambda key=key: check_filter(runner, manifest, work, key),
+            [("filter (%d packs) <= 0.3 x Python scan" % packs, 0.3, "x", ratio_to(0))]))
 
     show = manifest["show"]["pack"]
     unpacked = os.path.join(work, "unpacked")
-    print("-- show: %s, %.0f MB: %d maps, JPG and TGA level shots"
+    print("-- show: %s, %.0f MB: %d maps, JPG and TGA level shots, textures, sounds, models"
           % (os.path.basename(show), os.path.getsize(show) / MB, len(manifest["show"]["maps"])))
     pairs.append(Pair(
         "show --json",
         korvelin("show --json", "%s show %s --json" % (cli, q(show)), ["korvelin-cli show "]),
-        [Command("unzip -o (shots and scripts)",
-                 "unzip -o -q %s 'levelshots/*' 'scripts/*' -d %s" % (q(show), q(unpacked)),
+        [Command("unzip -o (level shots)",
+                 "unzip -o -q %s 'levelshots/*' -d %s" % (q(show), q(unpacked)),
                  "rm -rf %s" % q(unpacked))],
         work,
         lambda: check_show(runner, manifest, work, bsp_names=False),
-        [("show <= 1.0 x unzip -o", 1.0, "x", ratio_to(0))]))
+        [("show <= 0.5 x unzip -o of the shots", 0.5, "x", ratio_to(0))]))
     pairs.append(Pair(
         "show --json --bsp-names",
         korvelin("show --json --bsp-names", "%s show %s --json --bsp-names" % (cli, q(show)),
@@ -366,6 +425,14 @@ def measure(args, manifest, help_text, work, scratch):
         goals += runner.run(pair)
     window_goal, window_figures = time_window(args.window, show, max(args.rounds, 5), work)
     goals.append(window_goal)
+    filter_pair = next(p for p in pairs
+                       if p.title == "filter --visible, %d packs" % manifest["filter"]["packs"])
+    filter_goal, filter_figures = time_window_filter(
+        args.window, manifest["filter"]["folder"], max(args.rounds, 5), work,
+        filter_pair.korvelin.median if filter_pair.korvelin and filter_pair.korvelin.times
+        else None)
+    goals.append(filter_goal)
+    window_figures = {"click": window_figures, "filter_walk": filter_figures}
 
     print("\n== goals")
     for g in goals:
@@ -382,7 +449,8 @@ def measure(args, manifest, help_text, work, scratch):
             for c in pair.commands:
                 out["commands"]["%s: %s" % (pair.title, c.label)] = {
                     "median_ms": c.median * 1e3 if c.times else None,
-                    "times_ms": [t * 1e3 for t in c.times], "peak_mb": c.peak_mb}
+                    "times_ms": [t * 1e3 for t in c.times],
+                    "cpu_ms": [t * 1e3 for t in c.cpu], "peak_mb": c.peak_mb}
         with open(args.results, "w") as f:
             json.dump(out, f, indent=1)
         print("figures written to %s" % args.results)

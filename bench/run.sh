@@ -15,7 +15,7 @@
 #   --results FILE also write the figures as JSON to FILE
 #
 # The build folder is build/bench, or KORVELIN_BENCH_BUILD; the data goes
-# under TMPDIR (about 1.3 GB, plus copies of the 200 MB pack while timing).
+# under TMPDIR (about 3 GB, plus copies of the 200 MB pack while timing).
 set -euo pipefail
 self="$(realpath "$0")"
 cd "$(dirname "$self")/.."
@@ -75,8 +75,8 @@ fi
 if [ -z "$data" ]; then
   base="${TMPDIR:-/tmp}"
   free_kib=$(df -Pk "$base" | awk 'NR == 2 { print $4 }')
-  if [ "$free_kib" -lt $((3 * 1024 * 1024)) ]; then
-    echo "bench/run.sh: $base has less than 3 GB free; set TMPDIR to a roomier folder" >&2
+  if [ "$free_kib" -lt $((5 * 1024 * 1024)) ]; then
+    echo "bench/run.sh: $base has less than 5 GB free; set TMPDIR to a roomier folder" >&2
     exit 1
   fi
   data="$(mktemp -d "$base/korvelin-bench.XXXXXX")"

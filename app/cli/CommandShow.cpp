@@ -143,14 +143,13 @@ int runShow(const Arguments& args, Language language)
         return usageError("show takes one ARCHIVE");
     const std::string& archive = positional[0];
 
-    WorkFolder work;
-    if (!work.isValid())
-        return failure(work.created().reason());
     LoadOptions options;
     options.inMapNames = bspNames;
     options.defaultLongName = defaultLongNameText(language);
     MapTable table;
-    const auto loaded = loadOrReport(archive, options, table, &work, language, true);
+    // Without a work folder nothing is unpacked: show prints the level shots'
+    // entry names, never their pictures.
+    const auto loaded = loadOrReport(archive, options, table, nullptr, language, true);
     if (!loaded)
         return kExitFailed;
     if (json)

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -77,11 +78,30 @@ void printHelp()
                  "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 }
 
+void printVersion()
+{
+    std::cout << "korvelin-cli " << KORVELIN_VERSION << "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace korvelin::cli;
+    // Alone, these need neither Qt nor the settings file: answered before
+    // either is set up, so that they cost no more than starting the program.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        printVersion();
+        return kExitDone;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        printHelp();
+        return kExitDone;
+    }
+    // Reading an archive's directory turns every entry's time into local
+    // time; with TZ unset the C library checks /etc/localtime again for each
+    // one. Naming that same zone makes it read the file once.
+    setenv("TZ", ":/etc/localtime", 0);
     // The program folder and the settings file's place come from Qt; the
     // window runs under the same name, so both find one settings file.
     QCoreApplication application(argc, argv);
@@ -99,7 +119,7 @@ int main(int argc, char** argv)
         return kExitDone;
     }
     if (first == "--version") {
-        std::cout << "korvelin-cli " << KORVELIN_VERSION << "\n";
+        printVersion();
         return kExitDone;
     }
     for (const auto& command : commands()) {

@@ -10,8 +10,12 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    // One read of the time zone, not one per archive entry (see korvelin-cli).
+    setenv("TZ", ":/etc/localtime", 0);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvelin"));
 

@@ -8,6 +8,12 @@
 // paints the window once. Prints {"first_ms": ..., "times_ms": [...]}: the
 // first run (cold), then RUNS more (default 7). Exit status 3 when the window
 // did not show map 0, or showed a message box, 1 on wrong usage.
+//
+// Usage: korvelin-window-timing --filter FOLDER [RUNS]
+// The filter walk instead: each run chooses "all archives" in Combo2 (not
+// timed), then the visible ones, and times from that choice until the walk
+// has ended and the window is painted. Prints the same figures and "kept",
+// the archives List1 then holds.
 
 #include "archive/ProgramFolder.h"
 #include "launch/ProcessStarter.h"
@@ -57,22 +63,70 @@ int fail(const std::string& message)
     return 3;
 }
 
+void printTimes(const std::vector<double>& times, const char* extra = "")
+{
+    std::printf("{\"first_ms\": %.3f, \"times_ms\": [", times.front());
+    for (std::size_t i = 1; i < times.size(); ++i)
+        std::printf("%s%.3f", i > 1 ? ", " : "", times[i]);
+    std::printf("]%s}\n", extra);
+}
+
+// Chooses item `index` of Combo2 as a user does, which runs its handler.
+void chooseFilter(QComboBox* combo2, int index)
+{
+    combo2->setCurrentIndex(index);
+    emit combo2->activated(index);
+    QCoreApplication::processEvents();
+}
+
+int timeFilterWalk(ui::Form1& window, const RecordingDialogs& dialogs, int runs)
+{
+    auto* list1 = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* combo2 = window.findChild<QComboBox*>(QStringLiteral("Combo2"));
+    if (list1 == nullptr || combo2 == nullptr || combo2->count() < 2)
+        return fail("the window has no List1 or no filter choices in Combo2");
+    std::vector<double> times;
+    int kept = 0;
+    for (int run = 0; run <= runs; ++run) {
+        chooseFilter(combo2, 0); // every archive back in the list
+        const int all = list1->count();
+        QElapsedTimer timer;
+        timer.start();
+        chooseFilter(combo2, 1); // the visible ones
+        window.repaint();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        kept = list1->count();
+        if (!dialogs.shown.empty())
+            return fail("the window showed a message: " + dialogs.shown.front().toStdString());
+        if (kept == 0 || kept >= all)
+            return fail("the filter kept " + std::to_string(kept) + " of " + std::to_string(all)
+                        + " archives");
+    }
+    printTimes(times, (", \"kept\": " + std::to_string(kept)).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: korvelin-window-timing FOLDER ARCHIVE [RUNS]\n");
+    const bool filterWalk = argc >= 2 && std::string(argv[1]) == "--filter";
+    const int first = filterWalk ? 2 : 1; // FOLDER
+    // The program and two more (--filter FOLDER, or FOLDER ARCHIVE), then RUNS.
+    constexpr int needed = 3;
+    if (argc < needed || argc > needed + 1) {
+        std::fprintf(stderr, "usage: korvelin-window-timing FOLDER ARCHIVE [RUNS]\n"
+                             "       korvelin-window-timing --filter FOLDER [RUNS]\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int runs = argc == 4 ? std::atoi(argv[3]) : 7;
+    const int runs = argc == needed + 1 ? std::atoi(argv[needed]) : 7;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvelin"));
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString archive = QString::fromLocal8Bit(argv[2]);
+    const QString folder = QString::fromLocal8Bit(argv[first]);
+    const QString archive = filterWalk ? QString() : QString::fromLocal8Bit(argv[2]);
 
     // A program folder of its own, so no settings file lands beside the harness.
     QTemporaryDir programDir;
@@ -90,6 +144,8 @@ int main(int argc, char** argv)
         return fail("the window ended at startup");
     window.show();
     QCoreApplication::processEvents();
+    if (filterWalk)
+        return timeFilterWalk(window, dialogs, runs);
 
     auto* list1 = window.findChild<QListWidget*>(QStringLiteral("List1"));
     auto* combo1 = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
@@ -126,9 +182,6 @@ int main(int argc, char** argv)
             return fail("the window showed no picture for map 0");
     }
 
-    std::printf("{\"first_ms\": %.3f, \"times_ms\": [", times.front());
-    for (std::size_t i = 1; i < times.size(); ++i)
-        std::printf("%s%.3f", i > 1 ? ", " : "", times[i]);
-    std::printf("]}\n");
+    printTimes(times);
     return 0;
 }

@@ -99,6 +99,7 @@ package)
     for file in \
         usr/games/korvelin \
         usr/bin/korvelin-cli \
+        usr/lib/korvelin/modules/korvelin-jpg-converter.so \
         usr/share/korvelin/Korvelinp.inf \
         usr/share/korvelin/Korvelina.inf \
         usr/share/applications/org.example.korvelin.desktop \
@@ -114,7 +115,7 @@ package)
         [[ -f $root/$file ]] || fail "not in the package: /$file"
     done
     # Nothing else: no test programs, demo packs or build leftovers.
-    unexpected=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(games/korvelin|bin/korvelin-cli|share/(korvelin|applications|metainfo|icons|man/man6|bash-completion/completions|doc/korvelin)/.*)$')
+    unexpected=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(games/korvelin|bin/korvelin-cli|lib/korvelin/modules/korvelin-jpg-converter\.so|share/(korvelin|applications|metainfo|icons|man/man6|bash-completion/completions|doc/korvelin)/.*)$')
     [[ -z $unexpected ]] || fail "unexpected files in the package: $unexpected"
     head=$(zcat "$root/usr/share/doc/korvelin/changelog.gz" | head -n 1)
     [[ $head == "korvelin ($version) "* ]] || fail "the changelog starts with '$head', not version $version"

@@ -22,6 +22,7 @@ set(failures "")
 set(expected
   bin/korvelin
   bin/korvelin-cli
+  lib/korvelin/modules/korvelin-jpg-converter.so
   share/korvelin/Korvelinp.inf
   share/korvelin/Korvelina.inf
   share/applications/org.example.korvelin.desktop
