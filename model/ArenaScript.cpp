@@ -107,6 +107,7 @@ ArenaFile parseArenaFile(std::string_view bytes)
                 break;
             }
             ScriptToken value = tokens.next(false);
+            file.endsInQuote = key.unclosedQuote || value.unclosedQuote;
             ArenaPair pair{std::move(key), std::nullopt};
             const std::size_t source = block.pairs.size();
             if (!value.empty())
@@ -117,6 +118,7 @@ ArenaFile parseArenaFile(std::string_view bytes)
         }
         file.blocks.push_back(std::move(block));
     }
+    file.endsInComment = tokens.endedInComment();
     return file;
 }
 

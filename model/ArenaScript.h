@@ -58,6 +58,10 @@ struct ArenaFile {
     // Where text the game cannot read (anything but "{" where a block should
     // start) ends the file for it; none when it reads to the end.
     std::optional<std::size_t> stopsAt;
+    // How the text ends for the game, when it ends inside a block: in an
+    // unclosed quote or "/*" comment, which would swallow anything added there.
+    bool endsInQuote = false;
+    bool endsInComment = false;
 
     // The first block naming the map; nullptr when none does.
     const ArenaBlock* blockFor(std::string_view rawMapName) const;

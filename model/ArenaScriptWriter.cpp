@@ -122,13 +122,20 @@ std::pair<std::size_t, std::size_t> pairRange(std::string_view bytes, const Aren
 // Where new pairs go, and the text around them: each on a line of its own
 // before the closing brace when the brace starts its line, else just before
 // the brace; after the last pair of a block that is never closed.
-TextEdit insertion(std::string_view bytes, const ArenaBlock& block,
-                   const std::vector<std::string>& pairTexts)
+TextEdit insertion(const ArenaFile& file, const ArenaBlock& block,
+                   const std::vector<std::string>& pairTexts, bool tailReplaced)
 {
+    const std::string_view bytes = file.bytes;
     const std::string lineEnd(lineEndOf(bytes));
     TextEdit edit;
     if (!block.closed) {
         edit.begin = edit.end = block.end;
+        // The text may end inside a quote or a comment: closed first, it
+        // ends where the game's reading ended.
+        if (file.endsInQuote && !tailReplaced)
+            edit.text += "\"";
+        if (file.endsInComment)
+            edit.text += "*/";
         for (const auto& text : pairTexts)
             edit.text += lineEnd + text;
         edit.text += lineEnd;
@@ -220,16 +227,24 @@ std::vector<TextEdit> blockEdits(const ArenaFile& file, const ArenaBlock& block,
         }
         const std::string text = valueText(value, spelling.unquotedWhenPlain);
         if (const ArenaPair* pair = block.effectivePair(spelling.word)) {
+            // A quoted value ends at its quote whatever follows it; written
+            // bare it would run into a word standing right after it.
             if (pair->value)
-                edits.push_back({pair->value->begin, pair->value->end, text});
+                edits.push_back({pair->value->begin, pair->value->end,
+                                 pair->value->quoted ? valueText(value, false) : text});
             else
                 edits.push_back({pair->key.end, pair->key.end, " " + text});
             continue;
         }
         added.push_back(std::string(spelling.word) + " " + text);
     }
-    if (!added.empty())
-        edits.push_back(insertion(file.bytes, block, added));
+    if (!added.empty()) {
+        // An edit that reaches the end of an unclosed block took the unclosed
+        // quote with it.
+        const bool tailReplaced = std::any_of(edits.begin(), edits.end(),
+                                              [&](const TextEdit& edit) { return edit.end >= block.end; });
+        edits.push_back(insertion(file, block, added, tailReplaced));
+    }
     return edits;
 }
 

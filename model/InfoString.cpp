@@ -38,8 +38,10 @@ bool InfoString::set(std::string_view key, std::string_view value, std::size_t s
     // The pair is first printed into a buffer of the same size, which cuts
     // it to 1023 bytes; only an empty string then has room for a cut pair.
     const std::size_t printed = std::min(2 + key.size() + value.size(), kMaxInfoStringBytes - 1);
-    if (printed + length() >= kMaxInfoStringBytes)
+    if (printed + length() >= kMaxInfoStringBytes) {
+        m_overflowed = true;
         return false;
+    }
     Pair pair{std::string(key), std::string(value), source};
     if (2 + key.size() + value.size() > printed) {
         const std::size_t room = printed - 1; // after the first backslash

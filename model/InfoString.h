@@ -35,9 +35,13 @@ public:
     const Pair* find(std::string_view key) const;
 
     const std::vector<Pair>& pairs() const { return m_pairs; } // front first
+    // The bytes the string takes ("\\key\\value" for each pair).
+    std::size_t length() const;
+    // True once a pair was dropped because the string was full.
+    bool overflowed() const { return m_overflowed; }
 
 private:
-    std::size_t length() const;
+    bool m_overflowed = false;
     std::vector<Pair> m_pairs;
 };
 

@@ -38,6 +38,8 @@ ScriptToken ScriptTokenizer::next(bool allowLineBreaks)
             p += 2;
             while (p < size && !(m_bytes[p] == '*' && p + 1 < size && m_bytes[p + 1] == '/'))
                 ++p;
+            if (p >= size)
+                m_endedInComment = true;
             p = p < size ? p + 2 : size;
         } else {
             break;
@@ -51,6 +53,7 @@ ScriptToken ScriptTokenizer::next(bool allowLineBreaks)
         const std::size_t close = m_bytes.find('"', p);
         const std::size_t stop = close == std::string_view::npos ? size : close;
         token.text = std::string(m_bytes.substr(p, std::min(stop - p, kMaxTokenBytes)));
+        token.unclosedQuote = close == std::string_view::npos;
         p = close == std::string_view::npos ? size : close + 1;
     } else {
         const std::size_t start = p;

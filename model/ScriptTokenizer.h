@@ -25,6 +25,7 @@ struct ScriptToken {
     std::size_t begin = 0;  // first byte of the word in the text (its opening quote)
     std::size_t end = 0;    // just past its last byte (its closing quote, when it has one)
     bool quoted = false;
+    bool unclosedQuote = false; // a quoted word the end of the text cut off
     // Empty: no word before the end of the text, or (when line breaks are
     // not allowed) before the next line end.
     bool empty() const { return begin == end; }
@@ -44,10 +45,13 @@ public:
     // The text as the game sees it: up to the first NUL.
     std::string_view text() const { return m_bytes; }
     bool atEnd() const { return m_position >= m_bytes.size(); }
+    // True once a "/*" comment ran to the end of the text unclosed.
+    bool endedInComment() const { return m_endedInComment; }
 
 private:
     std::string_view m_bytes;
     std::size_t m_position = 0;
+    bool m_endedInComment = false;
 };
 
 // True for a byte the game's tokenizer skips as a blank (signed char <= ' ').
