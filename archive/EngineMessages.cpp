@@ -2,6 +2,8 @@
 
 #include "model/Text.h"
 
+#include <utility>
+
 namespace korvelin {
 
 namespace {
@@ -29,12 +31,35 @@ std::string polishProblem(FileProblem problem)
     return "błąd systemu";
 }
 
+// The Polish texts of the reasons in engine_reason.
+const char* polishReason(const std::string& reason)
+{
+    static const std::pair<const char*, const char*> kTexts[] = {
+        {engine_reason::kCommitInProgress, "trwa zapis tego pliku przez inny program"},
+        {engine_reason::kOtherSaveRunning, "wciąż trwa inny zapis tego pliku"},
+        {engine_reason::kNeedsZip64,
+         "zapisany plik wymagałby formatu Zip64 (ponad 65 535 pozycji lub ponad 4 GiB), którego gra nie odczyta"},
+        {engine_reason::kNulInName, "nazwa pozycji w archiwum zawiera bajt NUL, którego nowo zapisany plik nie zachowa"},
+        {engine_reason::kOtherOwner,
+         "plik należy do innego użytkownika, a zapisanego pliku nie można mu oddać"},
+        {engine_reason::kOtherGroup,
+         "plik należy do grupy, do której nie należysz, a zapisanego pliku nie można jej oddać"},
+    };
+    for (const auto& [english, text] : kTexts) {
+        if (reason == english)
+            return text;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::string problemText(Language language, const FileOutcome& outcome)
 {
     if (!polish(language))
         return outcome.reason();
+    if (const char* text = polishReason(outcome.reason()))
+        return text;
     // A failure of no known kind keeps the system's own words.
     if (outcome.problem() == FileProblem::Failed)
         return polishProblem(outcome.problem()) + " (" + outcome.reason() + ")";

@@ -60,7 +60,24 @@ std::string wouldRemoveText(Language language, std::string_view fileName, std::s
 std::string fixSummaryText(Language language, std::size_t fixed, std::size_t failed, bool dryRun);
 
 // Why something failed, in the language: the outcome's reason in English, a
-// short phrase for its kind of problem in Polish.
+// short phrase for its kind of problem in Polish (or, for the reasons below,
+// a Polish text of their own).
 std::string problemText(Language language, const FileOutcome& outcome);
+
+// Reasons the zip component gives in English, each with a Polish text of its
+// own in problemText.
+namespace engine_reason {
+// A reader gave up waiting for another program's commit of the archive.
+inline constexpr const char* kCommitInProgress = "a save of the archive by another program is still in progress";
+// A commit gave up waiting for another commit of the same archive.
+inline constexpr const char* kOtherSaveRunning = "another save of the archive is still running";
+inline constexpr const char* kNeedsZip64 =
+    "the saved archive would need Zip64 (more than 65,535 entries or more than 4 GiB), which the game cannot read";
+inline constexpr const char* kNulInName = "an entry name holds a NUL byte, which a rewritten archive cannot keep";
+inline constexpr const char* kOtherOwner =
+    "the archive belongs to another user, and a saved archive could not be given back to them";
+inline constexpr const char* kOtherGroup =
+    "the archive belongs to a group this user is not in, and a saved archive could not be given back to it";
+} // namespace engine_reason
 
 } // namespace korvelin

@@ -14,7 +14,13 @@ bool filterKeeps(const LoadedArchive& filterPassLoad, VisibilityChoice choice)
 std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, VisibilityChoice choice,
                                       std::string_view defaultLongName)
 {
-    std::vector<KeptArchive> kept;
+    return filterFolderWithUnread(folder, choice, defaultLongName).kept;
+}
+
+FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, VisibilityChoice choice,
+                                  std::string_view defaultLongName)
+{
+    FilterWalk walk;
     LoadOptions options;
     options.filterPass = true;
     options.defaultLongName = std::string(defaultLongName);
@@ -24,9 +30,11 @@ std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, Visib
             folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
         const LoadedArchive load = loadArchive(archive, options, table, nullptr);
         if (filterKeeps(load, choice))
-            kept.push_back({name, table.row(0).longName});
+            walk.kept.push_back({name, table.row(0).longName});
+        else if (load.status == LoadStatus::Unreadable)
+            walk.unread.push_back({name, load.problem});
     }
-    return kept;
+    return walk;
 }
 
 } // namespace korvelin

@@ -31,4 +31,19 @@ struct KeptArchive {
 std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, VisibilityChoice choice,
                                       std::string_view defaultLongName);
 
+struct UnreadArchive {
+    std::string name;    // as archiveListNames gives it
+    FileOutcome problem; // why it could not be read
+};
+
+struct FilterWalk {
+    std::vector<KeptArchive> kept;
+    std::vector<UnreadArchive> unread; // dropped by both choices, for a reason the user must see
+};
+
+// The same walk, also telling which archives could not be read at all (a
+// save of one still in progress after the reader's wait among them).
+FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, VisibilityChoice choice,
+                                  std::string_view defaultLongName);
+
 } // namespace korvelin

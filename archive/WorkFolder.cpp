@@ -3,17 +3,23 @@
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
 #include "archive/StagedFile.h"
+#include "archive/ZipCommitLock.h"
 #include "model/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +62,90 @@ FileOutcome emptyFolder(const std::filesystem::path& folder)
     return first;
 }
 
+// "korvelin-" and the six letters or digits QTemporaryDir puts for XXXXXX.
+bool isWorkFolderName(const std::string& name)
+{
+    constexpr std::string_view kPrefix = "korvelin-";
+    if (name.size() != kPrefix.size() + 6 || name.compare(0, kPrefix.size(), kPrefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kPrefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// The run lock of the work folder `st` describes: a file in the user's lock
+// folder (see ZipCommitLock) named after the folder's device and inode, so
+// that the work folder itself holds nothing but what the run puts there.
+std::string runLockName(const struct stat& st)
+{
+    char name[80];
+    std::snprintf(name, sizeof name, "run-%llx-%llx.lock", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return name;
+}
+
+// Takes the run lock of a fresh work folder: the lock file is made and
+// locked under another name and then renamed into place, so no other run
+// ever finds it unlocked while this one lives. -1 when it cannot (and the
+// folder is then never taken for a dead run's).
+int takeRunLock(const std::filesystem::path& root, std::filesystem::path& lockPath)
+{
+    struct stat st {};
+    if (stat(root.c_str(), &st) != 0)
+        return -1;
+    const std::string name = runLockName(st);
+    std::filesystem::path making;
+    const int fd = openLockFile(name + ".new", O_RDONLY | O_CREAT, making);
+    if (fd < 0)
+        return -1;
+    lockPath = making.parent_path() / name;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(making.c_str(), lockPath.c_str()) != 0) {
+        removeLockFile(making);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the work folders in `parent` of runs that are no longer alive.
+void removeDeadRuns(const std::filesystem::path& parent, const std::filesystem::path& own)
+{
+    const int folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    DIR* listing = fdopendir(folder);
+    if (listing == nullptr) {
+        close(folder);
+        return;
+    }
+    std::vector<std::string> candidates;
+    while (const dirent* item = readdir(listing)) {
+        if (isWorkFolderName(item->d_name) && item->d_name != own.filename().string())
+            candidates.emplace_back(item->d_name);
+    }
+    const int parentFd = dirfd(listing);
+    for (const std::string& name : candidates) {
+        // A folder itself (no link to one), the user's own.
+        struct stat st {};
+        if (fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)
+            || st.st_uid != geteuid())
+            continue;
+        // Its run lock, free: the run that held it has ended. A folder
+        // without one is not known to be a run's, or dead, and stays.
+        std::filesystem::path lockPath;
+        const int lock = openLockFile(runLockName(st), O_RDONLY, lockPath);
+        if (lock < 0)
+            continue;
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(parent / name, ignored); // links inside are removed, never followed
+            removeLockFile(lockPath);
+        }
+        close(lock);
+    }
+    closedir(listing);
+}
+
 } // namespace
 
 WorkFolder::WorkFolder()
@@ -68,7 +158,14 @@ WorkFolder::WorkFolder(const std::filesystem::path& parent)
     make(parent);
 }
 
-WorkFolder::~WorkFolder() = default; // QTemporaryDir removes the folder and all in it
+WorkFolder::~WorkFolder()
+{
+    // QTemporaryDir then removes the folder and all in it.
+    if (m_runLock >= 0) {
+        removeLockFile(m_runLockPath);
+        close(m_runLock);
+    }
+}
 
 void WorkFolder::make(const std::filesystem::path& parent)
 {
@@ -80,6 +177,8 @@ void WorkFolder::make(const std::filesystem::path& parent)
         return;
     }
     m_root = fromQt(m_folder->path());
+    m_runLock = takeRunLock(m_root, m_runLockPath);
+    removeDeadRuns(parent, m_root);
     for (const char* name : kSubfolders) {
         std::error_code error;
         std::filesystem::create_directory(m_root / name, error);

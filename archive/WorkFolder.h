@@ -7,6 +7,14 @@
 // touches a player's file and two running copies never empty each other's.
 // It holds the subfolders "levelshots", "scripts" and "maps" and is removed
 // with everything in it when the object goes.
+//
+// A run that is killed cannot remove its folder, so each new work folder
+// first removes those of earlier runs that are no longer alive: only
+// Korvelin's own (named "korvelin-XXXXXX", with a run lock file in the
+// user's lock folder, see ZipCommitLock) and only the user's own. A run
+// shows it is alive by the lock it holds on that file for as long as its
+// work folder exists (flock: the system lets it go when the process ends,
+// however it ends), not by a process id, which the system gives out again.
 
 #include "archive/FileOutcome.h"
 
@@ -57,6 +65,8 @@ private:
     void make(const std::filesystem::path& parent);
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    int m_runLock = -1;
+    std::filesystem::path m_runLockPath;
     std::filesystem::path m_root;
     FileOutcome m_created;
 };

@@ -1,6 +1,8 @@
 #include "archive/ZipArchive.h"
 
+#include "archive/EngineMessages.h"
 #include "archive/StagedFile.h"
+#include "archive/ZipCommitLock.h"
 #include "archive/ZipInPlaceCommit.h"
 #include "archive/ZipRewriteSource.h"
 #include "model/Text.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +102,34 @@ FileOutcome outcomeFromZipError(zip_error_t* error)
 FileOutcome outcomeOfArchive(zip_t* archive)
 {
     return outcomeFromZipError(zip_get_error(archive));
+}
+
+// Opens the archive for reading once no commit of it is in progress (see
+// ZipCommitLock), waiting until `deadline` at the latest; -1 with errno set
+// when it cannot, EWOULDBLOCK when a commit still holds it then. Not
+// blocking: a named pipe given as an archive must not hang the load, and an
+// open that would wait for an in-place commit's lease fails instead (and
+// tells that commit to leave the archive alone), to be tried again.
+int openWhenNoCommit(const std::filesystem::path& archive, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        struct stat st {};
+        if (stat(archive.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+            && !waitForCommit(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                              deadline)) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0 || errno != EWOULDBLOCK)
+            return fd;
+        // Another program holds a lease on it: a commit in progress.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 FileOutcome tooLarge(std::uint64_t maxBytes)
@@ -200,15 +231,15 @@ void ZipArchive::close()
     m_fingerprint = {};
 }
 
-FileOutcome ZipArchive::open(const std::filesystem::path& archive)
+FileOutcome ZipArchive::open(const std::filesystem::path& archive, std::chrono::milliseconds commitWait)
 {
     close();
     m_path = archive;
 
-    // Not blocking: a named pipe given as an archive must not hang the load.
-    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openWhenNoCommit(archive, std::chrono::steady_clock::now() + commitWait);
     if (fd < 0)
-        return failureFromErrno(errno, "cannot open the file");
+        return errno == EWOULDBLOCK ? FileOutcome::failure(FileProblem::Failed, engine_reason::kCommitInProgress)
+                                    : failureFromErrno(errno, "cannot open the file");
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         const int error = errno;
@@ -494,6 +525,9 @@ FileOutcome ZipUpdate::apply(zip* archive)
     const ZipChangePlan plan = planChanges(names, m_changes);
     if (plan.remaining == 0)
         return leftWithoutEntries();
+    // More entries than a plain end record counts: libzip would write Zip64.
+    if (plan.remaining > 0xFFFF)
+        return FileOutcome::failure(FileProblem::Unsupported, engine_reason::kNeedsZip64);
 
     for (const std::size_t index : plan.removed) {
         if (zip_delete(archive, index) != 0)
@@ -539,6 +573,18 @@ FileOutcome ZipUpdate::commit()
     if (error)
         return FileOutcome::failure(FileProblem::ChangedOnDisk,
                                     "the archive is no longer there since it was loaded");
+    // The check that the archive is still the one loaded and the swap are
+    // one step for every Korvelin process: a commit of the same archive
+    // that started first is waited for, and once it has swapped in its
+    // archive this one finds the archive changed.
+    CommitLock lock;
+    if (FileOutcome locked = lock.acquire(m_loaded.device, m_loaded.inode, kLockWait,
+                                          [this] {
+                                              if (m_observer)
+                                                  m_observer(CommitPoint::WaitingForLock, -1);
+                                          });
+        !locked)
+        return locked;
     if (FileOutcome same = checkStillAsLoaded(real, m_loaded); !same)
         return same;
     if (FileOutcome writable = checkReplaceable(real); !writable)
@@ -553,7 +599,7 @@ FileOutcome ZipUpdate::commit()
     }
     // Most saves change a few small entries: the archive is changed where it
     // lies when that can be done safely (see ZipInPlaceCommit).
-    const InPlaceCommit inPlace = commitInPlace(real, m_loaded, m_changes);
+    const InPlaceCommit inPlace = commitInPlace(real, m_loaded, m_changes, m_observer, m_largestArchive);
     if (inPlace.state == InPlaceCommit::State::Failed)
         return inPlace.outcome;
     if (inPlace.state == InPlaceCommit::State::Done) {
@@ -570,6 +616,10 @@ FileOutcome ZipUpdate::commit()
     // The file opened must still be the one that was loaded.
     if (rewrite.fingerprint() != m_loaded)
         return changedOnDisk();
+    if (rewrite.nulInNames())
+        return FileOutcome::failure(FileProblem::Unsupported, engine_reason::kNulInName);
+    rewrite.setObserver(m_observer);
+    rewrite.setLargestArchive(m_largestArchive);
 
     zip_error_t openError;
     zip_error_init(&openError);

@@ -16,7 +16,9 @@
 #include "archive/EntryName.h"
 #include "archive/FileOutcome.h"
 #include "archive/ZipChangePlan.h"
+#include "archive/ZipCommitPoint.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -76,6 +78,8 @@ class ZipArchive {
 public:
     static constexpr std::size_t kChunkSize = 64 * 1024;
     static constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+    // How long open() waits for a commit of the archive in progress.
+    static constexpr std::chrono::milliseconds kCommitWait{5000};
 
     ZipArchive() = default;
     ~ZipArchive();
@@ -86,8 +90,12 @@ public:
 
     // Opens the archive read-only and lists its entries. A missing file, an
     // empty one, a folder, or a file that is not a zip archive or whose
-    // directory is damaged is an error, never an empty archive.
-    FileOutcome open(const std::filesystem::path& archive);
+    // directory is damaged is an error, never an empty archive. A commit of
+    // the archive in progress (in this process or another) is waited for,
+    // up to `commitWait`, and then the archive is read as it is after it;
+    // past that wait it fails with engine_reason::kCommitInProgress.
+    FileOutcome open(const std::filesystem::path& archive,
+                     std::chrono::milliseconds commitWait = kCommitWait);
     void close();
 
     bool isOpen() const { return m_zip != nullptr; }
@@ -135,6 +143,9 @@ private:
 // change names keep their bytes, compression and dates.
 class ZipUpdate {
 public:
+    // How long a commit waits for another commit of the same archive.
+    static constexpr std::chrono::milliseconds kLockWait{10000};
+
     // `archive` is the path the archive was loaded from (a symbolic link is
     // followed and the file it names is replaced, so the link stays a link);
     // `loaded` is its fingerprint as it was loaded.
@@ -147,11 +158,26 @@ public:
 
     bool empty() const { return m_changes.empty(); }
 
+    // Tests: told of each CommitPoint the commit passes.
+    void observe(CommitObserver observer) { m_observer = std::move(observer); }
+    // Tests: the largest archive a commit may write, in bytes (by default
+    // the largest that needs no Zip64).
+    void setLargestArchive(std::uint64_t bytes) { m_largestArchive = bytes; }
+
     // Writes every change in one go. Refused before anything is written:
     // an archive that may not be replaced (checkReplaceable), one whose
     // fingerprint is no longer the one it was loaded with, a file to add that
-    // cannot be read, and changes that would leave the archive with no entry
-    // (the library would delete the file). A commit that fails while writing
+    // cannot be read, changes that would leave the archive with no entry
+    // (the library would delete the file), an archive that would need Zip64
+    // (more than 65,535 entries or more than 4 GiB: the game cannot read
+    // it), and, where the archive must be rewritten, entry names with a NUL
+    // byte (which a rewrite cannot keep) or another user's archive that the
+    // new one cannot be given back to. The check that the archive is still
+    // the one loaded and the swap are one step for every Korvelin process
+    // (see ZipCommitLock): a commit of the same archive in progress is
+    // waited for (up to kLockWait), and a later commit then fails as changed
+    // on disk, whichever way each is written. So does one whose archive gets
+    // replaced by another file while it is written. A commit that fails while writing
     // (a full disk, an I/O error) leaves the archive as it was and no
     // temporary file beside it; one that was killed leaves it whole too, and
     // the next commit removes what it left. After a commit the archive keeps
@@ -171,6 +197,8 @@ private:
     std::filesystem::path m_archive;
     FileFingerprint m_loaded;
     std::vector<ZipChange> m_changes;
+    CommitObserver m_observer;
+    std::uint64_t m_largestArchive = 0xFFFFFFFFu;
 };
 
 } // namespace korvelin

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -78,6 +79,11 @@ InPlaceCommit declined(std::string why)
     return result;
 }
 
+FileOutcome changedOnDisk()
+{
+    return FileOutcome::failure(FileProblem::ChangedOnDisk, "the archive changed on disk since it was loaded");
+}
+
 InPlaceCommit failed(FileOutcome outcome)
 {
     InPlaceCommit result;
@@ -138,10 +144,35 @@ public:
     int fd() const { return m_fd; }
     const struct stat& stat() const { return m_stat; }
 
+    // Whether the write lease is still whole: once another program opens
+    // the file the kernel starts breaking it (and lets that program in after
+    // /proc/sys/fs/lease-break-time seconds), and from then on no byte that
+    // program may read must change. A lease that cannot be asked about
+    // counts as broken.
+    bool leaseHeld() const { return m_leased && fcntl(m_fd, F_GETLEASE) == F_WRLCK; }
+
+    // Whether the archive's name still holds this file: a download or sync
+    // tool may have given the name to another one meanwhile.
+    bool nameHolds(const std::filesystem::path& name) const
+    {
+        struct stat now {};
+        return lstat(name.c_str(), &now) == 0 && now.st_dev == m_stat.st_dev && now.st_ino == m_stat.st_ino;
+    }
+
+    // Bytes of the old archive about to be changed, for restore().
+    void remember(std::uint64_t offset, std::string original)
+    {
+        m_changed.emplace_back(offset, std::move(original));
+    }
+
     // Back to the file as opened, byte for byte and with its modification
     // time, so that it still counts as the archive that was loaded.
     void restore()
     {
+        int error = 0;
+        for (const auto& [offset, original] : m_changed)
+            (void)writeAllAt(m_fd, original, offset, error);
+        m_changed.clear();
         (void)ftruncate(m_fd, m_stat.st_size);
         const struct timespec times[2] = {m_stat.st_atim, m_stat.st_mtim};
         (void)futimens(m_fd, times);
@@ -152,6 +183,7 @@ private:
     int m_fd = -1;
     struct stat m_stat {};
     bool m_leased = false;
+    std::vector<std::pair<std::uint64_t, std::string>> m_changed;
 };
 
 struct EndRecord {
@@ -273,24 +305,49 @@ bool parseDirectory(std::string_view directory, const EndRecord& end, std::vecto
     return true;
 }
 
-// Where the entry's local header, data and data descriptor end.
-std::optional<std::uint64_t> entryEnd(int fd, const OldEntry& entry)
+// Whether the local header `h` (with the name after it) says what the
+// entry's directory record says, as libzip checks it when it weighs one end
+// record against another: version needed, method, time and date, name, and
+// checksum and sizes (unless they follow the data).
+bool localHeaderAgrees(std::string_view h, const OldEntry& entry)
 {
-    char header[kLocalHeaderSize];
-    if (!readFully(fd, header, sizeof header, entry.localOffset))
+    const std::string_view c = entry.record;
+    if (get16(c, 6) < get16(h, 4) || get16(c, 10) != get16(h, 8) || get32(c, 12) != get32(h, 10)
+        || get16(h, 26) != entry.name.size() || h.substr(kLocalHeaderSize) != entry.name)
+        return false;
+    const bool sizesAgree = get32(c, 16) == get32(h, 14) && get32(c, 20) == get32(h, 18)
+        && get32(c, 24) == get32(h, 22);
+    const bool sizesFollow = (get16(h, 6) & 0x8) != 0 && get32(h, 14) == 0 && get32(h, 18) == 0
+        && get32(h, 22) == 0;
+    return sizesAgree || sizesFollow;
+}
+
+struct KeptEntry {
+    std::uint64_t end = 0;  // where its local header, data and data descriptor end
+    bool agrees = false;    // localHeaderAgrees
+};
+
+std::optional<KeptEntry> readKeptEntry(int fd, const OldEntry& entry)
+{
+    std::string header(kLocalHeaderSize + entry.name.size(), '\0');
+    std::size_t got = 0;
+    int error = 0;
+    if (!readUpTo(fd, header.data(), header.size(), entry.localOffset, got, error) || got < kLocalHeaderSize)
         return std::nullopt;
-    const std::string_view h(header, sizeof header);
+    header.resize(got);
+    const std::string_view h = header;
     if (get32(h, 0) != kLocalSignature)
         return std::nullopt;
-    std::uint64_t end = entry.localOffset + kLocalHeaderSize + get16(h, 26) + get16(h, 28)
-        + entry.compressedSize;
+    KeptEntry kept;
+    kept.agrees = h.size() == kLocalHeaderSize + entry.name.size() && localHeaderAgrees(h, entry);
+    kept.end = entry.localOffset + kLocalHeaderSize + get16(h, 26) + get16(h, 28) + entry.compressedSize;
     if ((entry.flags & 0x8) != 0) {
         char signature[4];
-        if (!readFully(fd, signature, sizeof signature, end))
+        if (!readFully(fd, signature, sizeof signature, kept.end))
             return std::nullopt;
-        end += get32(std::string_view(signature, 4), 0) == kDescriptorSignature ? 16 : 12;
+        kept.end += get32(std::string_view(signature, 4), 0) == kDescriptorSignature ? 16 : 12;
     }
-    return end;
+    return kept;
 }
 
 std::pair<std::uint16_t, std::uint16_t> dosTimeAndDate(std::time_t when)
@@ -418,7 +475,8 @@ struct Tail {
 // `base`; the directory is moved on (zeros before it) so that the end record
 // stays within one sector.
 std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& written,
-                              const std::vector<DirectoryItem>& directoryOrder, const std::string& comment)
+                              const std::vector<DirectoryItem>& directoryOrder, const std::string& comment,
+                              std::uint64_t largestArchive)
 {
     Tail tail;
     std::string& b = tail.bytes;
@@ -440,7 +498,8 @@ std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& w
     const std::uint64_t directoryOffset = base + b.size();
     b += directory;
     tail.body = b.size();
-    if (base + b.size() + kEndSize + comment.size() >= kNoValue32 || directoryOrder.size() >= kNoValue16)
+    const std::uint64_t archiveEnd = base + b.size() + kEndSize + comment.size();
+    if (archiveEnd >= kNoValue32 || archiveEnd > largestArchive || directoryOrder.size() >= kNoValue16)
         return std::nullopt; // would need Zip64
     put32(b, kEndSignature);
     put16(b, 0);
@@ -487,16 +546,21 @@ bool readFileToAdd(const std::filesystem::path& file, std::string& data, std::ti
 
 InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const FileFingerprint& loaded,
                             const std::vector<ZipChange>& changes,
-                            const std::function<void(InPlaceStep, int file)>& observe)
+                            const CommitObserver& observe, std::uint64_t largestArchive)
 {
     LeasedFile file;
     if (const std::optional<std::string> why = file.open(realArchive))
         return declined(*why);
     const int fd = file.fd();
     if (fingerprintOfOpenFile(fd) != loaded)
-        return failed(FileOutcome::failure(FileProblem::ChangedOnDisk,
-                                           "the archive changed on disk since it was loaded"));
+        return failed(changedOnDisk());
     const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
+    if (observe)
+        observe(CommitPoint::InPlaceOpened, fd);
+    // The file opened must be the one at the archive's name, before the
+    // first write and again before the commit reports.
+    if (!file.nameHolds(realArchive))
+        return failed(changedOnDisk());
 
     std::string why;
     const std::optional<EndRecord> end = readEndRecord(fd, oldSize, why);
@@ -542,13 +606,18 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     for (auto it = byOffset.rbegin(); it != byOffset.rend() && dropped[*it]; ++it)
         tailStart = entries[*it].localOffset;
     std::uint64_t keptBytes = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> keptRanges;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (dropped[i])
             continue;
-        const std::optional<std::uint64_t> entryEnds = entryEnd(fd, entries[i]);
-        if (!entryEnds || *entryEnds > tailStart)
+        const std::optional<KeptEntry> kept = readKeptEntry(fd, entries[i]);
+        if (!kept || kept->end > tailStart)
             return declined("entries that overlap or cannot be read");
-        keptBytes += *entryEnds - entries[i].localOffset;
+        // The new archive must be one libzip takes for consistent (below).
+        if (!kept->agrees)
+            return declined("an entry whose local header differs from its directory record");
+        keptBytes += kept->end - entries[i].localOffset;
+        keptRanges.emplace_back(entries[i].localOffset, kept->end);
     }
     if (keptBytes < tailStart) {
         const std::uint64_t unused = tailStart - keptBytes;
@@ -597,11 +666,11 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
 
     // The final tail where the old one began, and the copy appended first,
     // past both the old end and the final tail's end.
-    const std::optional<Tail> finalTail = buildTail(tailStart, written, directoryOrder, end->comment);
+    const std::optional<Tail> finalTail = buildTail(tailStart, written, directoryOrder, end->comment, largestArchive);
     if (!finalTail)
         return declined("the new archive would need Zip64");
     const std::uint64_t appendAt = std::max(oldSize, tailStart + finalTail->bytes.size());
-    const std::optional<Tail> appended = buildTail(appendAt, written, directoryOrder, end->comment);
+    const std::optional<Tail> appended = buildTail(appendAt, written, directoryOrder, end->comment, largestArchive);
     if (!appended)
         return declined("the new archive would need Zip64");
     if (appendAt + appended->bytes.size() - end->position > kReaderWindow)
@@ -623,13 +692,58 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
             return declined("space cannot be reserved");
     }
 
+    // Once the new end record lands, two end records are in sight until the
+    // old one is wiped. The game, Info-ZIP and Python take the last one;
+    // libzip weighs both, and takes the old one when both are consistent
+    // and the old one's entries span more of the file (a commit that only
+    // removes entries, or drops the first one). So before that, one dropped
+    // entry's local header is made to disagree with its directory record
+    // (its time, which no reader uses; libzip's consistency check compares
+    // it), and libzip then takes the new archive too. A commit that drops
+    // nothing adds entries past the old end, and libzip takes the new
+    // archive for spanning more.
+    std::optional<std::uint64_t> poisonAt;
+    for (std::size_t i = 0; i < entries.size() && !poisonAt; ++i) {
+        const std::uint64_t at = entries[i].localOffset + 10;
+        const bool inKept = std::any_of(keptRanges.begin(), keptRanges.end(),
+                                        [&](const auto& range) { return at >= range.first && at < range.second; });
+        char signature[4];
+        if (dropped[i] && !inKept && readFully(fd, signature, sizeof signature, entries[i].localOffset)
+            && get32(std::string_view(signature, 4), 0) == kLocalSignature)
+            poisonAt = at;
+    }
+    char poison = 0;
+    if (poisonAt && !readFully(fd, &poison, 1, *poisonAt))
+        return declined("the archive cannot be read");
+
     // 1. The appended copy: until its end record lands, the old archive.
     int error = 0;
     const std::string_view appendedBytes = appended->bytes;
-    bool appendedWhole = writeAllAt(fd, appendedBytes.substr(0, appended->body), appendAt, error)
-        && flush(fd, error);
+    bool appendedWhole = writeAllAt(fd, appendedBytes.substr(0, appended->body), appendAt, error);
+    if (appendedWhole && poisonAt) {
+        if (!file.leaseHeld()) {
+            file.restore();
+            return declined("another program opened the archive while it was saved");
+        }
+        file.remember(*poisonAt, std::string(1, poison));
+        const char poisoned = static_cast<char>(poison ^ 1); // two seconds off
+        appendedWhole = writeAllAt(fd, std::string_view(&poisoned, 1), *poisonAt, error);
+    }
+    appendedWhole = appendedWhole && flush(fd, error);
     if (appendedWhole && observe)
-        observe(InPlaceStep::TailAppended, fd);
+        observe(CommitPoint::TailAppended, fd);
+    // The last moment the commit can still step back: the file must still
+    // have the archive's name, and no other program may have opened it (it
+    // would read the old archive while the new one is written over it); it
+    // is then finished as a rewrite, which leaves that program's file alone.
+    if (appendedWhole && !file.nameHolds(realArchive)) {
+        file.restore();
+        return failed(changedOnDisk());
+    }
+    if (appendedWhole && !file.leaseHeld()) {
+        file.restore();
+        return declined("another program opened the archive while it was saved");
+    }
     appendedWhole = appendedWhole
         && writeAllAt(fd, appendedBytes.substr(appended->body), appendAt + appended->body, error)
         && flush(fd, error);
@@ -637,21 +751,35 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
         file.restore();
         return failed(failureFromErrno(error, "cannot write the archive"));
     }
+    if (observe)
+        observe(CommitPoint::EndRecordWritten, fd);
 
     // 2. and 3. From here on the file holds the new archive whatever
-    // happens; a failure only leaves it less compact. The old end record,
-    // now unused, is wiped first: a reader that weighs every end record it
-    // finds (libzip) could otherwise still pick the old one.
-    static constexpr char kWiped[4] = {};
-    (void)writeAllAt(fd, std::string_view(kWiped, sizeof kWiped), end->position, error);
-    if (observe)
-        observe(InPlaceStep::AppendedArchive, fd);
-    if (writeAllAt(fd, finalTail->bytes, tailStart, error) && flush(fd, error)) {
+    // happens; a failure only leaves it less compact. Each step overwrites or
+    // cuts bytes that a program which opened the file before might read, so
+    // each is taken only while the lease is whole; after a break the
+    // appended archive stays as it is, whole, and the next save compacts it.
+    // The old end record, now unused, is wiped first: it would be in the way
+    // of readers while the second copy is written.
+    if (file.leaseHeld()) {
+        static constexpr char kWiped[4] = {};
+        (void)writeAllAt(fd, std::string_view(kWiped, sizeof kWiped), end->position, error);
         if (observe)
-            observe(InPlaceStep::FinalTailWritten, fd);
-        if (ftruncate(fd, static_cast<off_t>(tailStart + finalTail->bytes.size())) == 0)
-            (void)fdatasync(fd);
+            observe(CommitPoint::AppendedArchive, fd);
+        if (file.leaseHeld() && writeAllAt(fd, finalTail->bytes, tailStart, error) && flush(fd, error)) {
+            if (observe)
+                observe(CommitPoint::FinalTailWritten, fd);
+            if (file.leaseHeld() && ftruncate(fd, static_cast<off_t>(tailStart + finalTail->bytes.size())) == 0)
+                (void)fdatasync(fd);
+        }
     }
+
+    if (observe)
+        observe(CommitPoint::InPlaceWritten, fd);
+    // The edit went into a file that no longer has the archive's name (the
+    // file there now is untouched): not saved.
+    if (!file.nameHolds(realArchive))
+        return failed(changedOnDisk());
 
     InPlaceCommit result;
     result.state = InPlaceCommit::State::Done;

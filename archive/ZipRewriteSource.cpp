@@ -1,10 +1,13 @@
 #include "archive/ZipRewriteSource.h"
 
+#include "archive/EngineMessages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -72,6 +75,98 @@ FileOutcome writeProblem(int errorNumber)
     return failureFromErrno(errorNumber, "cannot write the new archive");
 }
 
+std::uint32_t le16(std::string_view b, std::size_t at)
+{
+    return static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8);
+}
+
+std::uint32_t le32(std::string_view b, std::size_t at)
+{
+    return le16(b, at) | (le16(b, at + 2) << 16);
+}
+
+std::uint64_t le64(std::string_view b, std::size_t at)
+{
+    return le32(b, at) | (static_cast<std::uint64_t>(le32(b, at + 4)) << 32);
+}
+
+// What the directory of the archive in `fd` (found as the game finds it: the
+// last end record among the file's final 64 KiB) says of itself.
+struct DirectoryScan {
+    bool read = false;      // the directory could be read; else nothing is known
+    bool zip64 = false;     // Zip64 end records, or a value only Zip64 can hold
+    bool nulInName = false; // a name with a NUL byte
+};
+
+DirectoryScan scanDirectory(int fd)
+{
+    // Directories larger than this are not looked at.
+    constexpr std::uint64_t kLargestDirectory = 64 * 1024 * 1024;
+    DirectoryScan scan;
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return scan;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t span = std::min<std::uint64_t>(size, 22 + 0xFFFF);
+    std::string tail(span, '\0');
+    std::size_t got = 0;
+    int error = 0;
+    if (span < 22 || !readUpTo(fd, tail.data(), tail.size(), size - span, got, error) || got != span)
+        return scan;
+    const std::size_t end = tail.rfind(std::string_view("PK\x05\x06", 4), span - 22);
+    if (end == std::string::npos)
+        return scan;
+    std::uint64_t count = le16(tail, end + 10);
+    std::uint64_t directorySize = le32(tail, end + 12);
+    std::uint64_t directoryOffset = le32(tail, end + 16);
+    std::uint64_t directoryEnd = size - span + end; // where the directory ends, the archive's offsets counted
+    if (end >= 20 && le32(tail, end - 20) == 0x07064b50) {
+        scan.zip64 = true;
+        char record[56];
+        const std::uint64_t at = le64(tail, end - 20 + 8);
+        if (!readUpTo(fd, record, sizeof record, at, got, error) || got != sizeof record
+            || le32(std::string_view(record, sizeof record), 0) != 0x06064b50)
+            return scan;
+        const std::string_view r(record, sizeof record);
+        count = le64(r, 32);
+        directorySize = le64(r, 40);
+        directoryOffset = le64(r, 48);
+        directoryEnd = at;
+    } else if (directorySize == 0xFFFFFFFFu || directoryOffset == 0xFFFFFFFFu) {
+        scan.zip64 = true;
+        return scan;
+    }
+    if (directorySize > kLargestDirectory || directoryOffset + directorySize > directoryEnd)
+        return scan;
+    // Bytes before the archive shift every offset, as the game reads it.
+    const std::uint64_t start = directoryEnd - directorySize;
+    std::string directory(directorySize, '\0');
+    if (!readUpTo(fd, directory.data(), directory.size(), start, got, error) || got != directory.size())
+        return scan;
+    std::size_t at = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (at + 46 > directory.size() || le32(directory, at) != 0x02014b50)
+            return scan;
+        const std::size_t nameLength = le16(directory, at + 28);
+        const std::size_t length = 46 + nameLength + le16(directory, at + 30) + le16(directory, at + 32);
+        if (at + length > directory.size())
+            return scan;
+        if (std::string_view(directory).substr(at + 46, nameLength).find('\0') != std::string_view::npos)
+            scan.nulInName = true;
+        if (le32(directory, at + 20) == 0xFFFFFFFFu || le32(directory, at + 24) == 0xFFFFFFFFu
+            || le32(directory, at + 42) == 0xFFFFFFFFu)
+            scan.zip64 = true;
+        at += length;
+    }
+    scan.read = true;
+    return scan;
+}
+
+FileOutcome needsZip64()
+{
+    return FileOutcome::failure(FileProblem::Unsupported, engine_reason::kNeedsZip64);
+}
+
 } // namespace
 
 ZipRewriteSource::ZipRewriteSource(std::filesystem::path realArchive)
@@ -102,6 +197,10 @@ ZipRewriteSource::ZipRewriteSource(std::filesystem::path realArchive)
     if (flags >= 0)
         (void)fcntl(m_input, F_SETFL, flags & ~O_NONBLOCK);
     m_fingerprint = fingerprintOfOpenFile(m_input).value_or(FileFingerprint{});
+    const DirectoryScan scan = scanDirectory(m_input);
+    m_nulInNames = scan.nulInName;
+    m_inputZip64 = scan.zip64;
+    m_inputScanned = scan.read;
 }
 
 ZipRewriteSource::~ZipRewriteSource()
@@ -213,6 +312,15 @@ bool ZipRewriteSource::failWrite(int errorNumber)
     return fail(ZIP_ER_WRITE, errorNumber, writeProblem(errorNumber));
 }
 
+// Whether the new archive may reach `end` bytes: past 4 GiB its offsets
+// would need Zip64, which the game's zip reader knows nothing of.
+bool ZipRewriteSource::withinLargest(std::uint64_t end)
+{
+    if (end <= m_largestArchive)
+        return true;
+    return fail(ZIP_ER_WRITE, EFBIG, needsZip64());
+}
+
 // ---------------------------------------------------------------- reading
 
 bool ZipRewriteSource::readFully(char* data, std::size_t length, std::uint64_t offset, std::size_t& got)
@@ -280,6 +388,11 @@ bool ZipRewriteSource::beginWrite(std::uint64_t keptBytes)
     m_writeBackFrom = 0;
     if (!createTemporary())
         return false;
+    if (!giveToArchiveOwner() || !withinLargest(keptBytes)) {
+        m_cloneFailed = true; // no second try without keeping the front
+        discardTemporary();
+        return false;
+    }
     if (keptBytes > 0) {
         if (!cloneFront(keptBytes)) {
             m_cloneFailed = true;
@@ -297,8 +410,9 @@ bool ZipRewriteSource::createTemporary()
     const std::string prefix = temporaryPrefix(m_archiveName);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = prefix + randomSuffix();
+        // Read as well: its directory is checked before the swap.
         const int fd = openat(m_folder, name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -314,6 +428,26 @@ bool ZipRewriteSource::createTemporary()
     }
     return fail(ZIP_ER_TMPOPEN, EEXIST,
                 failureFromErrno(EEXIST, "cannot create a temporary file beside the archive"));
+}
+
+// The archive's owner and group, on the new file before anything is written
+// to it. Where the system does not allow that (a user may save another
+// user's pack that its mode lets them write, but not give a file away), the
+// commit fails with a reason that says so instead of changing them.
+bool ZipRewriteSource::giveToArchiveOwner()
+{
+    struct stat made {};
+    if (fstat(m_output, &made) != 0)
+        return failWrite(errno);
+    if (made.st_uid != m_archiveStat.st_uid
+        && fchown(m_output, m_archiveStat.st_uid, static_cast<gid_t>(-1)) != 0)
+        return fail(ZIP_ER_WRITE, errno,
+                    FileOutcome::failure(FileProblem::NoPermission, engine_reason::kOtherOwner));
+    if (made.st_gid != m_archiveStat.st_gid
+        && fchown(m_output, static_cast<uid_t>(-1), m_archiveStat.st_gid) != 0)
+        return fail(ZIP_ER_WRITE, errno,
+                    FileOutcome::failure(FileProblem::NoPermission, engine_reason::kOtherGroup));
+    return true;
 }
 
 bool ZipRewriteSource::cloneFront(std::uint64_t length)
@@ -388,6 +522,8 @@ zip_int64_t ZipRewriteSource::write(const char* data, zip_uint64_t length)
         zip_error_set(&m_error, ZIP_ER_INTERNAL, 0);
         return -1;
     }
+    if (!withinLargest(m_writePosition + length))
+        return -1;
     std::uint64_t remaining = length;
     while (remaining > 0) {
         // The buffer holds one contiguous range; a write elsewhere, or past a
@@ -456,11 +592,14 @@ bool ZipRewriteSource::commitWrite()
     if (!flush())
         return false;
 
-    // The archive's owner (where the system allows) and permission bits, on
-    // the new file before anyone can see it under the archive's name.
-    if ((m_archiveStat.st_uid != geteuid() || m_archiveStat.st_gid != getegid())
-        && fchown(m_output, m_archiveStat.st_uid, m_archiveStat.st_gid) != 0)
-        (void)fchown(m_output, static_cast<uid_t>(-1), m_archiveStat.st_gid); // at least the group
+    // Never a Zip64 archive where there was none: the game cannot read it.
+    // (The size and the number of entries are checked before writing; this
+    // catches whatever else would make libzip write one.)
+    if (m_inputScanned && !m_inputZip64 && scanDirectory(m_output).zip64)
+        return fail(ZIP_ER_WRITE, 0, needsZip64());
+
+    // The archive's permission bits (its owner is the new file's already),
+    // before anyone can see it under the archive's name.
     (void)fchmod(m_output, m_archiveStat.st_mode & 07777);
 
     // The new data must be on the disk before the name points at it: the old
@@ -479,6 +618,9 @@ bool ZipRewriteSource::commitWrite()
                     FileOutcome::failure(FileProblem::ChangedOnDisk,
                                          "the archive changed on disk since it was loaded"));
 
+    if (m_observer)
+        m_observer(CommitPoint::BeforeSwap, m_output);
+
     bool exchanged = true;
     if (renameat2(m_folder, m_temporaryName.c_str(), m_folder, m_archiveName.c_str(), RENAME_EXCHANGE) != 0) {
         // File systems without an exchange (and old kernels): a rename over
@@ -488,6 +630,21 @@ bool ZipRewriteSource::commitWrite()
         exchanged = false;
         if (renameat(m_folder, m_temporaryName.c_str(), m_folder, m_archiveName.c_str()) != 0)
             return fail(ZIP_ER_RENAME, errno, failureFromErrno(errno, "cannot put the new archive in place"));
+    }
+    // The file swapped out must be the one that was read: another one given
+    // the archive's name between the check and the swap gets it back.
+    struct stat swapped {};
+    if (exchanged
+        && (fstatat(m_folder, m_temporaryName.c_str(), &swapped, AT_SYMLINK_NOFOLLOW) != 0
+            || !sameFile(swapped, m_archiveStat))) {
+        const bool back =
+            renameat2(m_folder, m_temporaryName.c_str(), m_folder, m_archiveName.c_str(), RENAME_EXCHANGE) == 0;
+        syncFolder();
+        if (!back)
+            m_temporaryName.clear(); // it holds the other file: not ours to remove
+        return fail(ZIP_ER_CHANGED, 0,
+                    FileOutcome::failure(FileProblem::ChangedOnDisk,
+                                         "the archive changed on disk since it was loaded"));
     }
     // The swap to the disk before the old archive's space is given back, so
     // no file system may write the removal first; the archive is whole

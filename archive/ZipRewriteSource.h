@@ -13,7 +13,9 @@
 //   then writes only the rest. Everything else moves through 1 MiB buffers,
 //   not 8 KB reads and writes.
 // - The new file gets the archive's permission bits and owner before it
-//   takes the archive's place, so the archive never shows other ones.
+//   takes the archive's place, so the archive never shows other ones; where
+//   the owner (or group) cannot be given back, the commit fails before
+//   anything is copied, rather than changing them silently.
 // - The new file is on the disk before it takes the archive's place: the old
 //   archive goes right after the swap, so a power cut must never find the
 //   name pointing at a file whose data was not written yet. Its write-back
@@ -22,7 +24,14 @@
 // - The swap is renameat2(RENAME_EXCHANGE), then the old archive, now under
 //   the temporary name, is removed; where the file system cannot exchange,
 //   a plain rename over the archive. Just before the swap it checks that the
-//   archive's name still holds the file it read.
+//   archive's name still holds the file it read, and right after it that the
+//   file swapped out is that one: another file put in its place meanwhile
+//   (a download, a sync tool) gets its name back and the commit fails as
+//   changed on disk.
+// - It never writes an archive the game's zip reader cannot read where it
+//   read one: an archive larger than 4 GiB (offsets past it need Zip64)
+//   fails before it is swapped in, and so does one that came out with Zip64
+//   records from an archive without them.
 // - Its temporary file is ".<archive name>.korvelin-save-XXXXXX" and stays
 //   locked (flock) while it is written, so a later save of the same archive
 //   can tell what a killed save left (an unlocked file of exactly that
@@ -30,6 +39,7 @@
 
 #include "archive/DiskFile.h"
 #include "archive/FileOutcome.h"
+#include "archive/ZipCommitPoint.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +72,18 @@ public:
     // (or the caller with zip_source_free when opening fails); this object
     // must outlive it.
     zip_source_t* makeSource(zip_error_t* error);
+
+    // Tests: told of CommitPoint::BeforeSwap.
+    void setObserver(CommitObserver observer) { m_observer = std::move(observer); }
+    // The largest archive it may write (by default the largest that needs
+    // no Zip64); a larger one fails with engine_reason::kNeedsZip64.
+    void setLargestArchive(std::uint64_t bytes) { m_largestArchive = bytes; }
+
+    // Whether an entry's name in the archive's directory holds a NUL byte:
+    // libzip reads such a name with a space in its place and would write it
+    // so in the new directory, while the kept entries' local headers keep
+    // the NUL, and readers then reject the archive.
+    bool nulInNames() const { return m_nulInNames; }
 
     // The first failure of the write side, in plain words (no space left, the
     // archive changed on disk just before the swap ...); success when none.
@@ -99,6 +121,8 @@ private:
     // Records the first failure for writeFailure() and sets libzip's error.
     bool fail(int zipCode, int errorNumber, FileOutcome outcome);
     bool failWrite(int errorNumber);
+    bool withinLargest(std::uint64_t end);
+    bool giveToArchiveOwner();
 
     std::filesystem::path m_archive;
     std::string m_archiveName;
@@ -127,6 +151,11 @@ private:
     std::uint64_t m_writeBackFrom = 0;  // where write-back was last started up to
     bool m_cloneFailed = false;
     FileOutcome m_writeFailure;
+    CommitObserver m_observer;
+    std::uint64_t m_largestArchive = 0xFFFFFFFFu;
+    bool m_nulInNames = false;
+    bool m_inputZip64 = false;
+    bool m_inputScanned = false;
 };
 
 } // namespace korvelin

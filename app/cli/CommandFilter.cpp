@@ -34,12 +34,19 @@ int runFilter(const Arguments& args, Language language)
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return failure(folderMissingText(language, positional[0]));
-    for (const KeptArchive& kept : filterFolder(folder, *choice, defaultLongNameText(language))) {
+    const FilterWalk walk = filterFolderWithUnread(folder, *choice, defaultLongNameText(language));
+    for (const KeptArchive& kept : walk.kept) {
         std::cout << terminalSafe(kept.name);
         if (*choice == VisibilityChoice::Visible)
             std::cout << "\t" << terminalSafe(kept.firstLongName);
         std::cout << "\n";
     }
+    // No archive is left out silently: those that could not be read are
+    // named on standard error, with the reason (the exit status stays 0: the
+    // filter did its work on every archive it could read).
+    for (const UnreadArchive& unread : walk.unread)
+        std::cerr << "korvelin-cli: " << terminalSafe(archiveUnreadableText(language, unread.name, unread.problem))
+                  << "\n";
     return kExitDone;
 }
 

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace korvelin;
 using namespace korvelin::test;
@@ -188,4 +195,126 @@ TEST(CopyFile, AFailedCopyLeavesTheDestinationAsItWas)
     }
     EXPECT_EQ(readBytes(scratch / "dm7.gif"), "previous");
     EXPECT_EQ(otherFiles(scratch.path(), {"dm7.gif", "folder"}), std::vector<std::string>{});
+}
+
+namespace {
+
+// Starts a child process that makes a work folder in `parent` (as the user
+// `user` when given) and is then killed, as a crashed or killed run is;
+// returns the folder it left, empty when the child could not make one.
+fs::path leftByAKilledRun(const fs::path& parent, std::optional<uid_t> user = std::nullopt,
+                          const fs::path& runtime = {})
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (!runtime.empty())
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        if (user && (setgroups(0, nullptr) != 0 || setgid(*user) != 0 || setuid(*user) != 0))
+            _exit(1);
+        WorkFolder work(parent);
+        const std::string root = work.isValid() ? work.root().string() : "";
+        (void)!write(channel[1], root.data(), root.size());
+        close(channel[1]);
+        for (;;)
+            pause();
+    }
+    close(channel[1]);
+    std::string root;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
+        root.append(buffer, static_cast<std::size_t>(got));
+    close(channel[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return root;
+}
+
+// The user's runtime folder, where run locks live, set to a private folder
+// for the test's life (so nothing is left in the real one).
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const fs::path& folder)
+    {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+            m_old = old;
+        fs::create_directory(folder);
+        chmod(folder.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~RuntimeFolder()
+    {
+        if (m_old)
+            setenv("XDG_RUNTIME_DIR", m_old->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+TEST(WorkFolder, TheWorkFoldersOfDeadRunsAreRemovedAndNothingElse)
+{
+    // Work folders of killed runs used to stay in the temporary folder
+    // forever.
+    ScratchFolder scratch;
+    ScratchFolder elsewhere;
+    ScratchFolder runtimes;
+    RuntimeFolder runtime(runtimes / "root");
+    const fs::path parent = scratch.path();
+    WorkFolder alive(parent);
+    ASSERT_TRUE(alive.isValid());
+
+    const fs::path dead = leftByAKilledRun(parent);
+    ASSERT_FALSE(dead.empty());
+    writeBytes(dead / "levelshots" / "dm7.jpg", "unpacked");
+    const fs::path deadElsewhere = leftByAKilledRun(elsewhere.path());
+    ASSERT_FALSE(deadElsewhere.empty());
+    ASSERT_TRUE(fs::exists(dead));
+
+    // What must stay: a live run's folder, folders and files of the same
+    // pattern that are not a run's (no way to tell they are dead), a link to
+    // a dead run's folder elsewhere, and another user's dead run.
+    fs::create_directories(parent / "korvelin-Abc123" / "maps");
+    writeBytes(parent / "korvelin-Abc123" / "maps" / "player.bsp", "not ours to remove");
+    writeBytes(parent / "korvelin-File12", "a file");
+    fs::create_directory(parent / "korvelin-archive-test-Abc123");
+    fs::create_directory_symlink(deadElsewhere, parent / "korvelin-Link12");
+    fs::path othersDead;
+    if (geteuid() == 0) {
+        chmod(parent.c_str(), 0777);
+        chmod(runtimes.path().c_str(), 0755);
+        const fs::path nobodys = runtimes / "nobody";
+        fs::create_directory(nobodys);
+        chown(nobodys.c_str(), 65534, 65534);
+        chmod(nobodys.c_str(), 0700);
+        othersDead = leftByAKilledRun(parent, 65534, nobodys);
+        EXPECT_FALSE(othersDead.empty()) << "no run as another user";
+    }
+
+    WorkFolder next(parent);
+    ASSERT_TRUE(next.isValid());
+    EXPECT_FALSE(fs::exists(dead)) << "a dead run's work folder was left";
+    EXPECT_TRUE(fs::is_directory(alive.levelShots())) << "a live run's work folder was removed";
+    EXPECT_EQ(readBytes(parent / "korvelin-Abc123" / "maps" / "player.bsp"), "not ours to remove");
+    EXPECT_EQ(readBytes(parent / "korvelin-File12"), "a file");
+    EXPECT_TRUE(fs::is_directory(parent / "korvelin-archive-test-Abc123"));
+    EXPECT_TRUE(fs::is_symlink(parent / "korvelin-Link12"));
+    EXPECT_TRUE(fs::is_directory(deadElsewhere / "levelshots")) << "removed through a link";
+    if (!othersDead.empty()) {
+        EXPECT_TRUE(fs::is_directory(othersDead)) << "another user's work folder was removed";
+    }
+    // A dead run's folder goes whenever a later run starts, not at its own end.
+    const fs::path later = leftByAKilledRun(parent);
+    ASSERT_FALSE(later.empty());
+    { WorkFolder another(parent); }
+    EXPECT_FALSE(fs::exists(later));
+    EXPECT_TRUE(fs::is_directory(next.root()));
 }

@@ -8,6 +8,7 @@
 #include "ZipFixtures.h"
 #include "support/CliRun.h"
 #include "support/GameZipReader.h"
+#include "ZipReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -151,67 +152,91 @@ TEST(ZipInPlace, ASaveWritesOnlyTheTailAndMatchesWhatARewriteWrites)
     EXPECT_LE(after.size(), readBytes(rewritten).size() + 512);
 }
 
-TEST(ZipInPlace, EveryMomentOfACommitLeavesTheOldOrTheNewArchive)
+TEST(ZipInPlace, EveryMomentOfACommitLeavesOneArchiveThatEveryReaderAgreesOn)
 {
+    // A hide that only removed an entry, killed between
+    // appending the new end record and wiping the old one, left a pack that
+    // Info-ZIP and Python read as the new archive and libzip as the old one.
     ScratchFolder scratch;
     const auto file = scratch / "pack.pk3";
-    // Before and after: a save that adds (the tail grows past the old end)
-    // and a hide that only removes (the tail shrinks).
-    for (const bool adding : {true, false}) {
-        SCOPED_TRACE(adding ? "adding" : "removing");
-        buildZip(file, packEntries());
-        const auto oldContents = contents(file);
-        const std::string old = readBytes(file);
+    struct Case {
+        const char* what;
         std::vector<ZipChange> changes;
-        if (adding) {
-            changes.push_back({ZipChange::Kind::AddBytes, "scripts/castle.arena", {}, "{ map \"castle\" }"});
-            changes.push_back({ZipChange::Kind::AddBytes, "scripts/new.arena", {}, std::string(3000, 'n')});
-        } else {
-            changes.push_back({ZipChange::Kind::Remove, "scripts/castle.arena", {}, {}});
-        }
-        std::map<InPlaceStep, std::string> seen;
-        const InPlaceCommit commit = commitInPlace(file, loadedFingerprint(file), changes,
-                                                   [&](InPlaceStep step, int fd) { seen[step] = bytesOf(fd); });
-        ASSERT_EQ(commit.state, InPlaceCommit::State::Done) << commit.outcome.reason();
-        ASSERT_EQ(seen.size(), 3u);
-        const auto newContents = contents(file);
-        ASSERT_NE(newContents, oldContents);
-        ASSERT_FALSE(newContents.contains(""));
+    };
+    const Case cases[] = {
+        {"a save that adds and replaces",
+         {{ZipChange::Kind::AddBytes, "scripts/castle.arena", {}, "{ map \"castle\" }"},
+          {ZipChange::Kind::AddBytes, "scripts/new.arena", {}, std::string(3000, 'n')}}},
+        {"a hide that only removes the last entry", {{ZipChange::Kind::Remove, "scripts/old.arena", {}, {}}}},
+        {"a hide that only removes an entry in the middle",
+         {{ZipChange::Kind::Remove, "scripts/castle.arena", {}, {}}}},
+        {"a save that replaces the first entry (the level shot)",
+         {{ZipChange::Kind::AddBytes, "levelshots/castle.jpg", {}, "small"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildZip(file, packEntries());
+        const std::string old = readBytes(file);
+        const AllReaders before = allReaders(file, scratch.path());
+        ASSERT_TRUE(before.agree()) << before.describe();
+        const ReaderContents& oldContents = before.game;
 
-        // The game takes the last end record; libzip weighs all it finds, so
-        // for a moment it may still take the old archive.
-        const auto check = [&](const std::string& bytes, bool gameSeesNew, const std::string& what) {
-            writeBytes(scratch / "moment.pk3", bytes);
-            const Views seen = views(scratch / "moment.pk3");
-            EXPECT_EQ(seen.game, gameSeesNew ? newContents : oldContents) << what;
-            EXPECT_TRUE(seen.libzip == newContents || seen.libzip == oldContents) << what;
-            if (!gameSeesNew) {
-                EXPECT_EQ(seen.libzip, oldContents) << what;
-            }
+        std::map<CommitPoint, std::string> seen;
+        const InPlaceCommit commit = commitInPlace(file, loadedFingerprint(file), c.changes,
+                                                   [&](CommitPoint point, int fd) { seen[point] = bytesOf(fd); });
+        ASSERT_EQ(commit.state, InPlaceCommit::State::Done) << commit.outcome.reason();
+        const AllReaders after = allReaders(file, scratch.path());
+        ASSERT_TRUE(after.agree()) << after.describe();
+        const ReaderContents& newContents = after.game;
+        ASSERT_NE(newContents, oldContents);
+        for (const CommitPoint point : {CommitPoint::TailAppended, CommitPoint::EndRecordWritten,
+                                        CommitPoint::AppendedArchive, CommitPoint::FinalTailWritten})
+            ASSERT_TRUE(seen.contains(point)) << static_cast<int>(point);
+
+        // The file as a process killed at that moment leaves it: every
+        // reader must see the same archive, the old one or the new one.
+        struct Moment {
+            fs::path file;
+            bool isNew;
+            std::string what;
         };
-        // Killed while appending: the old archive with some of the tail after it.
-        const std::string& appending = seen[InPlaceStep::TailAppended];
-        for (std::size_t length = old.size(); length < appending.size(); length += 997)
-            check(appending.substr(0, length), false, "appended " + std::to_string(length));
+        std::vector<Moment> moments;
+        const auto check = [&](const std::string& bytes, bool isNew, const std::string& what) {
+            moments.push_back({scratch / ("moment" + std::to_string(moments.size()) + ".pk3"), isNew, what});
+            writeBytes(moments.back().file, bytes);
+        };
+        // Killed while appending: the old archive with part of the tail
+        // after it, before or after any other byte of the old file changed.
+        const std::string& appending = seen[CommitPoint::TailAppended];
+        for (std::size_t length = old.size(); length <= appending.size(); length += 997) {
+            const std::string part = appending.substr(0, length);
+            check(part, false, "appended " + std::to_string(length));
+            check(old + part.substr(old.size()), false, "appended " + std::to_string(length) + ", old bytes");
+        }
         check(appending, false, "tail appended");
-        // From the appended end record on: the new archive. Just before the
-        // old end record is wiped, libzip may still take the old one.
-        const std::string& appended = seen[InPlaceStep::AppendedArchive];
-        const std::string& second = seen[InPlaceStep::FinalTailWritten];
-        std::string beforeWipe = appended;
-        beforeWipe.replace(old.size() - 22, 4, "PK\x05\x06");
-        check(beforeWipe, true, "appended archive, old end record not yet wiped");
-        check(appended, true, "appended archive");
-        EXPECT_EQ(contents(scratch / "moment.pk3"), newContents);
+        // Killed once the new end record has landed, before the old one is
+        // wiped, and after.
+        check(seen[CommitPoint::EndRecordWritten], true, "new end record, old end record not yet wiped");
+        const std::string& appended = seen[CommitPoint::AppendedArchive];
+        check(appended, true, "old end record wiped");
+        // Killed while writing the second copy, and before the cut.
+        const std::string& second = seen[CommitPoint::FinalTailWritten];
         const std::size_t from =
             std::mismatch(appended.begin(), appended.end(), second.begin()).first - appended.begin();
-        for (std::size_t length = from; length < second.size(); length += 401) {
+        for (std::size_t length = from; length < second.size(); length += 401)
             check(second.substr(0, length) + appended.substr(length), true,
                   "second copy written up to " + std::to_string(length));
-            EXPECT_EQ(contents(scratch / "moment.pk3"), newContents) << length;
-        }
         check(second, true, "second copy written");
-        EXPECT_EQ(testsupport::runProgram("unzip", scratch.path(), {"-tqq", (scratch / "moment.pk3").string()}).status, 0);
+
+        std::vector<fs::path> files;
+        for (const Moment& m : moments)
+            files.push_back(m.file);
+        const std::vector<AllReaders> readers = allReaders(files, scratch.path());
+        for (std::size_t i = 0; i < moments.size(); ++i) {
+            EXPECT_TRUE(readers[i].agree()) << moments[i].what << "\n" << readers[i].describe();
+            EXPECT_EQ(readers[i].game, moments[i].isNew ? newContents : oldContents) << moments[i].what;
+            fs::remove(files[i]);
+        }
     }
 }
 
@@ -315,4 +340,66 @@ TEST(ZipInPlace, KeepsTheArchiveCommentAndFailsWithoutTouchingAChangedArchive)
     EXPECT_EQ(late.state, InPlaceCommit::State::Failed);
     EXPECT_EQ(late.outcome.problem(), FileProblem::ChangedOnDisk);
     EXPECT_TRUE(readBytes(file) == now);
+}
+
+TEST(ZipInPlace, OnceTheLeaseIsBrokenNothingOldReadersMayReadIsOverwritten)
+{
+    // The kernel breaks the write lease when another
+    // program opens the pack (and lets it in lease-break-time seconds later);
+    // the save went on overwriting the old tail under that reader. Here the
+    // lease is broken by a real open that does not wait (it fails with
+    // EWOULDBLOCK, but the break is started all the same).
+    ScratchFolder scratch;
+    const auto file = scratch / "pack.pk3";
+    const auto witness = scratch / "witness.pk3"; // a second name for the file first written
+    for (const CommitPoint point : {CommitPoint::TailAppended, CommitPoint::EndRecordWritten,
+                                    CommitPoint::AppendedArchive, CommitPoint::FinalTailWritten}) {
+        SCOPED_TRACE(static_cast<int>(point));
+        buildZip(file, packEntries());
+        std::error_code ignored;
+        fs::remove(witness, ignored);
+        fs::create_hard_link(file, witness);
+        const std::string old = readBytes(file);
+        const ino_t inode = inodeOf(file);
+
+        std::string atBreak;
+        ZipUpdate update(file, loadedFingerprint(file));
+        addChanges(update);
+        update.observe([&](CommitPoint reached, int fd) {
+            if (reached != point)
+                return;
+            errno = 0;
+            const int reader = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            EXPECT_LT(reader, 0) << "the lease was not held";
+            EXPECT_EQ(errno, EWOULDBLOCK);
+            if (reader >= 0)
+                close(reader);
+            atBreak = bytesOf(fd);
+        });
+        const FileOutcome outcome = update.commit();
+        ASSERT_TRUE(outcome) << outcome.reason();
+        ASSERT_FALSE(atBreak.empty());
+
+        // The saved archive, as every reader sees it.
+        const AllReaders readers = allReaders(file, scratch.path());
+        EXPECT_TRUE(readers.agree()) << readers.describe();
+        EXPECT_EQ(zipData(file, "scripts/keep.arena"), "{ map \"keep\" }\r\n");
+        const std::string written = readBytes(witness);
+        if (point == CommitPoint::TailAppended) {
+            // Before the new end record: finished as a rewrite, the file the
+            // reader opened byte for byte the old archive.
+            EXPECT_NE(inodeOf(file), inode);
+            EXPECT_TRUE(written == old) << "the old archive was changed under its reader";
+        } else {
+            // After it: the new archive stays where it was appended, and no
+            // byte of the file as it was at the break is overwritten or cut.
+            EXPECT_EQ(inodeOf(file), inode);
+            if (written.size() < atBreak.size()) {
+                ADD_FAILURE() << "the file was cut under its reader";
+                continue;
+            }
+            EXPECT_TRUE(written.compare(0, atBreak.size(), atBreak) == 0)
+                << "bytes were overwritten after the lease was broken";
+        }
+    }
 }

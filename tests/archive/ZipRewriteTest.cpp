@@ -7,6 +7,7 @@
 #include "archive/ZipRewriteSource.h"
 
 #include "ZipFixtures.h"
+#include "support/CliRun.h"
 
 #include <gtest/gtest.h>
 
@@ -244,4 +245,46 @@ TEST(ZipRewrite, TemporaryNamesAreRecognisedExactly)
     for (const Case& c : cases)
         EXPECT_EQ(ZipRewriteSource::isTemporaryName(c.file, c.archive), c.ours) << c.file;
     EXPECT_LE(longPrefix.size() + 6, 255u);
+}
+
+TEST(ZipRewrite, EntryNamesWithANulByteAreKeptByteForByteOrTheSaveIsRefused)
+{
+    // A rewrite used to write such names with a space in the
+    // directory but unchanged in the local headers, and Python and
+    // "unzip -t" then rejected a pack they had accepted.
+    ScratchFolder scratch;
+    const auto file = scratch / "pack.pk3";
+    const std::string nul("textures/a\0b.tga", 16);
+    for (const bool holdOpen : {true, false}) {
+        SCOPED_TRACE(holdOpen ? "the pack open elsewhere" : "nothing else has it open");
+        buildZip(file, {{"textures/aXb.tga", noiseBytes(3000, 4), true},
+                        {"maps/a.bsp", noiseBytes(9000, 5)},
+                        {"scripts/a.arena", "{ map \"a\" }"}});
+        patchBytes(file, "textures/aXb.tga", nul);
+        ASSERT_EQ(testsupport::runProgram("unzip", scratch.path(), {"-tqq", file.string()}).status, 0);
+        const std::string before = readBytes(file);
+        const auto rawBefore = rawEntries(file);
+        ASSERT_TRUE(rawBefore.contains(nul));
+
+        std::optional<OpenElsewhere> game;
+        if (holdOpen)
+            game.emplace(file);
+        ZipUpdate update(file, loadedFingerprint(file));
+        update.addBytes("scripts/a.arena", "{ map \"a\" longname \"A\" }");
+        const FileOutcome outcome = update.commit();
+        game.reset();
+        if (outcome) {
+            // Kept: the same name in the directory and the local header.
+            expectUntouched(rawBefore, file, {"scripts/a.arena"});
+            EXPECT_EQ(testsupport::runProgram("unzip", scratch.path(), {"-tqq", file.string()}).status, 0);
+            const auto python = testsupport::runProgram(
+                "python3", scratch.path(), {"-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).testzip()", file.string()});
+            EXPECT_EQ(python.status, 0) << python.err;
+        } else {
+            EXPECT_EQ(outcome.problem(), FileProblem::Unsupported) << outcome.reason();
+            EXPECT_NE(outcome.reason().find("NUL"), std::string::npos) << outcome.reason();
+            EXPECT_TRUE(readBytes(file) == before) << "a refused save changed the pack";
+        }
+        EXPECT_EQ(otherFiles(scratch.path(), {"pack.pk3"}), std::vector<std::string>{});
+    }
 }

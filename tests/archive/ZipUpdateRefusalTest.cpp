@@ -11,6 +11,9 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
+
+#include <grp.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -269,4 +272,161 @@ TEST_F(ZipUpdateRefusal, AnArchiveOnAReadOnlyMountIsRefused)
         GTEST_SKIP() << verdict;
     EXPECT_EQ(verdict, "");
     EXPECT_TRUE(readBytes(archive) == bytes) << "the archive changed";
+}
+
+namespace {
+
+// A plain archive of `count` empty stored entries, written by hand (libzip
+// takes seconds for this many).
+void buildManyEntries(const fs::path& file, std::size_t count)
+{
+    std::string out, central;
+    for (std::size_t i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t/%05zu", i);
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+        put32(out, 0x04034b50);
+        put16(out, 10); put16(out, 0); put16(out, 0); put16(out, 0); put16(out, 0x21);
+        put32(out, 0); put32(out, 0); put32(out, 0);
+        put16(out, 7); put16(out, 0);
+        out.append(name, 7);
+        put32(central, 0x02014b50);
+        put16(central, 20); put16(central, 10); put16(central, 0); put16(central, 0);
+        put16(central, 0); put16(central, 0x21);
+        put32(central, 0); put32(central, 0); put32(central, 0);
+        put16(central, 7); put16(central, 0); put16(central, 0); put16(central, 0); put16(central, 0);
+        put32(central, 0); put32(central, offset);
+        central.append(name, 7);
+    }
+    const auto directoryAt = static_cast<std::uint32_t>(out.size());
+    out += central;
+    put32(out, 0x06054b50); put16(out, 0); put16(out, 0);
+    put16(out, static_cast<std::uint32_t>(count)); put16(out, static_cast<std::uint32_t>(count));
+    put32(out, static_cast<std::uint32_t>(central.size())); put32(out, directoryAt); put16(out, 0);
+    writeBytes(file, out);
+}
+
+bool holdsZip64Records(const std::string& bytes)
+{
+    return bytes.find(std::string("PK\x06\x06", 4)) != std::string::npos
+        || bytes.find(std::string("PK\x06\x07", 4)) != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(ZipUpdateRefusal, ASaveThatWouldNeedZip64IsRefused)
+{
+    // The game's zip reader knows no Zip64, so a save
+    // must never turn a pack it reads into one that needs it.
+    buildManyEntries(archive, 65535); // the most a plain archive holds
+    loaded = loadedFingerprint(archive);
+    const std::string bytes = readBytes(archive);
+    ASSERT_FALSE(holdsZip64Records(bytes));
+    {
+        ZipUpdate update(archive, loaded);
+        update.addBytes("scripts/one.arena", "{ map \"one\" }");
+        const FileOutcome outcome = update.commit();
+        EXPECT_FALSE(outcome) << "a 65,536th entry was written";
+        EXPECT_EQ(outcome.problem(), FileProblem::Unsupported) << outcome.reason();
+        EXPECT_NE(outcome.reason().find("Zip64"), std::string::npos) << outcome.reason();
+        EXPECT_TRUE(readBytes(archive) == bytes) << "the pack changed";
+        EXPECT_EQ(otherFiles(scratch / "games", {"pack.pk3"}), std::vector<std::string>{});
+    }
+    {
+        // Replacing an entry keeps the count: saved, and still plain.
+        ZipUpdate update(archive, loaded);
+        update.addBytes("t/00007", "{ map \"seven\" }");
+        ASSERT_TRUE(update.commit()) << update.commit().reason();
+        EXPECT_FALSE(holdsZip64Records(readBytes(archive)));
+        EXPECT_EQ(zipData(archive, "t/00007"), "{ map \"seven\" }");
+    }
+}
+
+TEST_F(ZipUpdateRefusal, ASaveThatWouldPassTheLargestArchiveIsRefused)
+{
+    // Offsets past 4 GiB: the largest archive a commit may write is lowered
+    // (a seam of the component) instead of writing 4 GiB in a test. Both
+    // ways of committing keep to it.
+    buildZip(archive, {{"maps/big.bsp", noiseBytes(200000, 3), true}, {"scripts/big.arena", "{ map \"big\" }"}});
+    loaded = loadedFingerprint(archive);
+    const std::string bytes = readBytes(archive);
+    for (const bool holdOpen : {false, true}) {
+        SCOPED_TRACE(holdOpen ? "rewrite" : "in place");
+        std::optional<OpenElsewhere> game;
+        if (holdOpen)
+            game.emplace(archive);
+        ZipUpdate update(archive, loaded);
+        update.setLargestArchive(bytes.size() + 1000);
+        update.addBytes("levelshots/big.jpg", noiseBytes(5000, 4));
+        const FileOutcome outcome = update.commit();
+        EXPECT_FALSE(outcome) << "an archive larger than allowed was written";
+        EXPECT_EQ(outcome.problem(), FileProblem::Unsupported) << outcome.reason();
+        EXPECT_NE(outcome.reason().find("Zip64"), std::string::npos) << outcome.reason();
+        EXPECT_TRUE(readBytes(archive) == bytes) << "the pack changed";
+        EXPECT_EQ(otherFiles(scratch / "games", {"pack.pk3"}), std::vector<std::string>{});
+    }
+    // Within the limit, the same save goes through.
+    ZipUpdate update(archive, loaded);
+    update.setLargestArchive(bytes.size() + 100000);
+    update.addBytes("levelshots/big.jpg", noiseBytes(5000, 4));
+    EXPECT_TRUE(update.commit());
+}
+
+TEST_F(ZipUpdateRefusal, AnotherUsersPackThatCannotBeGivenBackIsRefusedWithAMessage)
+{
+    // A rewrite of a pack owned by another user, by a user who may write it
+    // but cannot give the new file back to its owner.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to act as another user";
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((scratch / "games").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(archive.c_str(), 0666), 0);
+    const fs::path run = scratch / "run-nobody";
+    fs::create_directory(run);
+    ASSERT_EQ(chown(run.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod(run.c_str(), 0700), 0);
+    const std::string bytes = readBytes(archive);
+
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string verdict;
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        setenv("TMPDIR", run.c_str(), 1);
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+            verdict = "skip: cannot become another user";
+        } else {
+            ZipUpdate update(archive, loaded);
+            addSaveChanges(update);
+            const FileOutcome outcome = update.commit();
+            if (outcome)
+                verdict = "saved";
+            else
+                verdict = std::to_string(static_cast<int>(outcome.problem())) + "|" + outcome.reason();
+        }
+        (void)!write(channel[1], verdict.data(), verdict.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string verdict;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
+        verdict.append(buffer, static_cast<std::size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (verdict.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << verdict;
+
+    struct stat st {};
+    ASSERT_EQ(stat(archive.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the pack was given to another user silently (" << verdict << ")";
+    EXPECT_EQ(verdict, std::to_string(static_cast<int>(FileProblem::NoPermission)) + "|"
+                           + "the archive belongs to another user, and a saved archive could not be given back to them");
+    EXPECT_TRUE(readBytes(archive) == bytes);
+    EXPECT_EQ(otherFiles(scratch / "games", {"pack.pk3"}), std::vector<std::string>{});
 }

@@ -1,0 +1,198 @@
+#include "archive/ZipCommitLock.h"
+
+#include "archive/DiskFile.h"
+#include "archive/EngineMessages.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvelin {
+
+namespace {
+
+// How often a waiting commit or reader tries the lock again.
+constexpr std::chrono::milliseconds kPoll{5};
+
+// A folder that is the user's own: a real folder (no link), owned by the
+// user, that no one else may enter or write.
+bool isPrivateFolder(const std::filesystem::path& folder)
+{
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
+        && (st.st_mode & 077) == 0;
+}
+
+std::optional<std::filesystem::path> privateFolder(const std::filesystem::path& folder, bool create,
+                                                   std::string& why)
+{
+    if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = failureFromErrno(errno, "cannot make the folder " + folder.string()).reason();
+        return std::nullopt;
+    }
+    if (!isPrivateFolder(folder)) {
+        why = folder.string() + " is missing or is not the user's own private folder";
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::string lockName(std::uint64_t device, std::uint64_t inode)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%llx-%llx.lock", static_cast<unsigned long long>(device),
+                  static_cast<unsigned long long>(inode));
+    return name;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> commitLockFolder(bool create, std::string& why)
+{
+    // The runtime folder, when it is a real one of the user's.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && runtime[0] == '/' && isPrivateFolder(runtime)) {
+        if (auto folder = privateFolder(std::filesystem::path(runtime) / "korvelin", create, why))
+            return folder;
+    }
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) {
+        why = "no temporary folder";
+        return std::nullopt;
+    }
+    return privateFolder(temporary / ("korvelin-locks-" + std::to_string(geteuid())), create, why);
+}
+
+int openLockFile(const std::string& name, int flags, std::filesystem::path& path)
+{
+    const bool create = (flags & O_CREAT) != 0;
+    // The folder goes with its last lock file: one made again may be gone
+    // by the time the file is made in it, so that is tried a few times.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string why;
+        const std::optional<std::filesystem::path> folder = commitLockFolder(create, why);
+        if (!folder) {
+            errno = create ? EACCES : ENOENT;
+            return -1;
+        }
+        path = *folder / name;
+        const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+        if (fd >= 0 || errno != ENOENT || !create)
+            return fd;
+    }
+    return -1;
+}
+
+void removeLockFile(const std::filesystem::path& path)
+{
+    (void)unlink(path.c_str());
+    (void)rmdir(path.parent_path().c_str()); // fails while other lock files are there
+}
+
+CommitLock::CommitLock(CommitLock&& other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+CommitLock& CommitLock::operator=(CommitLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+FileOutcome CommitLock::acquire(std::uint64_t device, std::uint64_t inode, std::chrono::milliseconds wait,
+                                const std::function<void()>& onWaiting)
+{
+    release();
+    const std::string name = lockName(device, inode);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    bool told = false;
+    for (;;) {
+        std::filesystem::path path;
+        const int fd = openLockFile(name, O_RDWR | O_CREAT, path);
+        if (fd < 0) {
+            std::string why;
+            if (!commitLockFolder(true, why))
+                return FileOutcome::failure(FileProblem::Failed, "cannot take the save lock: " + why);
+            return failureFromErrno(errno, "cannot take the save lock");
+        }
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK) {
+                close(fd);
+                return failureFromErrno(error, "cannot take the save lock");
+            }
+            if (!told && onWaiting) {
+                told = true;
+                onWaiting();
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                close(fd);
+                return FileOutcome::failure(FileProblem::Failed, engine_reason::kOtherSaveRunning);
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        // The commit that held it may have removed the file meanwhile: the
+        // lock counts only while its file still has the name.
+        struct stat locked {};
+        struct stat named {};
+        if (fstat(fd, &locked) == 0 && lstat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev
+            && locked.st_ino == named.st_ino) {
+            m_fd = fd;
+            m_path = path;
+            return FileOutcome::success();
+        }
+        close(fd);
+    }
+}
+
+void CommitLock::release()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so no one takes a lock on a file about to go.
+    removeLockFile(m_path);
+    close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+bool waitForCommit(std::uint64_t device, std::uint64_t inode, std::chrono::steady_clock::time_point deadline)
+{
+    std::filesystem::path path;
+    const int fd = openLockFile(lockName(device, inode), O_RDONLY, path);
+    if (fd < 0)
+        return true; // no commit of it, or one long gone
+    bool free = false;
+    for (;;) {
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            free = true;
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            free = true; // cannot be told
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(kPoll);
+    }
+    close(fd);
+    return free;
+}
+
+} // namespace korvelin
