@@ -26,6 +26,7 @@ inline constexpr char kOk[] = ":/pictures/ok.svg";                        // Com
 inline constexpr char kSave[] = ":/pictures/save.svg";                    // Command1
 inline constexpr char kAbout[] = ":/pictures/about.svg";                  // Command5
 inline constexpr char kExit[] = ":/pictures/exit.svg";                    // Command3
+inline constexpr char kDoctor[] = ":/pictures/doctor.svg";                // CommandDoctor, below the title
 // Main window: the rest.
 inline constexpr char kPaste[] = ":/pictures/paste.svg";           // Command7, 40 x 24
 inline constexpr char kVisibleMark[] = ":/pictures/visible.svg";   // Image3_0, Image3_1, 24 x 24

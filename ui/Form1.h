@@ -47,6 +47,7 @@ namespace korvelin::ui {
 class ChoiceList;
 class ClickableLabel;
 class Dialogs;
+class DoctorWindow;
 class DriveList;
 class FileList;
 class FolderList;
@@ -99,6 +100,7 @@ public:
     void Command3_Click(); // exit
     void Form_Unload();    // the window closes
     void Command5_Click(); // About
+    void CommandDoctor_Click(); // the folder doctor for the archive list's folder
 
     // --- Archive browser ---
     void Drive1_Change();
@@ -159,6 +161,8 @@ public:
     const ProgramFolder& programFolder() const { return m_programFolder; }
     // The About window, once it has been opened.
     Form2* aboutWindow() const { return m_about.get(); }
+    // The folder doctor's window, once it has been opened.
+    DoctorWindow* doctorWindow() const { return m_doctor.get(); }
     // The map the details panel shows, the chosen item of Combo1.
     std::optional<std::size_t> chosenMap() const;
     // The archive the last load read, as the engine describes it now; null
@@ -184,6 +188,7 @@ private:
     // Layout (Form1Layout.cpp)
     void buildControls();
     void buildToolbar();
+    void buildDoctorButton();
     void buildBrowser();
     void buildLanguageChoice();
     void buildDetails();
@@ -299,6 +304,7 @@ private:
     QString m_aboutCaption;     // the About window's texts in the current language
     QString m_aboutDescription;
     std::unique_ptr<Form2> m_about;
+    std::unique_ptr<DoctorWindow> m_doctor;
     bool m_unloaded = false;
 
     std::unique_ptr<LoadedArchive> m_loaded; // the archive the last load read
@@ -318,6 +324,9 @@ private:
     QToolButton* Command1 = nullptr;
     QToolButton* Command5 = nullptr;
     QToolButton* Command3 = nullptr;
+    // Outside the toolbar's frame, where the design leaves room: right of
+    // the title's second line, above the picture panel.
+    QToolButton* CommandDoctor = nullptr;
 
     // Archive browser
     QFrame* Frame3 = nullptr;

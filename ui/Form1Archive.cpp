@@ -53,7 +53,7 @@ void Form1::beginBusy()
         return;
     // A frame that is disabled disables what it holds; each control keeps its
     // own state and shows it again when the frame is enabled.
-    for (QWidget* frame : std::initializer_list<QWidget*>{Frame3, Frame5, Frame1, Frame6})
+    for (QWidget* frame : std::initializer_list<QWidget*>{Frame3, Frame5, Frame1, Frame6, CommandDoctor})
         frame->setEnabled(false);
 }
 
@@ -61,7 +61,7 @@ void Form1::endBusy()
 {
     if (--m_busyDepth > 0)
         return;
-    for (QWidget* frame : std::initializer_list<QWidget*>{Frame3, Frame5, Frame1, Frame6})
+    for (QWidget* frame : std::initializer_list<QWidget*>{Frame3, Frame5, Frame1, Frame6, CommandDoctor})
         frame->setEnabled(true);
     if (m_closeWaiting) {
         m_closeWaiting = false;

@@ -5,6 +5,7 @@
 
 #include "archive/SettingsFile.h"
 #include "ui/Captions.h"
+#include "ui/DoctorWindow.h"
 #include "ui/Form2.h"
 
 #include <QComboBox>
@@ -46,6 +47,8 @@ void Form1::switchLanguage(Language chosen)
     for (const SwitchedText& row : kSwitchedTexts)
         applySwitchedText(row.control, row.property, row.text(chosen));
     keepPictureNoticesApart();
+    if (m_doctor != nullptr)
+        m_doctor->setLanguage(chosen);
 
     const auto& choices = chosen == Language::English ? kFilterChoicesEnglish : kFilterChoicesPolish;
     Combo2->clear();

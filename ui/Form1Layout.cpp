@@ -138,6 +138,7 @@ void Form1::buildControls()
     buildPicturePanel();
     buildTypesAndBots();
     buildTitle();
+    buildDoctorButton();
     applyInitialTexts();
 }
 
@@ -161,6 +162,15 @@ void Form1::buildToolbar()
         archiveButton->setEnabled(false);
     Command10->setToolTip(QStringLiteral("Start Quake3Arena +Map"));
     Command4->setToolTip(QStringLiteral("OK"));
+}
+
+void Form1::buildDoctorButton()
+{
+    // Drawn like the toolbar's buttons, in the free corner between the
+    // title's second line, the picture panel and the right-hand frame.
+    CommandDoctor = pictureButton(this, "CommandDoctor", rectTw(7350, 3285, 390, 405), Picture::Doctor);
+    CommandDoctor->setIconSize(CommandDoctor->size() - QSize(6, 6));
+    CommandDoctor->raise();
 }
 
 void Form1::buildBrowser()
@@ -360,6 +370,7 @@ void Form1::wireHandlers()
 {
     connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
     connect(Command5, &QToolButton::clicked, this, &Form1::Command5_Click);
+    connect(CommandDoctor, &QToolButton::clicked, this, &Form1::CommandDoctor_Click);
     connect(Command1, &QToolButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QToolButton::clicked, this, &Form1::Command2_Click);
     connect(Command4, &QToolButton::clicked, this, &Form1::Command4_Click);

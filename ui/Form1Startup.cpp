@@ -7,6 +7,7 @@
 #include "ui/BrowserLists.h"
 #include "ui/ChoiceList.h"
 #include "ui/Dialogs.h"
+#include "ui/DoctorWindow.h"
 #include "ui/Form2.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -174,6 +175,8 @@ void Form1::Form_Unload()
         m_options.workFolder->empty();
     if (m_about != nullptr)
         m_about->close();
+    if (m_doctor != nullptr)
+        m_doctor->close();
 }
 
 void Form1::Command5_Click()
@@ -204,6 +207,45 @@ void Form1::Command5_Click()
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
+}
+
+void Form1::CommandDoctor_Click()
+{
+    applyPendingEdits();
+    // The picture browser closes as Cancel closes it: the list it covers is
+    // the folder the doctor reads.
+    if (m_browserOpen) {
+        closePictureBrowser();
+        showKeptPicture();
+    }
+    setEnabled(false);
+    if (m_doctor == nullptr) {
+        m_doctor = std::make_unique<DoctorWindow>();
+        connect(m_doctor.get(), &DoctorWindow::closed, this, [this] {
+            setEnabled(true);
+            // Packs the doctor mended are read afresh when chosen again.
+            if (m_doctor->mendedSomething()) {
+                File1->refresh();
+                File1_PathChange();
+                showDefaultPicture();
+                disableArchiveButtons();
+                resetPanels();
+            }
+            activateWindow();
+            setFocus(Qt::OtherFocusReason);
+        });
+    }
+    m_doctor->open(fsPath(Dir1->path()), language());
+
+    const QRect screen = screenGeometry();
+    m_doctor->move(screen.x() + (screen.width() - m_doctor->width()) / 2,
+                   screen.y() + (screen.height() - m_doctor->height()) / 2);
+    m_doctor->winId();
+    if (QWindow* own = windowHandle(); own != nullptr && m_doctor->windowHandle() != nullptr)
+        m_doctor->windowHandle()->setTransientParent(own);
+    m_doctor->show();
+    m_doctor->raise();
+    m_doctor->activateWindow();
 }
 
 } // namespace korvelin::ui

@@ -32,7 +32,7 @@ struct SwitchedText {
     }
 };
 
-inline constexpr std::array<SwitchedText, 25> kSwitchedTexts = {{
+inline constexpr std::array<SwitchedText, 26> kSwitchedTexts = {{
     {"Label1", TextProperty::Caption, "Mapa", "Map"},
     {"List3", TextProperty::ToolTip, "Typ walki", "Type"},
     {"List2", TextProperty::ToolTip, "Boty", "Bots"},
@@ -54,6 +54,7 @@ inline constexpr std::array<SwitchedText, 25> kSwitchedTexts = {{
     {"Command7", TextProperty::ToolTip, "Wstaw", "Paste"},
     {"Command9", TextProperty::ToolTip, "Otwórz obraz", "Open Picture"},
     {"Command11", TextProperty::ToolTip, "Ustaw niewidoczna", "Set not visible"},
+    {"CommandDoctor", TextProperty::ToolTip, "Doktor folderu: co psuje menu gry", "Folder doctor: what breaks the game's menus"},
     {"Label3", TextProperty::Caption, "Pokaż", "Show"},
     {kAboutCaption, TextProperty::Caption, "O programie  Korvelin v1.6 SV", "About  Korvelin v1.6 SV"},
     {kAboutDescription, TextProperty::Caption,
@@ -69,6 +70,37 @@ constexpr const SwitchedText& switchedText(std::string_view control)
         if (row.control == control)
             return row;
     return kSwitchedTexts.front(); // not reached for the table's own names
+}
+
+// The folder doctor's window (DoctorWindow): its controls by object name,
+// and the words its report is made of.
+inline constexpr std::array<SwitchedText, 14> kDoctorTexts = {{
+    {"DoctorWindow", TextProperty::Caption, "Doktor folderu", "Folder doctor"},
+    {"m_folderLabel", TextProperty::Caption, "Folder : %1", "Folder : %1"},
+    {"m_fixButton", TextProperty::Caption, "Napraw", "Fix"},
+    {"m_fixButton", TextProperty::ToolTip, "Napraw wszystko, co Korvelin umie naprawić",
+     "Mend everything Korvelin can mend"},
+    {"m_closeButton", TextProperty::Caption, "Zamknij", "Close"},
+    {"Column.Pack", TextProperty::Text, "Paczka", "Pack"},
+    {"Column.Map", TextProperty::Text, "Mapa", "Map"},
+    {"Column.Problem", TextProperty::Text, "Co się dzieje w grze", "What happens in the game"},
+    {"Column.Fix", TextProperty::Text, "Napraw", "Fix"},
+    {"Mends", TextProperty::Text, "tak", "yes"},
+    {"CannotMend", TextProperty::Text, "nie", "no"},
+    {"Summary", TextProperty::Text, "Problemów : %1, Napraw usunie : %2", "Problems : %1, Fix mends : %2"},
+    {"NoProblems", TextProperty::Text, "Nic w tym folderze nie psuje menu gry.",
+     "Nothing in this folder breaks the game's menus."},
+    {"FolderUnreadable", TextProperty::Text, "Nie można odczytać folderu : %1", "The folder cannot be read : %1"},
+}};
+
+// The doctor's text `key` with `property` (the key's only row when it has one).
+inline QString doctorText(std::string_view key, Language language,
+                          TextProperty property = TextProperty::Caption)
+{
+    for (const SwitchedText& row : kDoctorTexts)
+        if (row.control == key && (row.property == property || row.property == TextProperty::Text))
+            return row.text(language);
+    return {};
 }
 
 // The filter's three choices (all, visible, not visible), set last by a switch.

@@ -22,6 +22,7 @@ const char* resourceOf(Picture picture)
     case Picture::Save: return kSave;
     case Picture::About: return kAbout;
     case Picture::Exit: return kExit;
+    case Picture::Doctor: return kDoctor;
     case Picture::Paste: return kPaste;
     case Picture::VisibleMark: return kVisibleMark;
     case Picture::DefaultPicture: return kNoPicture;

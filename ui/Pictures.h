@@ -20,6 +20,7 @@ enum class Picture {
     Save,
     About,
     Exit,
+    Doctor,
     Paste,
     VisibleMark,
     DefaultPicture,

@@ -1,0 +1,164 @@
+// The folder doctor's window: opened from the main window over the folder
+// the archive list shows, its report, Fix with a pack that cannot be
+// written, and the folder as the game reads it afterwards.
+
+#include "PackWindow.h"
+
+#include "archive/FolderDoctor.h"
+#include "ui/DoctorWindow.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace korvelin::ui::testing {
+namespace {
+
+std::vector<PackEntry> mapFiles(const std::string& map)
+{
+    return {{"maps/" + map + ".bsp", "IBSP"}, {"maps/" + map + ".aas", "AAS"}, {"levelshots/" + map + ".tga", "TGA"}};
+}
+
+std::vector<PackEntry> withEntries(std::vector<PackEntry> entries, const std::vector<PackEntry>& more)
+{
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
+// What the report lists: "kind pack map", any order.
+std::multiset<std::string> listed(const std::vector<FolderProblem>& problems)
+{
+    std::multiset<std::string> kinds;
+    for (const FolderProblem& problem : problems)
+        kinds.insert(std::string(problemKindName(problem.kind)) + " " + problem.archive + " " + problem.map);
+    return kinds;
+}
+
+class DoctorWindowTest : public PackWindow {
+protected:
+    // The game's own pack, a custom pack searched before it whose arenas
+    // file hides the game's maps, and a pack with a map without a script.
+    void buildFolder()
+    {
+        pack(QStringLiteral("pak0.pk3"),
+             withEntries(withEntries(mapFiles("q3dm1"), mapFiles("q3dm2")),
+                         {{"scripts/arenas.txt", arenaBlock("q3dm1", "Arena Gate") + arenaBlock("q3dm2", "House")},
+                          {"scripts/bots.txt", "{\nname Sarge\n}\n{\nname Anarki\n}\n"}}));
+        pack(QStringLiteral("zz-custom.pk3"),
+             withEntries(mapFiles("mine"), {{"scripts/arenas.txt", arenaBlock("mine", "My Map")}}));
+        pack(QStringLiteral("lonely.pk3"), mapFiles("lonely"));
+    }
+
+    DoctorWindow* openDoctor()
+    {
+        button("CommandDoctor")->click();
+        DoctorWindow* doctor = form->doctorWindow();
+        EXPECT_NE(doctor, nullptr);
+        return doctor;
+    }
+
+    template <typename Widget>
+    Widget* inDoctor(const char* name) const
+    {
+        auto* widget = form->doctorWindow()->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    // The rows as the player reads them (pack, map, whether Fix mends it), sorted.
+    QStringList rows() const
+    {
+        QStringList texts;
+        auto* list = inDoctor<QTreeWidget>("m_problemList");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            texts << row->text(0) + QLatin1Char('|') + row->text(1) + QLatin1Char('|') + row->text(3);
+        }
+        texts.sort();
+        return texts;
+    }
+};
+
+TEST_F(DoctorWindowTest, ListsTheFolderShownAndFixMendsItThenReadsItAgain)
+{
+    buildFolder();
+    start();
+    h.find<QRadioButton>("Option2")->click();
+    EXPECT_EQ(button("CommandDoctor")->toolTip(), QStringLiteral("Folder doctor: what breaks the game's menus"));
+
+    DoctorWindow* doctor = openDoctor();
+    ASSERT_NE(doctor, nullptr);
+    EXPECT_TRUE(doctor->isVisible());
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(doctor->windowTitle(), QStringLiteral("Folder doctor"));
+    EXPECT_EQ(listed(doctor->problems()),
+              (std::multiset<std::string>{"arenas-file-replaces-game-list zz-custom.pk3 ", "not-in-menus lonely.pk3 lonely"}));
+    EXPECT_EQ(rows(), (QStringList{"lonely.pk3|lonely|yes", "zz-custom.pk3||yes"}));
+    EXPECT_TRUE(inDoctor<QPushButton>("m_fixButton")->isEnabled());
+
+    inDoctor<QPushButton>("m_fixButton")->click();
+    EXPECT_TRUE(doctor->failedPacks().empty());
+    auto* bar = inDoctor<QProgressBar>("m_progressBar");
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Read again: nothing is left, and Fix has nothing more to do.
+    EXPECT_TRUE(doctor->problems().empty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(inDoctor<QLabel>("m_summaryLabel")->text(),
+              QStringLiteral("Nothing in this folder breaks the game's menus."));
+    EXPECT_FALSE(inDoctor<QPushButton>("m_fixButton")->isEnabled());
+
+    // The game now reads every map once: the game's own ones are back.
+    const FolderReading reading = readGameFolder(fsPath(h.gamePath), std::nullopt);
+    std::multiset<std::string> read;
+    for (const auto& [key, block] : reading.blocks)
+        read.insert(key);
+    EXPECT_EQ(read, (std::multiset<std::string>{"LONELY", "MINE", "Q3DM1", "Q3DM2"}));
+    const auto customNames = packNames(packPath(QStringLiteral("zz-custom.pk3")));
+    EXPECT_EQ(std::count(customNames.begin(), customNames.end(), "scripts/arenas.txt"), 0);
+
+    inDoctor<QPushButton>("m_closeButton")->click();
+    EXPECT_FALSE(doctor->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(DoctorWindowTest, APackThatCannotBeWrittenIsShownWithItsReasonAndTheOthersAreMended)
+{
+    buildFolder();
+    const QString custom = packPath(QStringLiteral("zz-custom.pk3"));
+    ASSERT_EQ(chmod(QFile::encodeName(custom).constData(), 0444), 0);
+    const QByteArray before = readFile(custom);
+    start();
+    h.find<QRadioButton>("Option1")->click();
+
+    DoctorWindow* doctor = openDoctor();
+    ASSERT_NE(doctor, nullptr);
+    EXPECT_EQ(doctor->windowTitle(), QStringLiteral("Doktor folderu"));
+    EXPECT_EQ(rows(), (QStringList{"lonely.pk3|lonely|tak", "zz-custom.pk3||tak"}));
+
+    inDoctor<QPushButton>("m_fixButton")->click();
+    ASSERT_EQ(doctor->failedPacks().size(), 1u);
+    EXPECT_EQ(doctor->failedPacks().front().first, "zz-custom.pk3");
+    EXPECT_EQ(readFile(custom), before);
+    // The failure first, in red, with the reason; then what is still wrong.
+    auto* list = inDoctor<QTreeWidget>("m_problemList");
+    ASSERT_GE(list->topLevelItemCount(), 1);
+    EXPECT_TRUE(list->topLevelItem(0)->text(2).contains(QStringLiteral("zz-custom.pk3")));
+    EXPECT_EQ(listed(doctor->problems()), (std::multiset<std::string>{"arenas-file-replaces-game-list zz-custom.pk3 "}));
+    EXPECT_EQ(rows(), (QStringList{"zz-custom.pk3||", "zz-custom.pk3||tak"}));
+    EXPECT_TRUE(inDoctor<QPushButton>("m_fixButton")->isEnabled());
+
+    doctor->close();
+    EXPECT_TRUE(form->isEnabled());
+    chmod(QFile::encodeName(custom).constData(), 0644);
+}
+
+} // namespace
+} // namespace korvelin::ui::testing

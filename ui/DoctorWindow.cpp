@@ -1,0 +1,201 @@
+#include "ui/DoctorWindow.h"
+
+#include "archive/EngineMessages.h"
+#include "archive/FolderFix.h"
+#include "ui/Fonts.h"
+#include "ui/LanguageTexts.h"
+#include "ui/Pictures.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace korvelin::ui {
+
+namespace {
+
+enum Column { PackColumn, MapColumn, ProblemColumn, FixColumn };
+
+const QColor kFailedRed(192, 0, 0);
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name, QRect geometry)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// The progress bar moves while the engine works; the user's input waits.
+void letTheBarMove()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+DoctorWindow::DoctorWindow()
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("DoctorWindow"));
+    build();
+}
+
+void DoctorWindow::build()
+{
+    setFixedSize(px(12000), px(5400));
+    setWindowIcon(pictureIcon(Picture::WindowIcon));
+    setFont(dialogFont());
+
+    m_folderLabel = named(new QLabel(this), "m_folderLabel", rectTw(120, 120, 11760, 255));
+    m_folderLabel->setTextFormat(Qt::PlainText);
+
+    m_problemList = named(new QTreeWidget(this), "m_problemList", rectTw(120, 420, 11760, 3960));
+    m_problemList->setColumnCount(4);
+    m_problemList->setRootIsDecorated(false);
+    m_problemList->setWordWrap(true);
+    m_problemList->setUniformRowHeights(false);
+    m_problemList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_problemList->header()->setStretchLastSection(false);
+    m_problemList->header()->setSectionResizeMode(ProblemColumn, QHeaderView::Stretch);
+    m_problemList->setColumnWidth(PackColumn, px(1800));
+    m_problemList->setColumnWidth(MapColumn, px(1200));
+    m_problemList->setColumnWidth(FixColumn, px(600));
+
+    m_summaryLabel = named(new QLabel(this), "m_summaryLabel", rectTw(120, 4500, 5400, 255));
+    m_summaryLabel->setTextFormat(Qt::PlainText);
+
+    m_progressBar = named(new QProgressBar(this), "m_progressBar", rectTw(120, 4860, 5400, 315));
+    m_progressBar->hide();
+
+    m_fixButton = named(new QPushButton(this), "m_fixButton", rectTw(8700, 4800, 1500, 420));
+    m_fixButton->setIcon(pictureIcon(Picture::Doctor));
+    connect(m_fixButton, &QPushButton::clicked, this, &DoctorWindow::onFixClicked);
+
+    m_closeButton = named(new QPushButton(this), "m_closeButton", rectTw(10380, 4800, 1500, 420));
+    m_closeButton->setIcon(pictureIcon(Picture::Close));
+    connect(m_closeButton, &QPushButton::clicked, this, &DoctorWindow::onCloseClicked);
+
+    showTexts();
+}
+
+void DoctorWindow::open(const std::filesystem::path& folder, Language language)
+{
+    m_folder = folder;
+    m_language = language == Language::English ? Language::English : Language::Polish;
+    m_failed.clear();
+    m_mended = false;
+    m_progressBar->hide();
+    readFolder();
+    showTexts();
+}
+
+void DoctorWindow::setLanguage(Language language)
+{
+    m_language = language == Language::English ? Language::English : Language::Polish;
+    showTexts();
+}
+
+void DoctorWindow::readFolder()
+{
+    m_reading = readGameFolder(m_folder, std::nullopt);
+    m_problems = m_reading.outcome ? diagnoseFolder(m_reading) : std::vector<FolderProblem>{};
+}
+
+void DoctorWindow::showTexts()
+{
+    setWindowTitle(doctorText("DoctorWindow", m_language));
+    m_folderLabel->setText(doctorText("m_folderLabel", m_language).arg(QString::fromStdU16String(m_folder.u16string())));
+    m_fixButton->setText(doctorText("m_fixButton", m_language));
+    m_fixButton->setToolTip(doctorText("m_fixButton", m_language, TextProperty::ToolTip));
+    m_closeButton->setText(doctorText("m_closeButton", m_language));
+    m_problemList->setHeaderLabels({doctorText("Column.Pack", m_language), doctorText("Column.Map", m_language),
+                                    doctorText("Column.Problem", m_language), doctorText("Column.Fix", m_language)});
+    showReport();
+}
+
+void DoctorWindow::showReport()
+{
+    m_problemList->clear();
+    // The packs the last Fix could not mend come first, with the reason.
+    for (const auto& [pack, outcome] : m_failed) {
+        auto* row = new QTreeWidgetItem(m_problemList);
+        row->setText(PackColumn, qs(pack));
+        row->setText(ProblemColumn, qs(saveFailedText(m_language, pack, outcome)));
+        row->setToolTip(ProblemColumn, row->text(ProblemColumn));
+        for (int column = PackColumn; column <= FixColumn; ++column)
+            row->setForeground(column, kFailedRed);
+    }
+
+    std::size_t mendable = 0;
+    for (const FolderProblem& problem : m_problems) {
+        auto* row = new QTreeWidgetItem(m_problemList);
+        row->setText(PackColumn, qs(problem.archive));
+        row->setText(MapColumn, qs(problem.map));
+        row->setText(ProblemColumn, qs(folderProblemText(m_language, problem)));
+        row->setToolTip(ProblemColumn, row->text(ProblemColumn));
+        row->setText(FixColumn, doctorText(problem.fix ? "Mends" : "CannotMend", m_language));
+        mendable += problem.fix ? 1 : 0;
+    }
+
+    if (!m_reading.outcome)
+        m_summaryLabel->setText(doctorText("FolderUnreadable", m_language)
+                                    .arg(qs(problemText(m_language, m_reading.outcome))));
+    else if (m_problems.empty())
+        m_summaryLabel->setText(doctorText("NoProblems", m_language));
+    else
+        m_summaryLabel->setText(doctorText("Summary", m_language).arg(m_problems.size()).arg(mendable));
+    m_fixButton->setEnabled(mendable > 0);
+}
+
+void DoctorWindow::onFixClicked()
+{
+    m_fixButton->setEnabled(false);
+    m_closeButton->setEnabled(false);
+    m_failed.clear();
+
+    const FolderFixPlan plan = planFolderFix(m_reading, defaultLongNameText(m_language));
+    for (const auto& [pack, outcome] : plan.unreadable)
+        m_failed.emplace_back(m_reading.packs[pack].place.fileName, outcome);
+
+    m_progressBar->setRange(0, static_cast<int>(plan.packs.size()));
+    m_progressBar->setValue(0);
+    m_progressBar->show();
+    letTheBarMove();
+    const std::vector<PackFixOutcome> outcomes
+        = applyFolderFix(m_reading, plan, [this](std::size_t done, std::size_t) {
+              m_progressBar->setValue(static_cast<int>(done));
+              letTheBarMove();
+          });
+    m_progressBar->setValue(m_progressBar->maximum());
+    for (const PackFixOutcome& outcome : outcomes) {
+        if (outcome.outcome)
+            m_mended = true;
+        else
+            m_failed.emplace_back(m_reading.packs[outcome.pack].place.fileName, outcome.outcome);
+    }
+
+    // What the folder holds now, as the game would read it.
+    readFolder();
+    m_closeButton->setEnabled(true);
+    showReport();
+}
+
+void DoctorWindow::onCloseClicked()
+{
+    close();
+}
+
+void DoctorWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit closed();
+}
+
+} // namespace korvelin::ui

@@ -1,0 +1,76 @@
+#pragma once
+// The folder doctor's report: what in the folder shown breaks the game's
+// menus, one row per problem with its pack and map, and a Fix button that
+// mends every problem Korvelin can mend, pack by pack, then reads the folder
+// again. A pack that cannot be mended is listed with the reason; the others
+// go on. Separate from the main window, which disables itself while this
+// one is open. The reading and the mending are the engine's (FolderDoctor.h,
+// FolderFix.h); this window only shows them.
+
+#include "archive/FileOutcome.h"
+#include "archive/FolderDoctor.h"
+#include "model/Language.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace korvelin::ui {
+
+class DoctorWindow : public QWidget {
+    Q_OBJECT
+public:
+    DoctorWindow();
+
+    // Reads `folder` and lists what is wrong in `language`; the caller shows
+    // the window afterwards.
+    void open(const std::filesystem::path& folder, Language language);
+    // Texts a language switch sets while the window exists.
+    void setLanguage(Language language);
+
+    void onFixClicked();
+    void onCloseClicked();
+
+    // What the last reading found, and the packs the last Fix could not mend.
+    const std::vector<FolderProblem>& problems() const { return m_problems; }
+    const std::vector<std::pair<std::string, FileOutcome>>& failedPacks() const { return m_failed; }
+    // Whether the last Fix changed at least one pack.
+    bool mendedSomething() const { return m_mended; }
+
+signals:
+    // The window has closed, by its close button or its close box.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void readFolder();
+    void showReport();
+    void showTexts();
+
+    std::filesystem::path m_folder;
+    Language m_language = Language::Polish;
+    FolderReading m_reading;
+    std::vector<FolderProblem> m_problems;
+    std::vector<std::pair<std::string, FileOutcome>> m_failed;
+    bool m_mended = false;
+
+    QLabel* m_folderLabel = nullptr;
+    QTreeWidget* m_problemList = nullptr;
+    QLabel* m_summaryLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QPushButton* m_fixButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+};
+
+} // namespace korvelin::ui
