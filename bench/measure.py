@@ -225,6 +225,19 @@ def check_filter(runner, manifest, work, key="filter"):
     return None
 
 
+def check_doctor(runner, manifest, work, key="filter"):
+    out, problem = runner.cli_output(["doctor", manifest[key]["folder"], "--json"], work)
+    if problem:
+        return problem
+    try:
+        packs = json.loads(out)["packs"]
+    except (ValueError, KeyError, TypeError):
+        return "its output is no JSON object with \"packs\""
+    if packs != manifest[key]["packs"]:
+        warn("doctor read %r packs, not the %d of the folder" % (packs, manifest[key]["packs"]))
+    return None
+
+
 def check_show(runner, manifest, work, bsp_names):
     args = ["show", manifest["show"]["pack"], "--json"] + (["--bsp-names"] if bsp_names else [])
     out, problem = runner.cli_output(args, work)
@@ -396,6 +409,18 @@ def measure(args, manifest, help_text, work, scratch):
             work,
             lambda key=key: check_filter(runner, manifest, work, key),
             [("filter (%d packs) <= 0.3 x Python scan" % packs, 0.3, "x", ratio_to(0))]))
+        # The doctor reads every pack's scripts, bots and level-shot names
+        # across the folder; the same one-process scan is its reference.
+        pairs.append(Pair(
+            "doctor --json, %d packs" % packs,
+            korvelin("doctor --json", "%s doctor %s --json" % (cli, q(folder)),
+                     ["korvelin-cli doctor "]),
+            [Command("python3 zipfile scan", "%s %s %s" % (
+                q(sys.executable), q(os.path.join(BENCH, "reference", "filter_scan.py")),
+                q(folder)))],
+            work,
+            lambda key=key: check_doctor(runner, manifest, work, key),
+            [("doctor (%d packs) <= 0.5 x Python scan" % packs, 0.5, "x", ratio_to(0))]))
 
     show = manifest["show"]["pack"]
     unpacked = os.path.join(work, "unpacked")
