@@ -399,28 +399,20 @@ def measure(args, manifest, help_text, work, scratch):
         print("-- filter --visible: %d packs of 1-3 maps, %d of them visible"
               % (packs, len(manifest[key]["visible"])))
         check_reference_filter(manifest, key)
-        pairs.append(Pair(
-            "filter --visible, %d packs" % packs,
-            korvelin("filter --visible", "%s filter %s --visible" % (cli, q(folder)),
-                     ["korvelin-cli filter "]),
-            [Command("python3 zipfile scan", "%s %s %s" % (
-                q(sys.executable), q(os.path.join(BENCH, "reference", "filter_scan.py")),
-                q(folder)))],
-            work,
-            lambda key=key: check_filter(runner, manifest, work, key),
-            [("filter (%d packs) <= 0.3 x Python scan" % packs, 0.3, "x", ratio_to(0))]))
+        scan = [Command("python3 zipfile scan", "%s %s %s" % (
+            q(sys.executable), q(os.path.join(BENCH, "reference", "filter_scan.py")), q(folder)))]
         # The doctor reads every pack's scripts, bots and level-shot names
         # across the folder; the same one-process scan is its reference.
-        pairs.append(Pair(
-            "doctor --json, %d packs" % packs,
-            korvelin("doctor --json", "%s doctor %s --json" % (cli, q(folder)),
-                     ["korvelin-cli doctor "]),
-            [Command("python3 zipfile scan", "%s %s %s" % (
-                q(sys.executable), q(os.path.join(BENCH, "reference", "filter_scan.py")),
-                q(folder)))],
-            work,
-            lambda key=key: check_doctor(runner, manifest, work, key),
-            [("doctor (%d packs) <= 0.5 x Python scan" % packs, 0.5, "x", ratio_to(0))]))
+        for command, check, goal in (
+                ("filter --visible", lambda key=key: check_filter(runner, manifest, work, key),
+                 ("filter (%d packs) <= 0.3 x Python scan" % packs, 0.3)),
+                ("doctor --json", lambda key=key: check_doctor(runner, manifest, work, key),
+                 ("doctor (%d packs) <= 0.5 x Python scan" % packs, 0.5))):
+            pairs.append(Pair(
+                "%s, %d packs" % (command, packs),
+                korvelin(command, "%s %s %s %s" % (cli, command.split()[0], q(folder), command.split()[1]),
+                         ["korvelin-cli %s " % command.split()[0]]),
+                scan, work, check, [(goal[0], goal[1], "x", ratio_to(0))]))
 
     show = manifest["show"]["pack"]
     unpacked = os.path.join(work, "unpacked")
