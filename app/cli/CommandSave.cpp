@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
+#include "model/ScriptText.h"
 
 #include <iostream>
 #include <system_error>
@@ -107,6 +108,13 @@ int runSave(const Arguments& args, Language language)
     if (!loaded)
         return kExitFailed;
 
+    // The no-name text is written with plain letters, as the window writes
+    // it: the game's 8-bit font has no Polish ones.
+    const std::string noName = defaultLongNameText(language);
+    for (std::size_t i = 0; i < table.mapCount(); ++i) {
+        if (table.row(i).longName == noName)
+            table.row(i).longName = withPlainPolishLetters(noName);
+    }
     SaveOptions saveOptions;
     saveOptions.stopOnCopyError = true;
     for (const MapEdits& edits : groups) {

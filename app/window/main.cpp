@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     setenv("TZ", ":/etc/localtime", 0);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvelin"));
+    // Wayland matches a window to its desktop entry by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.korvelin"));
 
     using namespace korvelin;
     ui::QtDialogs dialogs;
