@@ -3,6 +3,7 @@
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
 #include "archive/PackScriptSet.h"
+#include "archive/PackScripts.h"
 #include "archive/ReplacementPicture.h"
 #include "archive/ScriptEntries.h"
 #include "model/ArenaScript.h"
@@ -73,24 +74,18 @@ public:
     explicit NewScriptNames(const ZipArchive& zip)
     {
         for (const ZipEntry& entry : zip.entries())
-            m_taken.insert(key(entry.name));
+            m_taken.insert(gameLookupKey(entry.name));
     }
     std::string take(std::string_view mapName)
     {
         std::string name = arenaScriptEntryName(mapName);
-        for (int n = 2; m_taken.contains(key(name)); ++n)
+        for (int n = 2; m_taken.contains(gameLookupKey(name)); ++n)
             name = arenaScriptEntryName(std::string(mapName) + "-" + std::to_string(n));
-        m_taken.insert(key(name));
+        m_taken.insert(gameLookupKey(name));
         return name;
     }
 
 private:
-    static std::string key(std::string_view name)
-    {
-        std::string k = asciiLowerCopy(name);
-        std::replace(k.begin(), k.end(), '\\', '/');
-        return k;
-    }
     std::unordered_set<std::string> m_taken;
 };
 

@@ -23,14 +23,6 @@ constexpr std::uint64_t kLevelShotLimit = 16 * 1024 * 1024;
 
 constexpr std::string_view kScripts = "scripts/";
 
-// The name under which the game finds an entry: lower case, "\" as "/".
-std::string lookupKey(std::string_view name)
-{
-    std::string key = asciiLowerCopy(name);
-    std::replace(key.begin(), key.end(), '\\', '/');
-    return key;
-}
-
 // Whether the game lists the entry among "scripts" files ending in
 // `extension`: at most one folder below "scripts" (FS_ListFilteredFiles).
 bool isListedScript(std::string_view name, std::string_view extension)
@@ -42,7 +34,7 @@ bool isListedScript(std::string_view name, std::string_view extension)
 
 bool isInFolder(const ZipEntry& entry, std::string_view folder)
 {
-    return !entry.isFolder() && lookupKey(entry.folder) == folder;
+    return !entry.isFolder() && gameLookupKey(entry.folder) == folder;
 }
 
 // The "name" values of a bots file's blocks, in upper case.
@@ -90,7 +82,7 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
     std::unordered_map<std::string, const ZipEntry*> levelShots; // lower-case file name
     const ZipEntry* botsFile = nullptr;
     for (const ZipEntry& entry : pack.entries) {
-        const std::string key = lookupKey(entry.name);
+        const std::string key = gameLookupKey(entry.name);
         if (isInFolder(entry, "maps/") && endsWithNoCase(entry.fileName, ".bsp")
             && entry.fileName.size() > 4) {
             const std::string name = entry.fileName.substr(0, entry.fileName.size() - 4);
@@ -260,7 +252,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
             if (script.kind != ScriptKind::Arena)
                 continue;
             const std::string name = script.script.name.substr(kScripts.size());
-            if (!listedNames.insert(lookupKey(name)).second)
+            if (!listedNames.insert(gameLookupKey(name)).second)
                 continue;
             const std::size_t length = name.size() + 1;
             ListedScript listed{p, s, name, false, false};
@@ -310,7 +302,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
     bool botListFull = false;
     for (const PackBots& pack : bots) {
         for (const auto& [name, names] : pack.listed) {
-            if (botListFull || !botFileNames.insert(lookupKey(name)).second)
+            if (botListFull || !botFileNames.insert(gameLookupKey(name)).second)
                 continue;
             if (botListUsed + name.size() + 1 + 1 >= kGameArenaListBytes) {
                 botListFull = true;
@@ -431,7 +423,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
     std::unordered_set<std::string> folderEntries;
     for (const DoctorPack& pack : packs) {
         for (const ZipEntry& entry : pack.entries)
-            folderEntries.insert(lookupKey(entry.name));
+            folderEntries.insert(gameLookupKey(entry.name));
     }
     std::unordered_map<std::string, std::size_t> mapOwner; // upper-case name -> first pack
     for (std::size_t p = 0; p < packs.size(); ++p) {

@@ -1,5 +1,6 @@
 #include "archive/FolderFix.h"
 
+#include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/ZipArchive.h"
 #include "model/ArenaScript.h"
@@ -19,13 +20,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kKeptArenasFile = "korvelin/arenas";
-
-std::string lookupKey(std::string_view name)
-{
-    std::string key = asciiLowerCopy(name);
-    std::replace(key.begin(), key.end(), '\\', '/');
-    return key;
-}
 
 std::string withLineEnd(std::string text)
 {
@@ -102,16 +96,16 @@ public:
     {
         for (const DoctorPack& pack : reading.packs) {
             for (const ZipEntry& entry : pack.entries)
-                m_taken.insert(lookupKey(entry.name));
+                m_taken.insert(gameLookupKey(entry.name));
         }
     }
     std::string take(std::string_view rawMapName)
     {
         const std::string utf8Name = utf8FromLatin1(rawMapName);
         std::string name = arenaScriptEntryName(utf8Name);
-        for (int n = 2; m_taken.contains(lookupKey(name)); ++n)
+        for (int n = 2; m_taken.contains(gameLookupKey(name)); ++n)
             name = arenaScriptEntryName(utf8Name + "-" + std::to_string(n));
-        m_taken.insert(lookupKey(name));
+        m_taken.insert(gameLookupKey(name));
         return name;
     }
 
@@ -275,7 +269,7 @@ FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defau
         const DoctorPack& pack = packs[fix.pack];
         std::unordered_set<std::string> entries;
         for (const ZipEntry& entry : pack.entries)
-            entries.insert(lookupKey(entry.name));
+            entries.insert(gameLookupKey(entry.name));
 
         std::optional<std::string> ownScript;     // the one listed script new blocks may join
         std::optional<std::string> ownScriptText;
@@ -293,7 +287,7 @@ FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defau
                 }
                 if (!allMoved) {
                     std::string kept = std::string(kKeptArenasFile) + ".txt";
-                    for (int n = 2; entries.contains(lookupKey(kept)); ++n)
+                    for (int n = 2; entries.contains(gameLookupKey(kept)); ++n)
                         kept = std::string(kKeptArenasFile) + "-" + std::to_string(n) + ".txt";
                     change.changes.push_back({kept, *script.bytes});
                 }

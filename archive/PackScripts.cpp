@@ -10,15 +10,6 @@ namespace korvelin {
 
 namespace {
 
-// The key under which the game finds a file in a pack.
-std::string lookupKey(std::string_view name)
-{
-    std::string key = asciiLowerCopy(name);
-    std::replace(key.begin(), key.end(), '\\', '/');
-    std::replace(key.begin(), key.end(), ':', '/');
-    return key;
-}
-
 // Whether the game lists the entry as a script: under "scripts/" (no case),
 // at most one folder deeper, counted by "/" only, name ending ".arena".
 bool isListedArena(std::string_view name)
@@ -37,7 +28,7 @@ PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries)
     // The entry the game opens for each name: the last one of that name.
     std::unordered_map<std::string, std::uint64_t> opened;
     for (const ZipEntry& entry : entries)
-        opened[lookupKey(entry.name)] = entry.index;
+        opened[gameLookupKey(entry.name)] = entry.index;
     const auto entryAt = [&](std::uint64_t index) -> const ZipEntry* {
         return index < entries.size() && entries[index].index == index ? &entries[index] : nullptr;
     };
@@ -50,7 +41,7 @@ PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries)
     std::unordered_set<std::string> listed;
     for (const ZipEntry& entry : entries) {
         if (isListedArena(entry.name)) {
-            const std::string key = lookupKey(entry.name);
+            const std::string key = gameLookupKey(entry.name);
             if (!listed.insert(key).second)
                 continue;
             const ZipEntry* target = entryAt(opened.at(key));
@@ -61,6 +52,14 @@ PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries)
         }
     }
     return list;
+}
+
+std::string gameLookupKey(std::string_view entryName)
+{
+    std::string key = asciiLowerCopy(entryName);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    std::replace(key.begin(), key.end(), ':', '/');
+    return key;
 }
 
 std::string hiddenEntryName(std::string_view mapName)
