@@ -41,7 +41,7 @@ private:
     LoadedArchive& m_loaded;
     PackScriptSet m_scripts;
     std::vector<MapPlacement> m_places;             // per map
-    std::vector<std::optional<std::size_t>> m_shot; // per map: index into List5
+    std::vector<std::optional<std::size_t>> m_shot; // per map: index into levelShotEntries
 };
 
 std::size_t lineOf(std::string_view bytes, std::size_t offset)
@@ -53,7 +53,7 @@ void Loader::describe(bool pairPictures)
 {
     EntryClassifier classifier;
     for (const ZipEntry& entry : m_zip.entries())
-        classifier.VFunzip1_FileInfo(entry.fileName, entry.folder, entry.index);
+        classifier.addEntry(entry.fileName, entry.folder, entry.index);
     m_loaded.lists = classifier.lists();
     const EntryLists& lists = m_loaded.lists;
     m_loaded.fingerprint = m_zip.fingerprint();
@@ -64,7 +64,7 @@ void Loader::describe(bool pairPictures)
     m_scripts = PackScriptSet::read(m_zip);
     const auto arenas = m_scripts.arenasFile();
     m_loaded.arenasFile = arenas ? m_scripts.scripts[*arenas].script.name : std::string();
-    m_loaded.Label15 = arenas.has_value();
+    m_loaded.hasArenasFile = arenas.has_value();
     for (const ReadScript& script : m_scripts.scripts) {
         if (!script.problem)
             notice(script.script.name, script.problem);
@@ -72,29 +72,29 @@ void Loader::describe(bool pairPictures)
             m_loaded.scriptReports.push_back({script.script.name, script.tooLarge, script.file.stopsAt});
     }
 
-    if (lists.Combo1.empty()) {
+    if (lists.mapNames.empty()) {
         m_loaded.status = LoadStatus::NoMaps;
         return;
     }
     m_loaded.status = LoadStatus::Loaded;
 
-    // Level shots by bare name, the first in List5's order winning.
+    // Level shots by bare name, the first in levelShotEntries' order winning.
     std::unordered_map<std::string, std::size_t> shots;
     if (pairPictures) {
-        for (std::size_t p = 0; p < lists.List5.size(); ++p) {
+        for (std::size_t p = 0; p < lists.levelShotEntries.size(); ++p) {
             const std::string bare =
-                asciiUpperCopy(bareNameOfFileName(splitEntryName(lists.List5[p]).fileName));
+                asciiUpperCopy(bareNameOfFileName(splitEntryName(lists.levelShotEntries[p]).fileName));
             shots.try_emplace(bare, p);
         }
     }
 
-    m_places.assign(lists.Combo1.size(), MapPlacement{});
-    m_shot.assign(lists.Combo1.size(), std::nullopt);
+    m_places.assign(lists.mapNames.size(), MapPlacement{});
+    m_shot.assign(lists.mapNames.size(), std::nullopt);
     bool allVisible = true;
-    for (std::size_t i = 0; i < lists.Combo1.size(); ++i) {
+    for (std::size_t i = 0; i < lists.mapNames.size(); ++i) {
         LoadedMap map;
-        map.entry = lists.List6[i];
-        map.name = lists.Combo1[i];
+        map.entry = lists.mapEntries[i];
+        map.name = lists.mapNames[i];
         const MapPlacement place = m_scripts.place(latin1FromUtf8(map.name));
         m_places[i] = place;
         if (place.details) {
@@ -113,7 +113,7 @@ void Loader::describe(bool pairPictures)
             const std::string bare =
                 asciiUpperCopy(mapNameOfFileName(splitEntryName(map.entry).fileName));
             if (const auto shot = shots.find(bare); shot != shots.end()) {
-                map.pictureEntry = lists.List5[shot->second];
+                map.pictureEntry = lists.levelShotEntries[shot->second];
                 m_shot[i] = shot->second;
             }
         }
@@ -136,7 +136,7 @@ void Loader::readDetails(MapTable& table, const std::string& defaultLongName)
 
 void Loader::unpackPictures(const WorkFolder& work)
 {
-    std::unordered_map<std::size_t, std::string> unpacked; // List5 position -> picture path
+    std::unordered_map<std::size_t, std::string> unpacked; // levelShotEntries position -> picture path
     for (std::size_t i = 0; i < m_loaded.maps.size(); ++i) {
         LoadedMap& map = m_loaded.maps[i];
         if (!m_shot[i])
@@ -176,7 +176,7 @@ std::string inMapNameOf(const ZipArchive& zip, const ZipEntry& entry)
     const ByteReader read = [&](char* buffer, std::size_t capacity) {
         return stream.read(buffer, capacity);
     };
-    return BspMapName(read, entry.size);
+    return bspMapName(read, entry.size);
 }
 
 } // namespace
@@ -197,14 +197,14 @@ LoadedArchive loadArchive(const std::filesystem::path& archive, const LoadOption
 {
     LoadedArchive loaded;
     loaded.path = archive;
-    table.CzyscTablice();
+    table.clearCells();
     table.setMapCount(0);
     const bool unpack = !options.filterPass && workFolder != nullptr;
     if (unpack) {
         // What cannot be deleted is overwritten or left unused.
-        (void)workFolder->KasujLevelShots();
-        (void)workFolder->KasujScripts();
-        (void)workFolder->KasujMaps();
+        (void)workFolder->removeLevelShots();
+        (void)workFolder->removeScripts();
+        (void)workFolder->removeMaps();
     }
 
     ZipArchive zip;
@@ -227,11 +227,11 @@ LoadedArchive loadArchive(const std::filesystem::path& archive, const LoadOption
         table.row(i).picture = loaded.maps[i].picture;
     if (options.inMapNames && !options.filterPass) {
         // Without the in-place read's fingerprint check: this is the file just read.
-        loaded.List9.clear();
+        loaded.inMapNames.clear();
         for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
             std::string name = inMapNameOf(zip, zip.entries().at(loaded.lists.mapIndices[i]));
             table.row(i).bspName = name;
-            loaded.List9.push_back(std::move(name));
+            loaded.inMapNames.push_back(std::move(name));
         }
     }
     return loaded;
@@ -251,7 +251,7 @@ FileOutcome readInMapNames(LoadedArchive& loaded, MapTable& table)
         table.setMapCount(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         table.row(i).bspName = names[i];
-    loaded.List9 = std::move(names);
+    loaded.inMapNames = std::move(names);
     return FileOutcome::success();
 }
 

@@ -38,18 +38,18 @@ enum class LoadStatus {
 };
 
 struct LoadOptions {
-    // The filter's reduced load (FilterPass): reads only the scripts,
+    // The filter's reduced load: reads only the scripts,
     // unpacks nothing, pairs no picture, reads no in-map name.
     bool filterPass = false;
-    // Fill List9 and MapBspName from each map entry (Check1 ticked).
+    // Read each map entry's in-map name (inMapNames and each row's bspName).
     bool inMapNames = false;
-    // The long name a map without details gets (Text2, UTF-8).
+    // The long name a map without details gets (the no-name text, UTF-8).
     std::string defaultLongName;
 };
 
 struct LoadedMap {
-    std::string entry;     // its map entry (List6 item), raw
-    std::string name;      // its name (Combo1 item), UTF-8
+    std::string entry;     // its map entry, raw
+    std::string name;      // its map name, UTF-8
     // The entry whose block gave the details, raw; none when the map got the
     // defaults. The block starts at byte sourceOffset, on line sourceLine.
     std::optional<std::string> source;
@@ -83,12 +83,12 @@ struct LoadedArchive {
     FileOutcome problem; // why the archive is Unreadable
     FileFingerprint fingerprint;
 
-    EntryLists lists;             // List6, Combo1, List4, List7, List5
-    std::vector<std::string> List9; // in-map names (UTF-8) by map index, when read
+    EntryLists lists;
+    std::vector<std::string> inMapNames; // in-map names (UTF-8) by map index, when read
     std::vector<LoadedMap> maps;    // by map index
 
-    bool visible = false; // Image3(0) and Image3(1) shown
-    bool Label15 = false; // the archive holds the game's arenas file, scripts/arenas.txt
+    bool visible = false; // every map shows in the game's menus
+    bool hasArenasFile = false; // the archive holds the game's arenas file, scripts/arenas.txt
     std::string defaultLongName; // what maps without details were given (UTF-8)
 
     // Script entries the game passes over: too large (read whole or not at
@@ -116,10 +116,9 @@ struct LoadedArchive {
 LoadedArchive loadArchive(const std::filesystem::path& archive, const LoadOptions& options,
                           MapTable& table, const WorkFolder* workFolder);
 
-// Reads the in-map names of the loaded archive (List9 and MapBspName of
-// every map) without loading it again, as when Check1 is ticked. Fails,
-// changing nothing, when the archive cannot be read or changed on disk since
-// it was loaded.
+// Reads the in-map names of the loaded archive (inMapNames and each row's
+// bspName) without loading it again. Fails, changing nothing, when the
+// archive cannot be read or changed on disk since it was loaded.
 FileOutcome readInMapNames(LoadedArchive& loaded, MapTable& table);
 
 // Opens the loaded archive again for reading; refused, as ChangedOnDisk,
@@ -128,7 +127,7 @@ FileOutcome reopenAsLoaded(ZipArchive& zip, const LoadedArchive& loaded);
 
 // Lists the archive again after it was changed and fills `loaded` from it:
 // lists, maps (their pictures, sources and details as now written),
-// visibility, fingerprint. The map table, the work folder and List9 are
+// visibility, fingerprint. The map table, the work folder and inMapNames are
 // left as they are.
 FileOutcome describeAgain(LoadedArchive& loaded);
 

@@ -116,7 +116,7 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
     std::unordered_set<std::size_t> stayInArenasFile; // its blocks that do not move, by index
 
     for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
-        const std::string& name = lists.Combo1[i];
+        const std::string& name = lists.mapNames[i];
         const MapRow& row = table.row(i);
         const MapRow& asRead = loaded.maps[i].asRead;
         const MapPlacement place = scripts.place(latin1FromUtf8(name));
@@ -183,10 +183,10 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
                 namesOtherMaps = true; // kept with the whole file below
                 continue;              // the map keeps its block in an .arena entry
             }
-            const auto map = std::find_if(lists.Combo1.begin(), lists.Combo1.end(), [&](const std::string& name) {
+            const auto map = std::find_if(lists.mapNames.begin(), lists.mapNames.end(), [&](const std::string& name) {
                 return block.names(latin1FromUtf8(name));
             });
-            if (map == lists.Combo1.end()) {
+            if (map == lists.mapNames.end()) {
                 namesOtherMaps = true;
                 continue;
             }
@@ -246,7 +246,7 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
         std::filesystem::path source = pathOfText(picture);
         if (source.is_relative())
             source = workFolder.root() / source;
-        const std::string& name = lists.Combo1[i];
+        const std::string& name = lists.mapNames[i];
         const std::string entry = "levelshots/" + latin1FromUtf8(name) + ".jpg";
         const std::filesystem::path copy = workFolder.fileFor("levelshots/", name + ".jpg")
                                                .value_or(workFolder.levelShots()
@@ -256,7 +256,7 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
             continue;
         }
         const std::string bare = asciiUpperCopy(latin1FromUtf8(name));
-        for (const std::string& shot : lists.List5) {
+        for (const std::string& shot : lists.levelShotEntries) {
             if (asciiUpperCopy(bareNameOfFileName(splitEntryName(shot).fileName)) == bare
                 && !sameEntryPath(shot, entry))
                 update.remove(shot);
@@ -288,7 +288,7 @@ HideOutcome hideMap(LoadedArchive& loaded, std::size_t map)
         result.outcome = std::move(opened);
         return result;
     }
-    const std::string rawName = latin1FromUtf8(loaded.lists.Combo1[map]);
+    const std::string rawName = latin1FromUtf8(loaded.lists.mapNames[map]);
     const PackScriptSet scripts = PackScriptSet::read(zip);
     const MapPlacement place = scripts.place(rawName);
     if (!place.details || place.hidden) {
@@ -299,7 +299,7 @@ HideOutcome hideMap(LoadedArchive& loaded, std::size_t map)
     ZipUpdate update(loaded.path, loaded.fingerprint);
     const ReadScript& detailsScript = scripts.scripts[place.details->script];
     const ArenaBlock& detailsBlock = scripts.block(*place.details);
-    update.addBytes(hiddenEntryName(loaded.lists.Combo1[map]),
+    update.addBytes(hiddenEntryName(loaded.lists.mapNames[map]),
                     withLineEnd(std::string(detailsScript.file.bytes.substr(
                         detailsBlock.begin, detailsBlock.end - detailsBlock.begin))));
     for (const ReadScript& script : scripts.scripts) {

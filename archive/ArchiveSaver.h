@@ -1,11 +1,11 @@
 #pragma once
-// Changing the loaded archive in place: Save (Command1) and Set not visible
-// (Command11). Each gathers its changes and writes them in one commit, so
-// the archive is either wholly as it was or wholly changed; a commit that
-// cannot be made (no write permission, a full disk, the archive changed or
-// gone since it was loaded) leaves it as it was and says why. After a
-// commit the loaded state describes the archive as it now is, so the next
-// press acts on the real archive.
+// Changing the loaded archive in place: Save and Set not visible. Each
+// gathers its changes and writes them in one commit, so the archive is
+// either wholly as it was or wholly changed; a commit that cannot be made (no
+// write permission, a full disk, the archive changed or gone since it was
+// loaded) leaves it as it was and says why. After a commit the loaded state
+// describes the archive as it now is, so the next press acts on the real
+// archive.
 
 #include "archive/ArchiveLoader.h"
 #include "archive/FileOutcome.h"

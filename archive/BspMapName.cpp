@@ -155,7 +155,7 @@ private:
 
 } // namespace
 
-std::string BspMapName(const ByteReader& read, std::uint64_t totalSize)
+std::string bspMapName(const ByteReader& read, std::uint64_t totalSize)
 {
     if (!read || totalSize < kHeaderSize)
         return {};
@@ -187,7 +187,7 @@ std::string BspMapName(const ByteReader& read, std::uint64_t totalSize)
     return message ? utf8FromLatin1(*message) : std::string();
 }
 
-std::string BspMapName(std::string_view data)
+std::string bspMapName(std::string_view data)
 {
     std::size_t position = 0;
     const ByteReader read = [&](char* buffer, std::size_t capacity) {
@@ -196,7 +196,7 @@ std::string BspMapName(std::string_view data)
         position += count;
         return count;
     };
-    return BspMapName(read, data.size());
+    return bspMapName(read, data.size());
 }
 
 } // namespace korvelin

@@ -27,10 +27,10 @@ using ByteReader = std::function<std::size_t(char* buffer, std::size_t capacity)
 // lump lies outside the `totalSize` bytes or the stream ends early, when the
 // first entity is malformed or longer than the limit, or when it has no
 // "message" key (keys are matched without regard to case; the first wins).
-std::string BspMapName(const ByteReader& read, std::uint64_t totalSize);
+std::string bspMapName(const ByteReader& read, std::uint64_t totalSize);
 
 // The same over a map held whole in memory.
-std::string BspMapName(std::string_view data);
+std::string bspMapName(std::string_view data);
 
 inline constexpr std::size_t kBspFirstEntityLimit = 1024 * 1024;
 

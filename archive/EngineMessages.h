@@ -12,7 +12,7 @@
 
 namespace korvelin {
 
-// The long name a map without details gets (the window's Text2), which
+// The long name a map without details gets (the no-name text), which
 // follows the interface language: Polish unless English is chosen.
 std::string defaultLongNameText(Language language);
 

@@ -35,25 +35,24 @@ std::string bareNameOfFileName(std::string_view fileName)
     return withoutEnding(fileName);
 }
 
-void EntryClassifier::VFunzip1_FileInfo(std::string_view Filename, std::string_view Path,
-                                        std::uint64_t index)
+void EntryClassifier::addEntry(std::string_view fileName, std::string_view folder, std::uint64_t index)
 {
-    if (Filename.empty())
+    if (fileName.empty())
         return; // a folder entry
-    const std::string N = asciiUpperCopy(Filename);
-    std::string path(Path);
-    path.append(Filename);
+    const std::string upperName = asciiUpperCopy(fileName);
+    std::string path(folder);
+    path.append(fileName);
 
-    if (folderIs(Path, "MAPS/") && N.ends_with("BSP")) {
-        std::string name = mapNameOfFileName(Filename);
+    if (folderIs(folder, "MAPS/") && upperName.ends_with("BSP")) {
+        std::string name = mapNameOfFileName(fileName);
         if (!trimSpaces(name).empty())
             m_maps.push_back({path, std::move(name), index});
     }
-    if (folderIs(Path, "SCRIPTS/") && N.ends_with("ARENA"))
+    if (folderIs(folder, "SCRIPTS/") && upperName.ends_with("ARENA"))
         m_scripts.push_back({path, index});
-    if (folderIs(Path, "SCRIPTS/") && N.starts_with("ARENA"))
+    if (folderIs(folder, "SCRIPTS/") && upperName.starts_with("ARENA"))
         m_arenas.push_back({path, index});
-    if (folderIs(Path, "LEVELSHOTS/"))
+    if (folderIs(folder, "LEVELSHOTS/"))
         m_levelShots.push_back({path, index});
 }
 
@@ -68,8 +67,8 @@ EntryLists EntryClassifier::lists() const
         return compareNoCase(a.path, b.path) < 0;
     });
     for (const MapItem& map : maps) {
-        lists.List6.push_back(map.path);
-        lists.Combo1.push_back(utf8FromLatin1(map.name));
+        lists.mapEntries.push_back(map.path);
+        lists.mapNames.push_back(utf8FromLatin1(map.name));
         lists.mapIndices.push_back(map.index);
     }
 
@@ -80,15 +79,15 @@ EntryLists EntryClassifier::lists() const
         return items;
     };
     for (const Item& item : sortedNoCase(m_scripts)) {
-        lists.List4.push_back(item.path);
+        lists.scriptEntries.push_back(item.path);
         lists.scriptIndices.push_back(item.index);
     }
     for (const Item& item : m_arenas) {
-        lists.List7.push_back(item.path);
+        lists.arenasFileEntries.push_back(item.path);
         lists.arenasIndices.push_back(item.index);
     }
     for (const Item& item : sortedNoCase(m_levelShots)) {
-        lists.List5.push_back(item.path);
+        lists.levelShotEntries.push_back(item.path);
         lists.levelShotIndices.push_back(item.index);
     }
     return lists;

@@ -11,20 +11,20 @@
 
 namespace korvelin {
 
-// The hidden lists that one archive's entries fill. Entry paths are raw
+// The lists of entries that matter in one archive. Entry paths are raw
 // bytes, exactly as the archive holds them (show them through
 // utf8FromLatin1); map names are UTF-8.
 struct EntryLists {
     // Map entries and their map names, in one order (by map name without
     // regard to case, then by entry path), so item i of both is the same map.
-    std::vector<std::string> List6;
-    std::vector<std::string> Combo1;
-    std::vector<std::string> List4; // script entries ("…arena"), sorted without regard to case
-    std::vector<std::string> List7; // arenas entries ("arena…"), in the archive's order
-    std::vector<std::string> List5; // level-shot entries, sorted without regard to case
+    std::vector<std::string> mapEntries;
+    std::vector<std::string> mapNames;
+    std::vector<std::string> scriptEntries;     // "…arena", sorted without regard to case
+    std::vector<std::string> arenasFileEntries; // "arena…", in the archive's order
+    std::vector<std::string> levelShotEntries;  // sorted without regard to case
 
-    // Position of each list item in the archive's directory, parallel to
-    // List6, List4, List7 and List5 (so a duplicated name is still told apart).
+    // Position of each list item in the archive's directory, parallel to the
+    // entry lists above (so a duplicated name is still told apart).
     std::vector<std::uint64_t> mapIndices;
     std::vector<std::uint64_t> scriptIndices;
     std::vector<std::uint64_t> arenasIndices;
@@ -41,17 +41,17 @@ std::string bareNameOfFileName(std::string_view fileName);
 
 class EntryClassifier {
 public:
-    // One entry as the zip reader reports it: `Path`, its folder as the
-    // archive spells it ("maps/", "Maps\", "" at the top, "maps/sub/" deeper),
-    // `Filename` the rest (empty for a folder entry), `index` its position in
+    // One entry as the zip reader reports it: `folder` as the archive spells
+    // it ("maps/", "Maps\", "" at the top, "maps/sub/" deeper), `fileName`
+    // the rest (empty for a folder entry), `index` its position in
     // the archive. Four independent tests, so one entry can land in two lists:
-    //   MAPS/ and a name ending in BSP        -> a map (List6, Combo1)
-    //   SCRIPTS/ and a name ending in ARENA   -> a script (List4)
-    //   SCRIPTS/ and a name beginning ARENA   -> an arenas file (List7)
-    //   LEVELSHOTS/ and any name              -> a level shot (List5)
+    //   MAPS/ and a name ending in BSP        -> a map (mapEntries, mapNames)
+    //   SCRIPTS/ and a name ending in ARENA   -> a script (scriptEntries)
+    //   SCRIPTS/ and a name beginning ARENA   -> an arenas file (arenasFileEntries)
+    //   LEVELSHOTS/ and any name              -> a level shot (levelShotEntries)
     // A map whose name is empty or only spaces ("maps/.bsp") is no map: the
     // game cannot start it and its script would have no name.
-    void VFunzip1_FileInfo(std::string_view Filename, std::string_view Path, std::uint64_t index);
+    void addEntry(std::string_view fileName, std::string_view folder, std::uint64_t index);
 
     // The lists in their orders.
     EntryLists lists() const;

@@ -50,7 +50,7 @@ struct FolderFixPlan {
 };
 
 // The plan for a folder as read. `defaultLongName` is the long name a new
-// block gets (the window's Text2 in the chosen language).
+// block gets (the no-name text in the chosen language).
 FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defaultLongName);
 
 struct PackFixOutcome {

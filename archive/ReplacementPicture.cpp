@@ -40,7 +40,7 @@ FileOutcome prepareReplacementPicture(const std::filesystem::path& picture,
         return FileOutcome::failure(FileProblem::Missing,
                                     "no picture file " + picture.filename().string());
     // The copy is what gets checked, so what goes in is what was checked.
-    if (FileOutcome copied = CopyFile(picture, destination); !copied)
+    if (FileOutcome copied = copyFile(picture, destination); !copied)
         return copied;
     if (checkGameJpegFile(destination))
         return FileOutcome::success();

@@ -23,7 +23,7 @@ bool filterKeeps(const LoadedArchive& filterPassLoad, VisibilityChoice choice);
 
 struct KeptArchive {
     std::string name;          // the archive's file name, as archiveListNames gives it
-    std::string firstLongName; // the long name of its first map (Text3), UTF-8
+    std::string firstLongName; // the long name of its first map, UTF-8
 };
 
 // The walk over a whole folder: the archives of archiveListNames(folder)

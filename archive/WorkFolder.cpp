@@ -210,22 +210,22 @@ std::optional<std::filesystem::path> WorkFolder::fileFor(std::string_view archiv
     return *folder / pathFromBytes(fileName);
 }
 
-FileOutcome WorkFolder::KasujLevelShots() const
+FileOutcome WorkFolder::removeLevelShots() const
 {
     return emptyFolder(levelShots());
 }
 
-FileOutcome WorkFolder::KasujScripts() const
+FileOutcome WorkFolder::removeScripts() const
 {
     return emptyFolder(scripts());
 }
 
-FileOutcome WorkFolder::KasujMaps() const
+FileOutcome WorkFolder::removeMaps() const
 {
     return emptyFolder(maps());
 }
 
-bool FileExists(const std::filesystem::path& path)
+bool fileExists(const std::filesystem::path& path)
 {
     const std::string name = path.filename().string();
     if (name.empty() || name.front() == '.')
@@ -234,7 +234,7 @@ bool FileExists(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, error) && !error;
 }
 
-FileOutcome CopyFile(const std::filesystem::path& src, const std::filesystem::path& dst)
+FileOutcome copyFile(const std::filesystem::path& src, const std::filesystem::path& dst)
 {
     const int input = open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (input < 0)

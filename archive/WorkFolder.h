@@ -57,9 +57,9 @@ public:
     // Each deletes the ordinary files of one subfolder; folders in it are left
     // alone and an empty subfolder is no error. A file that cannot be deleted
     // does not stop the others; the first one is reported.
-    FileOutcome KasujLevelShots() const;
-    FileOutcome KasujScripts() const;
-    FileOutcome KasujMaps() const;
+    FileOutcome removeLevelShots() const;
+    FileOutcome removeScripts() const;
+    FileOutcome removeMaps() const;
 
 private:
     void make(const std::filesystem::path& parent);
@@ -73,10 +73,10 @@ private:
 
 // True only for an existing ordinary file whose name does not start with "."
 // (a hidden file); false for a folder, a missing path and on any error.
-bool FileExists(const std::filesystem::path& path);
+bool fileExists(const std::filesystem::path& path);
 
 // Copies `src` to `dst` byte for byte, replacing any file there. On failure
 // `dst` is left as it was before (no partial copy) and the reason is given.
-FileOutcome CopyFile(const std::filesystem::path& src, const std::filesystem::path& dst);
+FileOutcome copyFile(const std::filesystem::path& src, const std::filesystem::path& dst);
 
 } // namespace korvelin

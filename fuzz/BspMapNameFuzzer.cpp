@@ -52,11 +52,11 @@ struct UnevenReader {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string fromMemory = BspMapName(bytes);
+    const std::string fromMemory = bspMapName(bytes);
 
     UnevenReader reader(bytes);
     const std::string fromStream
-        = BspMapName([&](char* buffer, std::size_t capacity) { return reader.read(buffer, capacity); },
+        = bspMapName([&](char* buffer, std::size_t capacity) { return reader.read(buffer, capacity); },
                      size);
     require(fromStream == fromMemory, "the stream and the memory forms disagree");
     require(reader.position <= size, "the stream was read past its size");
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // size announced.
     const std::size_t announced = size / 2;
     UnevenReader longer(bytes);
-    (void)BspMapName([&](char* buffer, std::size_t capacity) { return longer.read(buffer, capacity); },
+    (void)bspMapName([&](char* buffer, std::size_t capacity) { return longer.read(buffer, capacity); },
                      announced);
     require(longer.position <= announced, "the stream was read past the size announced");
 

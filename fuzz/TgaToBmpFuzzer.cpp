@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto twin = scratch().path() / "shot.bmp";
 
     const TgaConversion conversion = convertTgaToBmp(input.string());
-    require(TgaToBmp(input.string()) == conversion.result, "the two forms of the call disagree");
+    require(tgaToBmp(input.string()) == conversion.result, "the two forms of the call disagree");
 
     if (!conversion.error.empty()) {
         require(conversion.result.empty(), "a failed conversion names a result");

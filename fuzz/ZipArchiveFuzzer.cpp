@@ -63,7 +63,7 @@ std::size_t filesUnder(const fs::path& folder)
 
 void emptyWorkFolder()
 {
-    require(work().KasujLevelShots() && work().KasujScripts() && work().KasujMaps(),
+    require(work().removeLevelShots() && work().removeScripts() && work().removeMaps(),
             "the work folder could not be emptied");
 }
 
@@ -181,13 +181,13 @@ EntryLists checkClassification(const std::vector<ZipEntry>& entries)
 {
     EntryClassifier classifier;
     for (const ZipEntry& entry : entries)
-        classifier.VFunzip1_FileInfo(entry.fileName, entry.folder, entry.index);
+        classifier.addEntry(entry.fileName, entry.folder, entry.index);
     EntryLists lists = classifier.lists();
 
-    require(lists.List6.size() == lists.Combo1.size() && lists.List6.size() == lists.mapIndices.size()
-                && lists.List4.size() == lists.scriptIndices.size()
-                && lists.List7.size() == lists.arenasIndices.size()
-                && lists.List5.size() == lists.levelShotIndices.size(),
+    require(lists.mapEntries.size() == lists.mapNames.size() && lists.mapEntries.size() == lists.mapIndices.size()
+                && lists.scriptEntries.size() == lists.scriptIndices.size()
+                && lists.arenasFileEntries.size() == lists.arenasIndices.size()
+                && lists.levelShotEntries.size() == lists.levelShotIndices.size(),
             "the lists and their indices are not parallel");
     const auto itemIs = [&](const std::string& item, std::uint64_t index, const char* folder) {
         require(index < entries.size() && entries[index].name == item,
@@ -195,24 +195,24 @@ EntryLists checkClassification(const std::vector<ZipEntry>& entries)
         require(asciiUpperCopy(entryPathKey(entries[index].folder)) == folder,
                 "a list item is not directly in its folder");
     };
-    for (std::size_t i = 0; i < lists.List6.size(); ++i) {
-        itemIs(lists.List6[i], lists.mapIndices[i], "MAPS/");
-        require(!trimSpaces(lists.Combo1[i]).empty(), "a map has no name");
+    for (std::size_t i = 0; i < lists.mapEntries.size(); ++i) {
+        itemIs(lists.mapEntries[i], lists.mapIndices[i], "MAPS/");
+        require(!trimSpaces(lists.mapNames[i]).empty(), "a map has no name");
         require(endsWithNoCase(entries[lists.mapIndices[i]].fileName, "bsp"), "a map is no .bsp");
         if (i > 0)
-            require(compareNoCase(lists.Combo1[i - 1], lists.Combo1[i]) <= 0, "the maps are not sorted");
+            require(compareNoCase(lists.mapNames[i - 1], lists.mapNames[i]) <= 0, "the maps are not sorted");
     }
-    for (std::size_t i = 0; i < lists.List4.size(); ++i) {
-        itemIs(lists.List4[i], lists.scriptIndices[i], "SCRIPTS/");
+    for (std::size_t i = 0; i < lists.scriptEntries.size(); ++i) {
+        itemIs(lists.scriptEntries[i], lists.scriptIndices[i], "SCRIPTS/");
         if (i > 0)
-            require(compareNoCase(lists.List4[i - 1], lists.List4[i]) <= 0, "the scripts are not sorted");
+            require(compareNoCase(lists.scriptEntries[i - 1], lists.scriptEntries[i]) <= 0, "the scripts are not sorted");
     }
-    for (std::size_t i = 0; i < lists.List7.size(); ++i)
-        itemIs(lists.List7[i], lists.arenasIndices[i], "SCRIPTS/");
-    for (std::size_t i = 0; i < lists.List5.size(); ++i) {
-        itemIs(lists.List5[i], lists.levelShotIndices[i], "LEVELSHOTS/");
+    for (std::size_t i = 0; i < lists.arenasFileEntries.size(); ++i)
+        itemIs(lists.arenasFileEntries[i], lists.arenasIndices[i], "SCRIPTS/");
+    for (std::size_t i = 0; i < lists.levelShotEntries.size(); ++i) {
+        itemIs(lists.levelShotEntries[i], lists.levelShotIndices[i], "LEVELSHOTS/");
         if (i > 0)
-            require(compareNoCase(lists.List5[i - 1], lists.List5[i]) <= 0,
+            require(compareNoCase(lists.levelShotEntries[i - 1], lists.levelShotEntries[i]) <= 0,
                     "the level shots are not sorted");
     }
     return lists;
@@ -235,22 +235,22 @@ void checkLoad(const fs::path& input, bool opened, const EntryLists* lists)
         return;
     }
     require(loaded.status != LoadStatus::Unreadable, "an archive that opens was not loaded");
-    require(loaded.lists.List6 == lists->List6 && loaded.lists.List4 == lists->List4
-                && loaded.lists.List7 == lists->List7 && loaded.lists.List5 == lists->List5,
+    require(loaded.lists.mapEntries == lists->mapEntries && loaded.lists.scriptEntries == lists->scriptEntries
+                && loaded.lists.arenasFileEntries == lists->arenasFileEntries && loaded.lists.levelShotEntries == lists->levelShotEntries,
             "the load sorted the entries otherwise than the classification");
-    require((loaded.status == LoadStatus::NoMaps) == lists->List6.empty(),
+    require((loaded.status == LoadStatus::NoMaps) == lists->mapEntries.empty(),
             "the load's status does not follow its maps");
-    require(loaded.maps.size() == lists->List6.size() && table.mapCount() == loaded.maps.size()
-                && loaded.List9.size() == loaded.maps.size(),
+    require(loaded.maps.size() == lists->mapEntries.size() && table.mapCount() == loaded.maps.size()
+                && loaded.inMapNames.size() == loaded.maps.size(),
             "the load does not describe every map once");
     bool allVisible = true;
     for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
         const LoadedMap& map = loaded.maps[i];
         const MapRow& row = table.row(i);
         allVisible = allVisible && map.visible;
-        require(map.entry == lists->List6[i] && map.name == lists->Combo1[i],
+        require(map.entry == lists->mapEntries[i] && map.name == lists->mapNames[i],
                 "a loaded map is not its list item");
-        require(row.bspName == loaded.List9[i], "the in-map name is not in the table");
+        require(row.bspName == loaded.inMapNames[i], "the in-map name is not in the table");
         if (!map.source)
             require(row.longName == options.defaultLongName, "a map without details got no defaults");
         if (!map.picture.empty()) {

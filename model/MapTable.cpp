@@ -59,7 +59,7 @@ void MapTable::setMapCount(std::size_t count)
     m_rows.resize(count);
 }
 
-void MapTable::CzyscTablice()
+void MapTable::clearCells()
 {
     for (auto& row : m_rows)
         row = MapRow{};

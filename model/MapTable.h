@@ -17,7 +17,7 @@ struct MapRow {
     std::string longName;  // MapLongName (UTF-8)
     std::string fragLimit; // MapFragLimit, as text
     std::string picture;   // MapPicture: "", a level-shot entry path, or a full path chosen from disk
-    std::string bspName;   // MapBspName
+    std::string bspName;   // the name inside the map's file, when read
     std::array<std::string, kBotSlotCount> bots;   // MapBots: slot k non-empty = roster bot k chosen
     std::array<std::string, kTypeSlotCount> types; // MapTypes: slot k non-empty = game type k chosen
 
@@ -48,7 +48,7 @@ public:
 
     // Empties every cell of every row, long name and frag limit included, so
     // nothing of one archive survives into the next.
-    void CzyscTablice();
+    void clearCells();
 
     // The details of a map the archive has no script for: long name
     // `defaultLongName` (the window's no-name text), frag limit "20", bot

@@ -342,7 +342,7 @@ TgaConversion convertTgaToBmp(const std::string& path)
     return {twin, std::string()};
 }
 
-std::string TgaToBmp(const std::string& path)
+std::string tgaToBmp(const std::string& path)
 {
     return convertTgaToBmp(path).result;
 }

@@ -38,7 +38,7 @@ struct TgaConversion {
 TgaConversion convertTgaToBmp(const std::string& path);
 
 // The result of convertTgaToBmp alone.
-std::string TgaToBmp(const std::string& path);
+std::string tgaToBmp(const std::string& path);
 
 // The BMP twin's path for a TGA path: its last three characters (UTF-8 code
 // points) replaced by "bmp". Empty when the path has fewer than three

@@ -5,6 +5,7 @@
 // names (Image3(0) is "Image3_0"); handlers bear the control's and the
 // event's name.
 
+#include "archive/EntryClassification.h"
 #include "archive/ProgramFolder.h"
 #include "launch/GameExecutable.h"
 #include "model/Language.h"
@@ -68,17 +69,6 @@ struct Form1Options {
 };
 
 enum class StartupOutcome { ShowWindow, EndProgram };
-
-// The loaded archive's entry lists. They are never shown.
-struct EntryLists {
-    std::vector<std::string> List4; // script entries, sorted
-    std::vector<std::string> List5; // level-shot entries, sorted
-    std::vector<std::string> List6; // map entries, sorted; item i is map i
-    std::vector<std::string> List7; // arenas-file entries, in the archive's order
-    std::vector<std::string> List9; // in-map names, by map index
-
-    void clear();
-};
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -153,8 +143,10 @@ public:
     // --- Window-wide data ---
     MapTable& mapTable() { return m_mapTable; }
     const MapTable& mapTable() const { return m_mapTable; }
+    // The loaded archive's entry lists and in-map names; never shown.
     EntryLists& entryLists() { return m_lists; }
     const EntryLists& entryLists() const { return m_lists; }
+    const std::vector<std::string>& inMapNames() const { return m_inMapNames; }
     // The long name given to a map without a script (the hidden Text2).
     const QString& noNameText() const { return Text2; }
     bool filterPass() const { return FilterPass; }
@@ -219,8 +211,8 @@ private:
 
     // Archive (Form1Archive.cpp)
     std::filesystem::path selectedArchivePath() const;
-    // The hidden lists mirror what the engine read.
-    void mirrorEntryLists();
+    // The entry lists and in-map names take what the engine read.
+    void keepEntryLists();
     // After a load that found no map or could not read the archive.
     void endLoadWithoutMaps();
     // Image3(0) and Image3(1) follow whether the loaded archive counts as visible.
@@ -295,6 +287,7 @@ private:
 
     MapTable m_mapTable;
     EntryLists m_lists;
+    std::vector<std::string> m_inMapNames;
     QString Text2;            // long name of a map without a script
     QPixmap Picture1;         // the default picture
     QPixmap Picture2;         // the picture put back after a picture choice

@@ -93,16 +93,10 @@ std::filesystem::path Form1::selectedArchivePath() const
     return fsPath(QDir(Dir1->path()).filePath(name));
 }
 
-void Form1::mirrorEntryLists()
+void Form1::keepEntryLists()
 {
-    m_lists.clear();
-    if (m_loaded == nullptr)
-        return;
-    m_lists.List4 = m_loaded->lists.List4;
-    m_lists.List5 = m_loaded->lists.List5;
-    m_lists.List6 = m_loaded->lists.List6;
-    m_lists.List7 = m_loaded->lists.List7;
-    m_lists.List9 = m_loaded->List9;
+    m_lists = m_loaded != nullptr ? m_loaded->lists : EntryLists{};
+    m_inMapNames = m_loaded != nullptr ? m_loaded->inMapNames : std::vector<std::string>{};
 }
 
 void Form1::showVisibilityMarks(bool shown)
@@ -139,7 +133,7 @@ void Form1::loadSelectedArchive()
     CzyscTryb();
     CzyscBoty();
     CzyscListy();
-    m_mapTable.CzyscTablice();
+    m_mapTable.clearCells();
     // 6. The one point of a load at which the window handles its events.
     QCoreApplication::processEvents();
     // 8.
@@ -157,24 +151,24 @@ void Form1::loadSelectedArchive()
     options.defaultLongName = Text2.toStdString();
     m_loaded = std::make_unique<LoadedArchive>(
         loadArchive(selectedArchivePath(), options, m_mapTable, FilterPass ? nullptr : workFolder()));
-    mirrorEntryLists();
+    keepEntryLists();
 
     // 11.
     if (m_loaded->status != LoadStatus::Loaded) {
         endLoadWithoutMaps();
         return;
     }
-    for (const std::string& name : m_loaded->lists.Combo1)
+    for (const std::string& name : m_loaded->lists.mapNames)
         Combo1->addItem(QString::fromStdString(name));
     // 17. The marks show when every map counts as visible.
     showVisibilityMarks(m_loaded->visible);
     if (!FilterPass) {
         // The notice of an arenas entry.
-        Label15->setVisible(m_loaded->Label15);
+        Label15->setVisible(m_loaded->hasArenasFile);
         // 18.
         PokazObraz(0);
-        if (Check1->isChecked() && !m_lists.List9.empty())
-            Text5->setText(QString::fromStdString(m_lists.List9.front()));
+        if (Check1->isChecked() && !m_inMapNames.empty())
+            Text5->setText(QString::fromStdString(m_inMapNames.front()));
     }
     // 19.
     m_chains.select(Combo1, 0);
@@ -215,7 +209,7 @@ void Form1::readInMapNames()
         m_dialogs.tell(engineMessage(inMapNamesFailedText(language(), m_loaded->fileName(), read)));
         return;
     }
-    m_lists.List9 = m_loaded->List9;
+    m_inMapNames = m_loaded->inMapNames;
     if (const auto map = chosenMap(); map && *map < m_mapTable.mapCount())
         Text5->setText(QString::fromStdString(m_mapTable.row(*map).bspName));
 }
@@ -238,12 +232,12 @@ std::vector<std::string> Form1::longNamesToWrite() const
 void Form1::warnOfQuestionMarks(const std::vector<std::string>& longNames)
 {
     std::vector<QuestionMarkNames> named;
-    for (std::size_t i = 0; i < longNames.size() && i < m_loaded->lists.Combo1.size(); ++i) {
+    for (std::size_t i = 0; i < longNames.size() && i < m_loaded->lists.mapNames.size(); ++i) {
         QStringList characters;
         for (const char32_t c : charactersShownAsQuestionMarks(longNames[i]))
             characters << QString::fromStdString(utf8OfCharacter(c));
         if (!characters.isEmpty())
-            named.push_back({QString::fromStdString(m_loaded->lists.Combo1[i]), characters.join(QLatin1Char(' '))});
+            named.push_back({QString::fromStdString(m_loaded->lists.mapNames[i]), characters.join(QLatin1Char(' '))});
     }
     if (!named.empty())
         m_dialogs.tell(questionMarksWarning(language(), named));
@@ -278,7 +272,7 @@ void Form1::Command1_Click()
             saved.outcome = FileOutcome::failure(FileProblem::Failed, "the work folder could not be made");
         setCursor(Qt::ArrowCursor);
     }
-    mirrorEntryLists();
+    keepEntryLists();
     for (std::size_t i = 0; i < saved.copyFailures.size(); ++i)
         m_dialogs.tell(copyErrorMessage(language()));
     if (!saved.ok()) {
@@ -294,7 +288,7 @@ void Form1::Command1_Click()
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
     if (m_shownMap && *m_shownMap < m_mapTable.mapCount())
         Text3->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
-    Label15->setVisible(m_loaded->Label15);
+    Label15->setVisible(m_loaded->hasArenasFile);
     // 8. and 9.
     m_dialogs.tell(finishedMessage());
     if (saved.copyFailures.empty())
@@ -318,16 +312,16 @@ void Form1::Command11_Click()
         BusyScope busy(*this);
         hidden = hideMap(*m_loaded, *map);
     }
-    mirrorEntryLists();
+    keepEntryLists();
     const std::string fileName = m_loaded->fileName();
     if (!hidden.ok())
         m_dialogs.tell(engineMessage(hideFailedText(language(), fileName, hidden.outcome)));
     else if (!hidden.changed)
-        m_dialogs.tell(engineMessage(mapNotVisibleText(language(), fileName, m_loaded->lists.Combo1[*map])));
+        m_dialogs.tell(engineMessage(mapNotVisibleText(language(), fileName, m_loaded->lists.mapNames[*map])));
     else
         m_dialogs.tell(finishedMessage());
     showVisibilityMarks(m_loaded->visible);
-    Label15->setVisible(m_loaded->Label15);
+    Label15->setVisible(m_loaded->hasArenasFile);
     updateHideButton();
 }
 

@@ -167,7 +167,7 @@ void Form1::runFilterWalk(FilterChoice choice)
     CzyscTryb();
     CzyscBoty();
     CzyscListy();
-    m_mapTable.CzyscTablice();
+    m_mapTable.clearCells();
     showVisibilityMarks(false);
     // 9.
     Option4->setEnabled(choice == FilterChoice::Visible);

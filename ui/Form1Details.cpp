@@ -96,7 +96,7 @@ void Form1::Combo1_Click()
     applyPendingEdits();
     setCursor(Qt::WaitCursor);
     CzyscMapInfo();
-    Text1->setText(QString::number(m_lists.List6.size()));
+    Text1->setText(QString::number(m_lists.mapEntries.size()));
 
     const std::optional<std::size_t> map = chosenMap();
     if (map && *map < m_mapTable.mapCount()) {
@@ -191,7 +191,8 @@ void Form1::CzyscBoty()
 void Form1::CzyscListy()
 {
     applyPendingEdits();
-    m_lists.clear();
+    m_lists = {};
+    m_inMapNames.clear();
     Label13->hide();
     clearMarks(List2, static_cast<int>(kBotRoster.size()));
     clearMarks(List3, static_cast<int>(kGameTypes.size()));

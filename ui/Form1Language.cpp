@@ -60,7 +60,7 @@ void Form1::switchLanguage(Language chosen)
     CzyscTryb();
     CzyscBoty();
     CzyscListy();
-    m_mapTable.CzyscTablice();
+    m_mapTable.clearCells();
 }
 
 void Form1::applySwitchedText(std::string_view control, TextProperty property, const QString& text)

@@ -105,15 +105,6 @@ void addCheckItem(QListWidget* list, std::string_view text)
 
 } // namespace
 
-void EntryLists::clear()
-{
-    List4.clear();
-    List5.clear();
-    List6.clear();
-    List7.clear();
-    List9.clear();
-}
-
 void Form1::buildControls()
 {
     setObjectName(QStringLiteral("Form1"));

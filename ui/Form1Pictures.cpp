@@ -91,9 +91,9 @@ void Form1::showKeptPicture()
 void Form1::PokazObraz(std::size_t position)
 {
     // 1. A level shot that is no TGA, as the load unpacked it.
-    if (position < m_lists.List5.size() && !endsWithNoCase(m_lists.List5[position], "TGA") && m_loaded != nullptr) {
+    if (position < m_lists.levelShotEntries.size() && !endsWithNoCase(m_lists.levelShotEntries[position], "TGA") && m_loaded != nullptr) {
         for (const LoadedMap& map : m_loaded->maps) {
-            if (map.pictureEntry == m_lists.List5[position] && !map.picture.empty()
+            if (map.pictureEntry == m_lists.levelShotEntries[position] && !map.picture.empty()
                 && showPictureFile(picturePathOnDisk(map.picture))) {
                 keepShownPicture();
                 return;

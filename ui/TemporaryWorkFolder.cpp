@@ -26,9 +26,9 @@ void TemporaryWorkFolder::empty()
         return;
     // A file that cannot be deleted is overwritten by the next load or goes
     // with the folder.
-    (void)m_folder->KasujLevelShots();
-    (void)m_folder->KasujScripts();
-    (void)m_folder->KasujMaps();
+    (void)m_folder->removeLevelShots();
+    (void)m_folder->removeScripts();
+    (void)m_folder->removeMaps();
 }
 
 const WorkFolder* TemporaryWorkFolder::folder() const

@@ -112,7 +112,7 @@ std::optional<LoadedArchive> loadOrReport(const std::string& archive, const Load
 std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
                                            const std::string& name, Language language)
 {
-    const auto& names = loaded.lists.Combo1;
+    const auto& names = loaded.lists.mapNames;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == name)
             return i;

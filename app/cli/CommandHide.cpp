@@ -35,7 +35,7 @@ int runHide(const Arguments& args, Language language)
         return failure(hideFailedText(language, archive, hidden.outcome));
     if (!hidden.changed)
         std::cerr << "korvelin-cli: "
-                  << terminalSafe(mapNotVisibleText(language, archive, loaded->lists.Combo1[*map]))
+                  << terminalSafe(mapNotVisibleText(language, archive, loaded->lists.mapNames[*map]))
                   << "\n";
     return kExitDone;
 }

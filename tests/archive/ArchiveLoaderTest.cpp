@@ -46,7 +46,7 @@ TEST(ArchiveLoader, ScriptsPairWithMapsByNameNotByPosition)
     const Loaded loaded = loadPack(pack);
 
     ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
-    EXPECT_EQ(loaded.archive.lists.Combo1, (Names{"a", "b"}));
+    EXPECT_EQ(loaded.archive.lists.mapNames, (Names{"a", "b"}));
     const MapRow& a = loaded.table.row(0);
     EXPECT_EQ(a.longName, kNoName);
     EXPECT_EQ(a.fragLimit, "20");
@@ -66,7 +66,7 @@ TEST(ArchiveLoader, ScriptsPairWithMapsByNameNotByPosition)
     EXPECT_TRUE(loaded.archive.maps[1].visible);
 
     EXPECT_FALSE(loaded.archive.visible); // a is not visible
-    EXPECT_FALSE(loaded.archive.Label15);
+    EXPECT_FALSE(loaded.archive.hasArenasFile);
 }
 
 // The game reads the arenas file first, then the .arena entries in directory
@@ -117,7 +117,7 @@ TEST(ArchiveLoader, DetailsComeFromTheFirstBlockInTheGamesOrder)
     EXPECT_TRUE(mapNamed(archive, "own").inArenasFile);
     EXPECT_TRUE(mapNamed(archive, "arenaonly").inArenasFile);
     EXPECT_FALSE(mapNamed(archive, "stranger").inArenasFile);
-    EXPECT_TRUE(archive.Label15);
+    EXPECT_TRUE(archive.hasArenasFile);
     EXPECT_EQ(archive.arenasEntry(), "scripts/arenas.txt");
     EXPECT_FALSE(archive.visible);
 }
@@ -157,8 +157,8 @@ TEST(ArchiveLoader, ArenasFileWithCommentsTabsAndBlocksOutOfOrder)
         EXPECT_EQ(map.source, "scripts/arenas.txt") << map.name;
         EXPECT_FALSE(map.visible) << map.name; // an arenas file does not count
     }
-    EXPECT_EQ(loaded.archive.lists.List7, (Names{"scripts/arenas.txt", "scripts/arenas2.txt"}));
-    EXPECT_TRUE(loaded.archive.Label15);
+    EXPECT_EQ(loaded.archive.lists.arenasFileEntries, (Names{"scripts/arenas.txt", "scripts/arenas2.txt"}));
+    EXPECT_TRUE(loaded.archive.hasArenasFile);
     EXPECT_FALSE(loaded.archive.visible);
 }
 
@@ -286,7 +286,7 @@ TEST(ArchiveLoader, FilterPassReadsScriptsOnly)
     EXPECT_EQ(loaded.table.row(0).longName, "Seven");
     EXPECT_EQ(loaded.table.row(0).picture, "");
     EXPECT_EQ(loaded.table.row(0).bspName, "");
-    EXPECT_TRUE(loaded.archive.List9.empty());
+    EXPECT_TRUE(loaded.archive.inMapNames.empty());
     EXPECT_EQ(loaded.archive.maps[0].pictureEntry, "");
     EXPECT_TRUE(loaded.archive.visible);
     EXPECT_EQ(filesIn(work.levelShots()), (Names{"kept.jpg"}));
@@ -301,15 +301,15 @@ TEST(ArchiveLoader, InMapNamesAtLoadAndInPlace)
                     {"maps/b.bsp", "not a bsp"}});
 
     const Loaded withNames = loadPack(pack, &work, false, true);
-    EXPECT_EQ(withNames.archive.List9, (Names{"Arena of \xC3\xA9lan", ""}));
+    EXPECT_EQ(withNames.archive.inMapNames, (Names{"Arena of \xC3\xA9lan", ""}));
     EXPECT_EQ(withNames.table.row(0).bspName, "Arena of \xC3\xA9lan");
     EXPECT_TRUE(filesIn(work.maps()).empty()); // streamed, never written
 
     Loaded plain = loadPack(pack, &work);
-    EXPECT_TRUE(plain.archive.List9.empty());
+    EXPECT_TRUE(plain.archive.inMapNames.empty());
     EXPECT_EQ(plain.table.row(0).bspName, "");
     ASSERT_TRUE(readInMapNames(plain.archive, plain.table));
-    EXPECT_EQ(plain.archive.List9, withNames.archive.List9);
+    EXPECT_EQ(plain.archive.inMapNames, withNames.archive.inMapNames);
     EXPECT_EQ(plain.table.row(0).bspName, "Arena of \xC3\xA9lan");
 
     // Changed on disk since: nothing is read, nothing changes.
@@ -317,7 +317,7 @@ TEST(ArchiveLoader, InMapNamesAtLoadAndInPlace)
     buildZip(pack, {{"maps/a.bsp", makeBsp(worldspawn("Other"))}, {"maps/b.bsp", "x"}});
     const FileOutcome read = readInMapNames(stale.archive, stale.table);
     EXPECT_EQ(read.problem(), FileProblem::ChangedOnDisk);
-    EXPECT_TRUE(stale.archive.List9.empty());
+    EXPECT_TRUE(stale.archive.inMapNames.empty());
     EXPECT_EQ(stale.table.row(0).bspName, "");
 }
 
@@ -386,7 +386,7 @@ TEST(ArchiveLoader, ThreeThousandMapsLoadInOrder)
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
     ASSERT_EQ(loaded.archive.maps.size(), 3000u);
-    EXPECT_EQ(loaded.archive.lists.Combo1.front(), "m10000");
+    EXPECT_EQ(loaded.archive.lists.mapNames.front(), "m10000");
     // Scripts are read in directory order (m12998 first) and the game keeps
     // 1024 arenas: m10000's script is the 1500th, beyond what it keeps.
     EXPECT_EQ(loaded.table.row(2998).longName, "Long m12998");
@@ -408,7 +408,7 @@ TEST(ArchiveLoader, MapsWhoseNamesDifferOnlyInCaseShareTheFirstBlock)
                     {"scripts/x.arena", block("dm7", "lower")},
                     {"scripts/y.arena", block("DM7", "upper")}});
     const Loaded loaded = loadPack(pack);
-    ASSERT_EQ(loaded.archive.lists.Combo1, (Names{"DM7", "dm7"}));
+    ASSERT_EQ(loaded.archive.lists.mapNames, (Names{"DM7", "dm7"}));
     EXPECT_EQ(loaded.table.row(0).longName, "lower");
     EXPECT_EQ(loaded.table.row(1).longName, "lower");
     EXPECT_EQ(loaded.archive.maps[0].blocksNaming, 2u);

@@ -116,7 +116,7 @@ TEST_F(ArchiveSaverTest, SaveEditsBlocksWhereTheyStandAndMovesTheArenasFile)
 
     Loaded again = loadPack(pack);
     EXPECT_TRUE(again.archive.visible);
-    EXPECT_FALSE(again.archive.Label15);
+    EXPECT_FALSE(again.archive.hasArenasFile);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(again.table.row(i).longName, loaded.table.row(i).longName) << i;
 }
@@ -165,7 +165,7 @@ TEST_F(ArchiveSaverTest, ACommitThatCannotBeMadeLeavesTheArchiveAsItWas)
         const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
         EXPECT_EQ(saved.outcome.problem(), FileProblem::NoPermission) << saved.outcome.reason();
         EXPECT_EQ(readBytes(pack), bytes);
-        EXPECT_EQ(loaded.archive.lists.List7, was.lists.List7);
+        EXPECT_EQ(loaded.archive.lists.arenasFileEntries, was.lists.arenasFileEntries);
         EXPECT_EQ(loaded.archive.fingerprint, was.fingerprint);
         const HideOutcome hidden = hideMap(loaded.archive, 0);
         EXPECT_EQ(hidden.outcome.problem(), FileProblem::NoPermission);

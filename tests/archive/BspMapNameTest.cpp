@@ -94,7 +94,7 @@ TEST(BspMapName, ReadsTheFirstEntitysMessage)
         {"empty", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BspMapName(c.bsp), c.expected) << c.name;
+        EXPECT_EQ(bspMapName(c.bsp), c.expected) << c.name;
 }
 
 TEST(BspMapName, FirstEntityHasASizeLimit)
@@ -102,8 +102,8 @@ TEST(BspMapName, FirstEntityHasASizeLimit)
     std::string padding;
     while (padding.size() < kBspFirstEntityLimit)
         padding += "\"key\" \"a value of the padding\"\n";
-    EXPECT_EQ(BspMapName(makeBsp("{ \"message\" \"early\" " + padding + "}")), "");
-    EXPECT_EQ(BspMapName(makeBsp("{ \"message\" \"short\" }\n{ " + padding + "}")), "short");
+    EXPECT_EQ(bspMapName(makeBsp("{ \"message\" \"early\" " + padding + "}")), "");
+    EXPECT_EQ(bspMapName(makeBsp("{ \"message\" \"short\" }\n{ " + padding + "}")), "short");
 }
 
 TEST(BspMapName, ReadsTheStreamOnceAndStopsAfterTheFirstEntity)
@@ -121,7 +121,7 @@ TEST(BspMapName, ReadsTheStreamOnceAndStopsAfterTheFirstEntity)
         position += count;
         return count;
     };
-    EXPECT_EQ(BspMapName(read, bsp.size()), "Czarna Dziura");
+    EXPECT_EQ(bspMapName(read, bsp.size()), "Czarna Dziura");
     EXPECT_GE(position, firstEntityEnd);
     EXPECT_LT(position - firstEntityEnd, 7u); // no further than the piece holding the brace
     EXPECT_LE(largestAsk, 64u * 1024);
@@ -135,7 +135,7 @@ TEST(BspMapName, ReadsTheStreamOnceAndStopsAfterTheFirstEntity)
         position += count;
         return count;
     };
-    EXPECT_EQ(BspMapName(shortRead, bsp.size()), "");
+    EXPECT_EQ(bspMapName(shortRead, bsp.size()), "");
 }
 
 TEST(BspMapName, BadLumpTableStopsAfterTheHeader)
@@ -158,7 +158,7 @@ TEST(BspMapName, BadLumpTableStopsAfterTheHeader)
             position += count;
             return count;
         };
-        EXPECT_EQ(BspMapName(read, bsp.size()), "") << offset << " " << length;
+        EXPECT_EQ(bspMapName(read, bsp.size()), "") << offset << " " << length;
         EXPECT_EQ(position, kHeaderSize) << offset << " " << length;
     }
 }
@@ -188,7 +188,7 @@ TEST(BspMapName, MemoryStaysBoundedWhateverTheHeaderClaims)
         position += count;
         return count;
     };
-    EXPECT_EQ(BspMapName(read, kTotal), "");
+    EXPECT_EQ(bspMapName(read, kTotal), "");
     EXPECT_LE(position, kOffset + kBspFirstEntityLimit + 64 * 1024);
 }
 
@@ -222,7 +222,7 @@ TEST(BspMapName, ReadsAMapStreamedOutOfADeflatedArchiveEntry)
         const zip_int64_t count = zip_fread(entry, buffer, capacity);
         return count > 0 ? static_cast<std::size_t>(count) : 0;
     };
-    EXPECT_EQ(BspMapName(read, stat.size), "Czarna Dziura");
+    EXPECT_EQ(bspMapName(read, stat.size), "Czarna Dziura");
     zip_fclose(entry);
     zip_discard(archive);
     std::filesystem::remove_all(folder);

@@ -15,7 +15,7 @@ EntryLists classify(const Names& entryNames)
     EntryClassifier classifier;
     for (std::size_t i = 0; i < entryNames.size(); ++i) {
         const EntryNameParts parts = splitEntryName(entryNames[i]);
-        classifier.VFunzip1_FileInfo(parts.fileName, parts.folder, i);
+        classifier.addEntry(parts.fileName, parts.folder, i);
     }
     return classifier.lists();
 }
@@ -35,12 +35,12 @@ TEST(EntryClassification, SortsEntriesByKindWhateverTheirCaseOrSeparator)
         "levelshots/castle.tga",
         "textures/castle/wall.tga",
     });
-    EXPECT_EQ(lists.List6, (Names{"maps/castle.bsp", "Maps\\Dm7.BSP"}));
-    EXPECT_EQ(lists.Combo1, (Names{"castle", "Dm7"}));
+    EXPECT_EQ(lists.mapEntries, (Names{"maps/castle.bsp", "Maps\\Dm7.BSP"}));
+    EXPECT_EQ(lists.mapNames, (Names{"castle", "Dm7"}));
     EXPECT_EQ(lists.mapIndices, (std::vector<std::uint64_t>{1, 0}));
-    EXPECT_EQ(lists.List4, (Names{"scripts/arena.arena", "scripts/Castle.arena"}));
-    EXPECT_EQ(lists.List7, (Names{"SCRIPTS\\arenas.txt", "scripts/arena.arena", "scripts/arenas2.txt"}));
-    EXPECT_EQ(lists.List5, (Names{"levelshots/castle.tga", "LEVELSHOTS/DM7.JPG"}));
+    EXPECT_EQ(lists.scriptEntries, (Names{"scripts/arena.arena", "scripts/Castle.arena"}));
+    EXPECT_EQ(lists.arenasFileEntries, (Names{"SCRIPTS\\arenas.txt", "scripts/arena.arena", "scripts/arenas2.txt"}));
+    EXPECT_EQ(lists.levelShotEntries, (Names{"levelshots/castle.tga", "LEVELSHOTS/DM7.JPG"}));
 }
 
 TEST(EntryClassification, IgnoresRootDeepAndFolderEntries)
@@ -49,20 +49,20 @@ TEST(EntryClassification, IgnoresRootDeepAndFolderEntries)
         "dm7.bsp", "maps/", "maps/sub/dm8.bsp", "x/maps/dm9.bsp", "scripts/old/dm7.arena",
         "levelshots/", "levelshots/sub/dm7.jpg", "arena.arena", "scripts/",
     });
-    EXPECT_TRUE(lists.List6.empty());
-    EXPECT_TRUE(lists.Combo1.empty());
-    EXPECT_TRUE(lists.List4.empty());
-    EXPECT_TRUE(lists.List7.empty());
-    EXPECT_TRUE(lists.List5.empty());
+    EXPECT_TRUE(lists.mapEntries.empty());
+    EXPECT_TRUE(lists.mapNames.empty());
+    EXPECT_TRUE(lists.scriptEntries.empty());
+    EXPECT_TRUE(lists.arenasFileEntries.empty());
+    EXPECT_TRUE(lists.levelShotEntries.empty());
 }
 
 TEST(EntryClassification, NamesShorterThanTheirEndingGiveNoMap)
 {
     const EntryLists lists = classify({"maps/.bsp", "maps/bsp", "maps/ .bsp", "maps/a.bsp",
                                        "levelshots/ab", "scripts/arena"});
-    EXPECT_EQ(lists.Combo1, (Names{"a"}));
-    EXPECT_EQ(lists.List5, (Names{"levelshots/ab"}));
-    EXPECT_EQ(lists.List4, (Names{"scripts/arena"}));
+    EXPECT_EQ(lists.mapNames, (Names{"a"}));
+    EXPECT_EQ(lists.levelShotEntries, (Names{"levelshots/ab"}));
+    EXPECT_EQ(lists.scriptEntries, (Names{"scripts/arena"}));
     EXPECT_EQ(mapNameOfFileName("bsp"), "");
     EXPECT_EQ(bareNameOfFileName(""), "");
     EXPECT_EQ(bareNameOfFileName("dm7.jpg"), "dm7");
@@ -75,7 +75,7 @@ TEST(EntryClassification, MapNamesAndEntriesShareOneOrder)
     // item i of both lists the same map.
     const EntryLists lists = classify({"maps/a_b.bsp", "maps/A.bsp", "maps/a.bsp", "maps/a-b.bsp",
                                        "maps/a..bsp", std::string("maps/\xE9t\xE9.bsp")});
-    EXPECT_EQ(lists.Combo1, (Names{"A", "a", "a-b", "a.", "a_b", "\xC3\xA9t\xC3\xA9"}));
-    EXPECT_EQ(lists.List6, (Names{"maps/A.bsp", "maps/a.bsp", "maps/a-b.bsp", "maps/a..bsp",
+    EXPECT_EQ(lists.mapNames, (Names{"A", "a", "a-b", "a.", "a_b", "\xC3\xA9t\xC3\xA9"}));
+    EXPECT_EQ(lists.mapEntries, (Names{"maps/A.bsp", "maps/a.bsp", "maps/a-b.bsp", "maps/a..bsp",
                                   "maps/a_b.bsp", std::string("maps/\xE9t\xE9.bsp")}));
 }

@@ -122,5 +122,5 @@ TEST(HostileArchive, ABspWhoseLumpsPointOutsideGivesNoInMapName)
     buildZip(scratch / "pack.pk3", {{"maps/dm7.bsp", bsp}, {"maps/dm8.bsp", ""}});
     const Loaded loaded = loadPack(scratch / "pack.pk3", nullptr, false, true);
     ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
-    EXPECT_EQ(loaded.archive.List9, (Names{"", ""}));
+    EXPECT_EQ(loaded.archive.inMapNames, (Names{"", ""}));
 }

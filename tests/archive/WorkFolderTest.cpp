@@ -51,9 +51,9 @@ TEST(WorkFolder, EachEmptyingDeletesTheFilesOfOneSubfolderOnly)
     WorkFolder work(scratch.path());
     ASSERT_TRUE(work.isValid());
     // An empty subfolder is no error.
-    EXPECT_TRUE(work.KasujLevelShots());
-    EXPECT_TRUE(work.KasujScripts());
-    EXPECT_TRUE(work.KasujMaps());
+    EXPECT_TRUE(work.removeLevelShots());
+    EXPECT_TRUE(work.removeScripts());
+    EXPECT_TRUE(work.removeMaps());
 
     for (const fs::path& folder : {work.levelShots(), work.scripts(), work.maps()}) {
         writeBytes(folder / "one.txt", "1");
@@ -76,12 +76,12 @@ TEST(WorkFolder, EachEmptyingDeletesTheFilesOfOneSubfolderOnly)
     };
     const std::vector<std::string> full = {".hidden", "kept folder", "no extension", "one.txt"};
 
-    EXPECT_TRUE(work.KasujScripts());
+    EXPECT_TRUE(work.removeScripts());
     EXPECT_EQ(names(work.scripts()), std::vector<std::string>{"kept folder"});
     EXPECT_EQ(names(work.levelShots()), full);
-    EXPECT_TRUE(work.KasujLevelShots());
+    EXPECT_TRUE(work.removeLevelShots());
     EXPECT_EQ(names(work.levelShots()), std::vector<std::string>{"kept folder"});
-    EXPECT_TRUE(work.KasujMaps());
+    EXPECT_TRUE(work.removeMaps());
     EXPECT_EQ(names(work.maps()), (std::vector<std::string>{"kept folder", "link.bsp"}));
     EXPECT_EQ(readBytes(scratch / "player.bsp"), "player's own");
     EXPECT_TRUE(fs::exists(work.scripts() / "kept folder" / "inside.txt"));
@@ -99,7 +99,7 @@ TEST(WorkFolder, AFileThatCannotBeDeletedIsReportedAndTheOthersGo)
     InodeFlagGuard held(work.scripts() / "held.arena", FS_IMMUTABLE_FL);
     if (!held.set())
         GTEST_SKIP() << "this file system or user cannot mark files immutable";
-    const FileOutcome outcome = work.KasujScripts();
+    const FileOutcome outcome = work.removeScripts();
     EXPECT_FALSE(outcome);
     EXPECT_NE(outcome.reason().find("held.arena"), std::string::npos) << outcome.reason();
     EXPECT_FALSE(fs::exists(work.scripts() / "a.arena"));
@@ -151,7 +151,7 @@ TEST(FileExists, OnlyAnExistingOrdinaryVisibleFile)
         {fs::path("/no/such/drive/file"), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+        EXPECT_EQ(fileExists(c.path), c.exists) << c.path;
 }
 
 TEST(CopyFile, CopiesEveryByteAndReplacesTheDestination)
@@ -162,12 +162,12 @@ TEST(CopyFile, CopiesEveryByteAndReplacesTheDestination)
     writeBytes(scratch / "empty.gif", "");
     writeBytes(scratch / "dm7.gif", std::string(5000, 'o')); // longer than what replaces it
 
-    EXPECT_TRUE(CopyFile(scratch / "castle.gif", scratch / "dm7.gif"));
+    EXPECT_TRUE(copyFile(scratch / "castle.gif", scratch / "dm7.gif"));
     EXPECT_EQ(readBytes(scratch / "dm7.gif"), picture);
-    EXPECT_TRUE(CopyFile(scratch / "empty.gif", scratch / "copy.gif"));
+    EXPECT_TRUE(copyFile(scratch / "empty.gif", scratch / "copy.gif"));
     EXPECT_TRUE(fs::exists(scratch / "copy.gif"));
     EXPECT_EQ(fs::file_size(scratch / "copy.gif"), 0u);
-    EXPECT_TRUE(CopyFile(scratch / "castle.gif", scratch / "castle.gif")); // onto itself
+    EXPECT_TRUE(copyFile(scratch / "castle.gif", scratch / "castle.gif")); // onto itself
     EXPECT_EQ(readBytes(scratch / "castle.gif"), picture);
     EXPECT_EQ(otherFiles(scratch.path(), {"castle.gif", "empty.gif", "dm7.gif", "copy.gif"}),
               std::vector<std::string>{});
@@ -189,7 +189,7 @@ TEST(CopyFile, AFailedCopyLeavesTheDestinationAsItWas)
         {scratch / "dm7.gif", scratch / "no folder" / "x.gif", FileProblem::Missing},
     };
     for (const Case& c : cases) {
-        const FileOutcome outcome = CopyFile(c.src, c.dst);
+        const FileOutcome outcome = copyFile(c.src, c.dst);
         EXPECT_EQ(outcome.problem(), c.problem) << c.src << " -> " << c.dst << ": " << outcome.reason();
         EXPECT_FALSE(outcome.reason().empty());
     }

@@ -133,7 +133,7 @@ TEST(MapTable, TextEdits)
     EXPECT_EQ(table.row(0).fragLimit, "0");
 }
 
-TEST(MapTable, CzyscTabliceEmptiesEveryCellAndKeepsTheRows)
+TEST(MapTable, clearCellsEmptiesEveryCellAndKeepsTheRows)
 {
     MapTable table;
     table.setMapCount(2);
@@ -148,7 +148,7 @@ TEST(MapTable, CzyscTabliceEmptiesEveryCellAndKeepsTheRows)
         row.keptBots = {"Kl3sk"};
         row.keptTypes = {"oneflag"};
     }
-    table.CzyscTablice();
+    table.clearCells();
     ASSERT_EQ(table.mapCount(), 2u);
     for (std::size_t map = 0; map < 2; ++map) {
         const MapRow& row = table.row(map);

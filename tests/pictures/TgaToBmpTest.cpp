@@ -52,7 +52,7 @@ TEST(TgaToBmp, CommonCaseIsTheHeaderFollowedByTheTgaBytes)
         const fs::path source = folder.path() / (std::string(name) + ".tga");
         writeBytes(source, tga);
         const std::string twin = pathText(folder.path() / (std::string(name) + ".bmp"));
-        EXPECT_EQ(TgaToBmp(pathText(source)), twin);
+        EXPECT_EQ(tgaToBmp(pathText(source)), twin);
         EXPECT_EQ(readBytes(twin), expected);
         EXPECT_EQ(readBytes(source), tga); // the TGA itself is left alone
     }
@@ -226,11 +226,11 @@ TEST(TgaToBmp, TwinKeepsTheNameAndReplacesAnOldTwin)
     writeBytes(source, tga);
     writeBytes(folder.path() / "MYMAP.bmp", "an old twin, longer than the new one will be ..........");
 
-    const std::string first = TgaToBmp(pathText(source));
+    const std::string first = tgaToBmp(pathText(source));
     EXPECT_EQ(first, pathText(folder.path() / "MYMAP.bmp"));
     const std::string bytes = readBytes(first);
     EXPECT_EQ(bytes, expectedHeader24(4, 2, 24) + tga.substr(18));
-    EXPECT_EQ(TgaToBmp(pathText(source)), first);
+    EXPECT_EQ(tgaToBmp(pathText(source)), first);
     EXPECT_EQ(readBytes(first), bytes);
     EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"MYMAP.TGA", "MYMAP.bmp"}));
 }

@@ -149,7 +149,7 @@ TEST_F(DemoFolder, MapsAreTinyIbspFilesWithTheirInMapNames)
                 EXPECT_EQ(offset % 4, 0u) << "lump " << lump;
                 EXPECT_LE(std::uint64_t{offset} + length, bsp.size()) << "lump " << lump;
             }
-            EXPECT_EQ(BspMapName(bsp), map.inMapName);
+            EXPECT_EQ(bspMapName(bsp), map.inMapName);
         }
     }
 }

@@ -30,7 +30,7 @@ protected:
         table.setBots(1, {"sarge", "doom"});
         table.setTypes(1, {"ctf"});
         table.row(1).fragLimit = "30";
-        form->entryLists().List6 = {"maps/a.bsp", "maps/b.bsp", "maps/c.bsp"};
+        form->entryLists().mapEntries = {"maps/a.bsp", "maps/b.bsp", "maps/c.bsp"};
         combo1 = h.find<QComboBox>("Combo1");
         combo1->addItems({"a", "b", "c"});
         text3 = h.find<QLineEdit>("Text3");
@@ -254,11 +254,11 @@ TEST_F(Details, ClearingOperationsEmptyThePanel)
     // Program-set marks never touched the table.
     EXPECT_FALSE(form->mapTable().row(1).bots[23].empty());
 
-    form->entryLists().List4 = {"scripts/a.arena"};
+    form->entryLists().scriptEntries = {"scripts/a.arena"};
     form->CzyscListy();
     EXPECT_EQ(combo1->count(), 0);
-    EXPECT_TRUE(form->entryLists().List4.empty());
-    EXPECT_TRUE(form->entryLists().List6.empty());
+    EXPECT_TRUE(form->entryLists().scriptEntries.empty());
+    EXPECT_TRUE(form->entryLists().mapEntries.empty());
 
     // With no map chosen, typing changes no map.
     typeInto(text3, QStringLiteral("nobody"));

@@ -98,8 +98,8 @@ TEST(LanguageSwitch, DropsTheLoadedArchiveAndItsEdits)
     form.mapTable().setMapCount(2);
     form.mapTable().giveDefaults(0, "first");
     form.mapTable().giveDefaults(1, "second");
-    form.entryLists().List6 = {"maps/a.bsp", "maps/b.bsp"};
-    form.entryLists().List4 = {"scripts/a.arena"};
+    form.entryLists().mapEntries = {"maps/a.bsp", "maps/b.bsp"};
+    form.entryLists().scriptEntries = {"scripts/a.arena"};
     auto* combo1 = h.find<QComboBox>("Combo1");
     combo1->addItems({"a", "b"});
     combo1->setCurrentIndex(0);
@@ -109,8 +109,8 @@ TEST(LanguageSwitch, DropsTheLoadedArchiveAndItsEdits)
     h.find<QRadioButton>("Option2")->click();
 
     EXPECT_EQ(combo1->count(), 0);
-    EXPECT_TRUE(form.entryLists().List4.empty());
-    EXPECT_TRUE(form.entryLists().List6.empty());
+    EXPECT_TRUE(form.entryLists().scriptEntries.empty());
+    EXPECT_TRUE(form.entryLists().mapEntries.empty());
     EXPECT_TRUE(h.find<QLineEdit>("Text3")->text().isEmpty());
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), QStringLiteral("0"));
     for (std::size_t map = 0; map < form.mapTable().mapCount(); ++map) {

@@ -49,10 +49,10 @@ TEST_F(Loading, ArchiveWithScriptsAndALevelShotFillsThePanelTheListsAndTheToolba
     EXPECT_TRUE(pictureKind().isEmpty());
 
     const EntryLists& lists = form->entryLists();
-    EXPECT_EQ(lists.List6, (std::vector<std::string>{"maps/bailey.bsp", "maps/keep.bsp"}));
-    EXPECT_EQ(lists.List4, (std::vector<std::string>{"scripts/bailey.arena", "scripts/keep.arena"}));
-    EXPECT_EQ(lists.List5, (std::vector<std::string>{"levelshots/keep.jpg"}));
-    EXPECT_TRUE(lists.List7.empty());
+    EXPECT_EQ(lists.mapEntries, (std::vector<std::string>{"maps/bailey.bsp", "maps/keep.bsp"}));
+    EXPECT_EQ(lists.scriptEntries, (std::vector<std::string>{"scripts/bailey.arena", "scripts/keep.arena"}));
+    EXPECT_EQ(lists.levelShotEntries, (std::vector<std::string>{"levelshots/keep.jpg"}));
+    EXPECT_TRUE(lists.arenasFileEntries.empty());
 
     chooseMap(1);
     EXPECT_EQ(text("Text3"), QStringLiteral("Red Keep"));
@@ -74,7 +74,7 @@ TEST_F(Loading, ArenasFileGivesDetailsAndItsNoticeButNoVisibility)
     chooseMap(1);
     EXPECT_EQ(text("Text3"), QStringLiteral("Second"));
     EXPECT_FALSE(label("Label15")->isHidden());
-    EXPECT_EQ(form->entryLists().List7, (std::vector<std::string>{"scripts/arenas.txt"}));
+    EXPECT_EQ(form->entryLists().arenasFileEntries, (std::vector<std::string>{"scripts/arenas.txt"}));
     // An arenas file counts only while it is the one the game reads, so the
     // maps are not counted visible; hiding takes them out of it all the same.
     EXPECT_FALSE(marksShown());
@@ -198,7 +198,7 @@ TEST_F(Loading, TickingCheck1ReadsTheInMapNamesInPlaceKeepingEdits)
     EXPECT_EQ(combo1()->currentIndex(), 1);
     EXPECT_EQ(text("Text5"), QStringLiteral("Bravo Yard"));
     EXPECT_EQ(form->mapTable().row(1).longName, "Typed for b");
-    EXPECT_EQ(form->entryLists().List9, (std::vector<std::string>{"Arena of Alpha", "Bravo Yard"}));
+    EXPECT_EQ(form->inMapNames(), (std::vector<std::string>{"Arena of Alpha", "Bravo Yard"}));
     chooseMap(0);
     EXPECT_EQ(text("Text5"), QStringLiteral("Arena of Alpha"));
     h.find<QToolButton>("Command7")->click();

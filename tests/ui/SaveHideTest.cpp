@@ -87,7 +87,7 @@ TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisibl
     EXPECT_TRUE(marksShown());
     EXPECT_TRUE(button("Command11")->isEnabled());
     EXPECT_TRUE(button("Command10")->isEnabled());
-    EXPECT_EQ(form->entryLists().List4, (std::vector<std::string>{"scripts/alpha.arena"}));
+    EXPECT_EQ(form->entryLists().scriptEntries, (std::vector<std::string>{"scripts/alpha.arena"}));
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
