@@ -1,4 +1,4 @@
-#include "archive/ZipChangePlan.h"
+#include "archive/zip/ZipChangePlan.h"
 
 #include "archive/EntryName.h"
 

@@ -1,10 +1,10 @@
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include "archive/EngineMessages.h"
 #include "archive/StagedFile.h"
-#include "archive/ZipCommitLock.h"
-#include "archive/ZipInPlaceCommit.h"
-#include "archive/ZipRewriteSource.h"
+#include "archive/zip/ZipCommitLock.h"
+#include "archive/zip/ZipInPlaceCommit.h"
+#include "archive/zip/ZipRewriteSource.h"
 #include "model/Text.h"
 
 #include <zip.h>

@@ -1,4 +1,4 @@
-#include "archive/ZipInPlaceCommit.h"
+#include "archive/zip/ZipInPlaceCommit.h"
 
 #include <zlib.h>
 
