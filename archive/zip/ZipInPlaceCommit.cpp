@@ -460,22 +460,18 @@ void appendDirectoryRecord(std::string& b, const NewEntry& entry, std::uint64_t 
     b += entry.comment;
 }
 
-// One entry of the new directory: an old record kept as it is, or a new entry.
-struct DirectoryItem {
-    const OldEntry* kept = nullptr;
-    std::size_t written = 0; // index into the new entries when kept is null
-};
-
 struct Tail {
     std::string bytes;
     std::size_t body = 0; // bytes before the end record
 };
 
-// The new entries, the directory and the end record, for a tail starting at
-// `base`; the directory is moved on (zeros before it) so that the end record
-// stays within one sector.
-std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& written,
-                              const std::vector<DirectoryItem>& directoryOrder, const std::string& comment,
+// The new entries (`written`, one per write of the plan), the directory
+// (`directory`: old records from `entries`, kept byte for byte, and the new
+// ones) and the end record, for a tail starting at `base`; the directory is
+// moved on (zeros before it) so that the end record stays within one sector.
+std::optional<Tail> buildTail(std::uint64_t base, const std::vector<OldEntry>& entries,
+                              const std::vector<NewEntry>& written,
+                              const std::vector<ZipChangePlan::Slot>& directoryOrder, const std::string& comment,
                               std::uint64_t largestArchive)
 {
     Tail tail;
@@ -486,11 +482,11 @@ std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& w
         b += entry.local;
     }
     std::string directory;
-    for (const DirectoryItem& item : directoryOrder) {
-        if (item.kept != nullptr)
-            directory.append(item.kept->record);
+    for (const ZipChangePlan::Slot& slot : directoryOrder) {
+        if (slot.kept)
+            directory.append(entries[*slot.kept].record);
         else
-            appendDirectoryRecord(directory, written[item.written], offsets[item.written]);
+            appendDirectoryRecord(directory, written[slot.write], offsets[slot.write]);
     }
     const std::uint64_t endAt = base + b.size() + directory.size();
     if (endAt % kSector + kEndSize + comment.size() > kSector)
@@ -584,18 +580,6 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
         return failed(FileOutcome::failure(FileProblem::Failed,
                                            "the archive would be left without any entry"));
 
-    // Entries whose data goes: removed, or replaced by a write.
-    std::vector<bool> dropped(entries.size(), false);
-    for (const std::size_t index : plan.removed)
-        dropped[index] = true;
-    std::vector<std::optional<std::size_t>> writtenFor(entries.size());
-    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
-        if (plan.writes[w].replaces) {
-            dropped[*plan.writes[w].replaces] = true;
-            writtenFor[*plan.writes[w].replaces] = w;
-        }
-    }
-
     // The new tail begins at the first of the dropped entries that stand
     // after every kept one, else at the old directory.
     std::vector<std::size_t> byOffset(entries.size());
@@ -603,12 +587,12 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     std::sort(byOffset.begin(), byOffset.end(),
               [&](std::size_t a, std::size_t b) { return entries[a].localOffset < entries[b].localOffset; });
     std::uint64_t tailStart = end->directoryOffset;
-    for (auto it = byOffset.rbegin(); it != byOffset.rend() && dropped[*it]; ++it)
+    for (auto it = byOffset.rbegin(); it != byOffset.rend() && plan.dropped[*it]; ++it)
         tailStart = entries[*it].localOffset;
     std::uint64_t keptBytes = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> keptRanges;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (dropped[i])
+        if (plan.dropped[i])
             continue;
         const std::optional<KeptEntry> kept = readKeptEntry(fd, entries[i]);
         if (!kept || kept->end > tailStart)
@@ -625,11 +609,8 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
             return declined("too much space left unused by removed entries");
     }
 
-    // The entries to write, and the new directory's order: the archive's
-    // own, a replacing entry in the place of the one it replaces, new
-    // entries last.
+    // The entries to write, in the order of the plan's writes.
     std::vector<NewEntry> written;
-    std::vector<DirectoryItem> directoryOrder;
     const std::time_t now = std::time(nullptr);
     for (const ZipChangePlan::Write& write : plan.writes) {
         const ZipChange& change = *write.change;
@@ -653,24 +634,16 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
             written.back().comment.assign(old.comment);
         }
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (writtenFor[i])
-            directoryOrder.push_back({nullptr, *writtenFor[i]});
-        else if (!dropped[i])
-            directoryOrder.push_back({&entries[i], 0});
-    }
-    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
-        if (!plan.writes[w].replaces)
-            directoryOrder.push_back({nullptr, w});
-    }
 
     // The final tail where the old one began, and the copy appended first,
     // past both the old end and the final tail's end.
-    const std::optional<Tail> finalTail = buildTail(tailStart, written, directoryOrder, end->comment, largestArchive);
+    const std::optional<Tail> finalTail = buildTail(tailStart, entries, written, plan.directory, end->comment,
+                                                   largestArchive);
     if (!finalTail)
         return declined("the new archive would need Zip64");
     const std::uint64_t appendAt = std::max(oldSize, tailStart + finalTail->bytes.size());
-    const std::optional<Tail> appended = buildTail(appendAt, written, directoryOrder, end->comment, largestArchive);
+    const std::optional<Tail> appended = buildTail(appendAt, entries, written, plan.directory, end->comment,
+                                                  largestArchive);
     if (!appended)
         return declined("the new archive would need Zip64");
     if (appendAt + appended->bytes.size() - end->position > kReaderWindow)
@@ -708,7 +681,7 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
         const bool inKept = std::any_of(keptRanges.begin(), keptRanges.end(),
                                         [&](const auto& range) { return at >= range.first && at < range.second; });
         char signature[4];
-        if (dropped[i] && !inKept && readFully(fd, signature, sizeof signature, entries[i].localOffset)
+        if (plan.dropped[i] && !inKept && readFully(fd, signature, sizeof signature, entries[i].localOffset)
             && get32(std::string_view(signature, 4), 0) == kLocalSignature)
             poisonAt = at;
     }
