@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -71,17 +72,14 @@ void put32(std::string& b, std::uint32_t value)
     put16(b, value >> 16);
 }
 
+// Where a commit stops short of done, in the shape it reports: declined,
+// with why not (the caller writes a new archive instead), or failed.
 InPlaceCommit declined(std::string why)
 {
     InPlaceCommit result;
     result.state = InPlaceCommit::State::Declined;
     result.outcome = FileOutcome::failure(FileProblem::Unsupported, std::move(why));
     return result;
-}
-
-FileOutcome changedOnDisk()
-{
-    return FileOutcome::failure(FileProblem::ChangedOnDisk, "the archive changed on disk since it was loaded");
 }
 
 InPlaceCommit failed(FileOutcome outcome)
@@ -91,6 +89,33 @@ InPlaceCommit failed(FileOutcome outcome)
     result.outcome = std::move(outcome);
     return result;
 }
+
+InPlaceCommit changedOnDisk()
+{
+    return failed(
+        FileOutcome::failure(FileProblem::ChangedOnDisk, "the archive changed on disk since it was loaded"));
+}
+
+// What a step of the commit came to: its value, or where the commit stops
+// (declined or failed) when it cannot go on. Step<> only checks.
+template <typename T = std::monostate>
+class Step {
+public:
+    Step() : m_value(T{}) {}
+    Step(T value) : m_value(std::move(value)) {}
+    Step(InPlaceCommit stop) : m_stop(std::move(stop)) {}
+
+    // Whether the commit goes on.
+    explicit operator bool() const { return m_value.has_value(); }
+    const T& operator*() const { return *m_value; }
+    const T* operator->() const { return &*m_value; }
+    // When it does not: what the commit reports.
+    const InPlaceCommit& stop() const { return m_stop; }
+
+private:
+    std::optional<T> m_value;
+    InPlaceCommit m_stop;
+};
 
 // All `length` bytes at `offset`; false on an error or the end of the file.
 bool readFully(int fd, char* data, std::size_t length, std::uint64_t offset)
@@ -122,23 +147,23 @@ public:
         close(m_fd);
     }
 
-    // Declined (with the reason) when the file cannot be had this way.
-    std::optional<std::string> open(const std::filesystem::path& file)
+    // Declined when the file cannot be had this way.
+    Step<> open(const std::filesystem::path& file)
     {
         // Not blocking: a named pipe put in the archive's place must not hang the save.
         m_fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
         if (m_fd < 0)
-            return "the archive cannot be opened for writing";
+            return declined("the archive cannot be opened for writing");
         if (fstat(m_fd, &m_stat) != 0 || !S_ISREG(m_stat.st_mode))
-            return "the archive is not an ordinary file";
+            return declined("the archive is not an ordinary file");
         if (flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-            return "another save of the archive is running";
+            return declined("another save of the archive is running");
         // A broken lease is announced by a signal; SIGURG is ignored unless
         // handled, so the announcement cannot end the program.
         if (fcntl(m_fd, F_SETSIG, SIGURG) != 0 || fcntl(m_fd, F_SETLEASE, F_WRLCK) != 0)
-            return "another program has the archive open, or the file system cannot tell";
+            return declined("another program has the archive open, or the file system cannot tell");
         m_leased = true;
-        return std::nullopt;
+        return {};
     }
 
     int fd() const { return m_fd; }
@@ -194,23 +219,21 @@ struct EndRecord {
     std::string comment;
 };
 
-std::optional<EndRecord> readEndRecord(int fd, std::uint64_t fileSize, std::string& why)
+// The old end record; declined unless it is the one end record in sight, at
+// the very end, of a plain archive that starts the file.
+Step<EndRecord> readEndRecord(int fd, std::uint64_t fileSize)
 {
     const std::uint64_t span = std::min<std::uint64_t>(fileSize, kEndSize + 0xFFFF);
     std::string tail(span, '\0');
-    if (span < kEndSize || !readFully(fd, tail.data(), tail.size(), fileSize - span)) {
-        why = "the archive's end cannot be read";
-        return std::nullopt;
-    }
+    if (span < kEndSize || !readFully(fd, tail.data(), tail.size(), fileSize - span))
+        return declined("the archive's end cannot be read");
     // Only one end record may be in sight: where there are more, readers
     // may differ on which one is the archive's, and the commit must build on
     // the directory Korvelin read.
     const std::string_view endSignature("PK\x05\x06", 4);
     const std::size_t first = tail.find(endSignature);
-    if (first == std::string::npos || tail.find(endSignature, first + 1) != std::string::npos) {
-        why = first == std::string::npos ? "no end record" : "more than one end record near the end";
-        return std::nullopt;
-    }
+    if (first == std::string::npos || tail.find(endSignature, first + 1) != std::string::npos)
+        return declined(first == std::string::npos ? "no end record" : "more than one end record near the end");
     // The record whose comment ends exactly at the end of the file.
     for (std::size_t at = span - kEndSize + 1; at-- > 0;) {
         if (get32(tail, at) != kEndSignature || at + kEndSize + get16(tail, at + 20) != span)
@@ -218,36 +241,27 @@ std::optional<EndRecord> readEndRecord(int fd, std::uint64_t fileSize, std::stri
         EndRecord end;
         end.position = fileSize - span + at;
         if (get16(tail, at + 4) != 0 || get16(tail, at + 6) != 0
-            || get16(tail, at + 8) != get16(tail, at + 10)) {
-            why = "a multi-part archive";
-            return std::nullopt;
-        }
+            || get16(tail, at + 8) != get16(tail, at + 10))
+            return declined("a multi-part archive");
         end.entries = get16(tail, at + 10);
         end.directorySize = get32(tail, at + 12);
         end.directoryOffset = get32(tail, at + 16);
         end.comment.assign(tail, at + kEndSize, get16(tail, at + 20));
         if (end.entries == kNoValue16 || end.directorySize == kNoValue32
             || end.directoryOffset == kNoValue32
-            || (at >= 20 && get32(tail, at - 20) == 0x07064b50)) {
-            why = "a Zip64 archive";
-            return std::nullopt;
-        }
-        if (end.directoryOffset + end.directorySize != end.position) {
-            why = "bytes between the directory and the end record, or before the archive";
-            return std::nullopt;
-        }
-        if (kEndSize + end.comment.size() > kSector) {
-            why = "an archive comment too long to write in one sector";
-            return std::nullopt;
-        }
+            || (at >= 20 && get32(tail, at - 20) == 0x07064b50))
+            return declined("a Zip64 archive");
+        if (end.directoryOffset + end.directorySize != end.position)
+            return declined("bytes between the directory and the end record, or before the archive");
+        if (kEndSize + end.comment.size() > kSector)
+            return declined("an archive comment too long to write in one sector");
         return end;
     }
-    why = "no end record at the end of the file";
-    return std::nullopt;
+    return declined("no end record at the end of the file");
 }
 
 struct OldEntry {
-    std::string_view record; // the whole directory record, kept byte for byte
+    std::string record; // the whole directory record, kept byte for byte
     std::string name;
     std::uint64_t localOffset = 0;
     std::uint64_t compressedSize = 0;
@@ -255,28 +269,26 @@ struct OldEntry {
     std::uint16_t madeBy = 0;
     std::uint16_t internalAttributes = 0;
     std::uint32_t externalAttributes = 0;
-    std::string_view comment;
+    std::string comment;
 };
 
-bool parseDirectory(std::string_view directory, const EndRecord& end, std::vector<OldEntry>& entries,
-                    std::string& why)
+// The old directory's records; declined for one the commit cannot keep as
+// it is.
+Step<std::vector<OldEntry>> parseDirectory(std::string_view directory, const EndRecord& end)
 {
+    std::vector<OldEntry> entries;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < end.entries; ++i) {
-        if (at + kCentralHeaderSize > directory.size() || get32(directory, at) != kCentralSignature) {
-            why = "a damaged directory";
-            return false;
-        }
+        if (at + kCentralHeaderSize > directory.size() || get32(directory, at) != kCentralSignature)
+            return declined("a damaged directory");
         const std::size_t nameLength = get16(directory, at + 28);
         const std::size_t extraLength = get16(directory, at + 30);
         const std::size_t commentLength = get16(directory, at + 32);
         const std::size_t length = kCentralHeaderSize + nameLength + extraLength + commentLength;
-        if (at + length > directory.size()) {
-            why = "a damaged directory";
-            return false;
-        }
+        if (at + length > directory.size())
+            return declined("a damaged directory");
         OldEntry entry;
-        entry.record = directory.substr(at, length);
+        entry.record.assign(directory.substr(at, length));
         entry.name.assign(directory.substr(at + kCentralHeaderSize, nameLength));
         entry.flags = get16(directory, at + 8);
         entry.compressedSize = get32(directory, at + 20);
@@ -286,23 +298,17 @@ bool parseDirectory(std::string_view directory, const EndRecord& end, std::vecto
         entry.externalAttributes = get32(directory, at + 38);
         entry.comment = entry.record.substr(kCentralHeaderSize + nameLength + extraLength);
         if (entry.compressedSize == kNoValue32 || get32(directory, at + 24) == kNoValue32
-            || entry.localOffset == kNoValue32 || get16(directory, at + 34) != 0) {
-            why = "a Zip64 or multi-part entry";
-            return false;
-        }
+            || entry.localOffset == kNoValue32 || get16(directory, at + 34) != 0)
+            return declined("a Zip64 or multi-part entry");
         if (entry.name.find('\0') != std::string::npos
-            || entry.localOffset + kLocalHeaderSize > end.directoryOffset) {
-            why = "a damaged directory";
-            return false;
-        }
+            || entry.localOffset + kLocalHeaderSize > end.directoryOffset)
+            return declined("a damaged directory");
         entries.push_back(std::move(entry));
         at += length;
     }
-    if (at != directory.size()) {
-        why = "a damaged directory";
-        return false;
-    }
-    return true;
+    if (at != directory.size())
+        return declined("a damaged directory");
+    return entries;
 }
 
 // Whether the local header `h` (with the name after it) says what the
@@ -469,10 +475,10 @@ struct Tail {
 // (`directory`: old records from `entries`, kept byte for byte, and the new
 // ones) and the end record, for a tail starting at `base`; the directory is
 // moved on (zeros before it) so that the end record stays within one sector.
-std::optional<Tail> buildTail(std::uint64_t base, const std::vector<OldEntry>& entries,
-                              const std::vector<NewEntry>& written,
-                              const std::vector<ZipChangePlan::Slot>& directoryOrder, const std::string& comment,
-                              std::uint64_t largestArchive)
+// Declined where the archive would need Zip64 or grow past `largestArchive`.
+Step<Tail> buildTail(std::uint64_t base, const std::vector<OldEntry>& entries, const std::vector<NewEntry>& written,
+                     const std::vector<ZipChangePlan::Slot>& directoryOrder, const std::string& comment,
+                     std::uint64_t largestArchive)
 {
     Tail tail;
     std::string& b = tail.bytes;
@@ -496,7 +502,7 @@ std::optional<Tail> buildTail(std::uint64_t base, const std::vector<OldEntry>& e
     tail.body = b.size();
     const std::uint64_t archiveEnd = base + b.size() + kEndSize + comment.size();
     if (archiveEnd >= kNoValue32 || archiveEnd > largestArchive || directoryOrder.size() >= kNoValue16)
-        return std::nullopt; // would need Zip64
+        return declined("the new archive would need Zip64");
     put32(b, kEndSignature);
     put16(b, 0);
     put16(b, 0);
@@ -545,31 +551,31 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
                             const CommitObserver& observe, std::uint64_t largestArchive)
 {
     LeasedFile file;
-    if (const std::optional<std::string> why = file.open(realArchive))
-        return declined(*why);
+    if (const Step<> opened = file.open(realArchive); !opened)
+        return opened.stop();
     const int fd = file.fd();
     if (fingerprintOfOpenFile(fd) != loaded)
-        return failed(changedOnDisk());
+        return changedOnDisk();
     const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
     if (observe)
         observe(CommitPoint::InPlaceOpened, fd);
     // The file opened must be the one at the archive's name, before the
     // first write and again before the commit reports.
     if (!file.nameHolds(realArchive))
-        return failed(changedOnDisk());
+        return changedOnDisk();
 
-    std::string why;
-    const std::optional<EndRecord> end = readEndRecord(fd, oldSize, why);
+    const Step<EndRecord> end = readEndRecord(fd, oldSize);
     if (!end)
-        return declined(why);
+        return end.stop();
     if (end->directorySize > kReaderWindow)
         return declined("a directory too large for the 64 KiB window");
     std::string directory(end->directorySize, '\0');
     if (!readFully(fd, directory.data(), directory.size(), end->directoryOffset))
         return declined("the directory cannot be read");
-    std::vector<OldEntry> entries;
-    if (!parseDirectory(directory, *end, entries, why))
-        return declined(why);
+    const Step<std::vector<OldEntry>> parsed = parseDirectory(directory, *end);
+    if (!parsed)
+        return parsed.stop();
+    const std::vector<OldEntry>& entries = *parsed;
 
     std::vector<std::string> names;
     names.reserve(entries.size());
@@ -637,15 +643,15 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
 
     // The final tail where the old one began, and the copy appended first,
     // past both the old end and the final tail's end.
-    const std::optional<Tail> finalTail = buildTail(tailStart, entries, written, plan.directory, end->comment,
-                                                   largestArchive);
+    const Step<Tail> finalTail =
+        buildTail(tailStart, entries, written, plan.directory, end->comment, largestArchive);
     if (!finalTail)
-        return declined("the new archive would need Zip64");
+        return finalTail.stop();
     const std::uint64_t appendAt = std::max(oldSize, tailStart + finalTail->bytes.size());
-    const std::optional<Tail> appended = buildTail(appendAt, entries, written, plan.directory, end->comment,
-                                                  largestArchive);
+    const Step<Tail> appended =
+        buildTail(appendAt, entries, written, plan.directory, end->comment, largestArchive);
     if (!appended)
-        return declined("the new archive would need Zip64");
+        return appended.stop();
     if (appendAt + appended->bytes.size() - end->position > kReaderWindow)
         return declined("a new tail too large for the 64 KiB window");
     if (holdsEndSignature(std::string_view(appended->bytes).substr(0, appended->body))
@@ -711,7 +717,7 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     // is then finished as a rewrite, which leaves that program's file alone.
     if (appendedWhole && !file.nameHolds(realArchive)) {
         file.restore();
-        return failed(changedOnDisk());
+        return changedOnDisk();
     }
     if (appendedWhole && !file.leaseHeld()) {
         file.restore();
@@ -752,7 +758,7 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     // The edit went into a file that no longer has the archive's name (the
     // file there now is untouched): not saved.
     if (!file.nameHolds(realArchive))
-        return failed(changedOnDisk());
+        return changedOnDisk();
 
     InPlaceCommit result;
     result.state = InPlaceCommit::State::Done;
