@@ -107,6 +107,7 @@ public:
 
     // Whether the commit goes on.
     explicit operator bool() const { return m_value.has_value(); }
+    T& operator*() { return *m_value; }
     const T& operator*() const { return *m_value; }
     const T* operator->() const { return &*m_value; }
     // When it does not: what the commit reports.
@@ -544,26 +545,41 @@ bool readFileToAdd(const std::filesystem::path& file, std::string& data, std::ti
     return ok;
 }
 
-} // namespace
+// ---------------------------------------------------------------- the steps
 
-InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const FileFingerprint& loaded,
-                            const std::vector<ZipChange>& changes,
-                            const CommitObserver& observe, std::uint64_t largestArchive)
+void tell(const CommitObserver& observe, CommitPoint point, int fd)
 {
-    LeasedFile file;
-    if (const Step<> opened = file.open(realArchive); !opened)
-        return opened.stop();
-    const int fd = file.fd();
-    if (fingerprintOfOpenFile(fd) != loaded)
-        return changedOnDisk();
-    const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
     if (observe)
-        observe(CommitPoint::InPlaceOpened, fd);
+        observe(point, fd);
+}
+
+constexpr const char* kOpenedMeanwhile = "another program opened the archive while it was saved";
+
+// The archive opened, locked and leased, still the file that was loaded and
+// still at the archive's name.
+Step<> openAsLoaded(LeasedFile& file, const std::filesystem::path& realArchive, const FileFingerprint& loaded,
+                    const CommitObserver& observe)
+{
+    if (const Step<> opened = file.open(realArchive); !opened)
+        return opened;
+    if (fingerprintOfOpenFile(file.fd()) != loaded)
+        return changedOnDisk();
+    tell(observe, CommitPoint::InPlaceOpened, file.fd());
     // The file opened must be the one at the archive's name, before the
     // first write and again before the commit reports.
     if (!file.nameHolds(realArchive))
         return changedOnDisk();
+    return {};
+}
 
+struct OldArchive {
+    EndRecord end;
+    std::vector<OldEntry> entries; // in the directory's order
+};
+
+// The old end record and directory, read and checked.
+Step<OldArchive> readOldArchive(int fd, std::uint64_t oldSize)
+{
     const Step<EndRecord> end = readEndRecord(fd, oldSize);
     if (!end)
         return end.stop();
@@ -572,50 +588,81 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     std::string directory(end->directorySize, '\0');
     if (!readFully(fd, directory.data(), directory.size(), end->directoryOffset))
         return declined("the directory cannot be read");
-    const Step<std::vector<OldEntry>> parsed = parseDirectory(directory, *end);
-    if (!parsed)
-        return parsed.stop();
-    const std::vector<OldEntry>& entries = *parsed;
+    Step<std::vector<OldEntry>> entries = parseDirectory(directory, *end);
+    if (!entries)
+        return entries.stop();
+    return OldArchive{*end, std::move(*entries)};
+}
 
+// What the changes do to the old entries (see planChanges); failed when they
+// would leave the archive without any.
+Step<ZipChangePlan> planFor(const std::vector<OldEntry>& entries, const std::vector<ZipChange>& changes)
+{
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (const OldEntry& entry : entries)
         names.push_back(entry.name);
-    const ZipChangePlan plan = planChanges(names, changes);
+    ZipChangePlan plan = planChanges(names, changes);
     if (plan.remaining == 0)
-        return failed(FileOutcome::failure(FileProblem::Failed,
-                                           "the archive would be left without any entry"));
+        return failed(FileOutcome::failure(FileProblem::Failed, "the archive would be left without any entry"));
+    return plan;
+}
 
-    // The new tail begins at the first of the dropped entries that stand
-    // after every kept one, else at the old directory.
+// The new tail begins at the first of the dropped entries that stand after
+// every kept one, else at the old directory.
+std::uint64_t tailStartOf(const OldArchive& old, const ZipChangePlan& plan)
+{
+    const std::vector<OldEntry>& entries = old.entries;
     std::vector<std::size_t> byOffset(entries.size());
     std::iota(byOffset.begin(), byOffset.end(), 0);
     std::sort(byOffset.begin(), byOffset.end(),
               [&](std::size_t a, std::size_t b) { return entries[a].localOffset < entries[b].localOffset; });
-    std::uint64_t tailStart = end->directoryOffset;
+    std::uint64_t tailStart = old.end.directoryOffset;
     for (auto it = byOffset.rbegin(); it != byOffset.rend() && plan.dropped[*it]; ++it)
         tailStart = entries[*it].localOffset;
+    return tailStart;
+}
+
+struct KeptEntries {
+    std::uint64_t tailStart = 0;
+    // Where each kept entry's local header, data and data descriptor lie.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+};
+
+// The entries the plan keeps, checked to stay as they are before the new
+// tail; declined where they cannot, or where more space would be left
+// unused than a rewrite leaves.
+Step<KeptEntries> checkKeptEntries(int fd, const OldArchive& old, const ZipChangePlan& plan)
+{
+    KeptEntries kept;
+    kept.tailStart = tailStartOf(old, plan);
     std::uint64_t keptBytes = 0;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> keptRanges;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < old.entries.size(); ++i) {
         if (plan.dropped[i])
             continue;
-        const std::optional<KeptEntry> kept = readKeptEntry(fd, entries[i]);
-        if (!kept || kept->end > tailStart)
+        const OldEntry& entry = old.entries[i];
+        const std::optional<KeptEntry> read = readKeptEntry(fd, entry);
+        if (!read || read->end > kept.tailStart)
             return declined("entries that overlap or cannot be read");
-        // The new archive must be one libzip takes for consistent (below).
-        if (!kept->agrees)
+        // The new archive must be one libzip takes for consistent (see
+        // choosePoison).
+        if (!read->agrees)
             return declined("an entry whose local header differs from its directory record");
-        keptBytes += kept->end - entries[i].localOffset;
-        keptRanges.emplace_back(entries[i].localOffset, kept->end);
+        keptBytes += read->end - entry.localOffset;
+        kept.ranges.emplace_back(entry.localOffset, read->end);
     }
-    if (keptBytes < tailStart) {
-        const std::uint64_t unused = tailStart - keptBytes;
-        if (unused > kTolerableUnused && unused > tailStart / 32)
+    if (keptBytes < kept.tailStart) {
+        const std::uint64_t unused = kept.tailStart - keptBytes;
+        if (unused > kTolerableUnused && unused > kept.tailStart / 32)
             return declined("too much space left unused by removed entries");
     }
+    return kept;
+}
 
-    // The entries to write, in the order of the plan's writes.
+// The entries to write, in the order of the plan's writes; declined for data
+// too large for the 64 KiB window or a file that cannot be read.
+Step<std::vector<NewEntry>> encodeWrites(const ZipChangePlan& plan, const std::vector<OldEntry>& entries)
+{
     std::vector<NewEntry> written;
     const std::time_t now = std::time(nullptr);
     for (const ZipChangePlan::Write& write : plan.writes) {
@@ -640,130 +687,228 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
             written.back().comment.assign(old.comment);
         }
     }
+    return written;
+}
 
-    // The final tail where the old one began, and the copy appended first,
-    // past both the old end and the final tail's end.
-    const Step<Tail> finalTail =
-        buildTail(tailStart, entries, written, plan.directory, end->comment, largestArchive);
+// The final tail where the old one began, and the copy appended first, past
+// both the old end and the final tail's end.
+struct Tails {
+    Tail finalTail;
+    std::uint64_t tailStart = 0;
+    Tail appended;
+    std::uint64_t appendAt = 0;
+
+    // The end of the file while both copies are in it.
+    std::uint64_t reach() const { return appendAt + appended.bytes.size(); }
+};
+
+// Declined where the appended copy would put the new end record out of the
+// readers' window from the old one, or where readers could take new bytes
+// for an end record.
+Step<Tails> buildTails(const OldArchive& old, const ZipChangePlan& plan, const std::vector<NewEntry>& written,
+                       std::uint64_t tailStart, std::uint64_t oldSize, std::uint64_t largestArchive)
+{
+    Step<Tail> finalTail =
+        buildTail(tailStart, old.entries, written, plan.directory, old.end.comment, largestArchive);
     if (!finalTail)
         return finalTail.stop();
     const std::uint64_t appendAt = std::max(oldSize, tailStart + finalTail->bytes.size());
-    const Step<Tail> appended =
-        buildTail(appendAt, entries, written, plan.directory, end->comment, largestArchive);
+    Step<Tail> appended = buildTail(appendAt, old.entries, written, plan.directory, old.end.comment, largestArchive);
     if (!appended)
         return appended.stop();
-    if (appendAt + appended->bytes.size() - end->position > kReaderWindow)
+    if (appendAt + appended->bytes.size() - old.end.position > kReaderWindow)
         return declined("a new tail too large for the 64 KiB window");
     if (holdsEndSignature(std::string_view(appended->bytes).substr(0, appended->body))
         || holdsEndSignature(std::string_view(finalTail->bytes).substr(0, finalTail->body)))
         return declined("new bytes that readers could take for an end record");
+    return Tails{std::move(*finalTail), tailStart, std::move(*appended), appendAt};
+}
 
-    // Room for both copies first, so a full disk stops the commit before
-    // anything is written.
-    const std::uint64_t reach = appendAt + appended->bytes.size();
-    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize), static_cast<off_t>(reach - oldSize))
-        != 0) {
-        const int error = errno;
-        file.restore(); // gives back what was reserved
-        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-            return failed(failureFromErrno(error, "cannot write the archive"));
-        if (error != EOPNOTSUPP && error != ENOSYS)
-            return declined("space cannot be reserved");
-    }
+// Room for both copies first, so a full disk stops the commit before
+// anything is written.
+Step<> reserveRoom(LeasedFile& file, std::uint64_t oldSize, std::uint64_t reach)
+{
+    if (fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize), static_cast<off_t>(reach - oldSize))
+        == 0)
+        return {};
+    const int error = errno;
+    file.restore(); // gives back what was reserved
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return failed(failureFromErrno(error, "cannot write the archive"));
+    if (error != EOPNOTSUPP && error != ENOSYS)
+        return declined("space cannot be reserved");
+    return {};
+}
 
-    // Once the new end record lands, two end records are in sight until the
-    // old one is wiped. The game, Info-ZIP and Python take the last one;
-    // libzip weighs both, and takes the old one when both are consistent
-    // and the old one's entries span more of the file (a commit that only
-    // removes entries, or drops the first one). So before that, one dropped
-    // entry's local header is made to disagree with its directory record
-    // (its time, which no reader uses; libzip's consistency check compares
-    // it), and libzip then takes the new archive too. A commit that drops
-    // nothing adds entries past the old end, and libzip takes the new
-    // archive for spanning more.
+// A byte of a dropped entry's local header, and what it holds.
+struct Poison {
+    std::uint64_t at = 0;
+    char original = 0;
+};
+
+// Once the new end record lands, two end records are in sight until the old
+// one is wiped. The game, Info-ZIP and Python take the last one; libzip
+// weighs both, and takes the old one when both are consistent and the old
+// one's entries span more of the file (a commit that only removes entries,
+// or drops the first one). So before that, one dropped entry's local header
+// is made to disagree with its directory record (its time, which no reader
+// uses; libzip's consistency check compares it), and libzip then takes the
+// new archive too. A commit that drops nothing adds entries past the old
+// end, and libzip takes the new archive for spanning more.
+Step<std::optional<Poison>> choosePoison(int fd, const OldArchive& old, const ZipChangePlan& plan,
+                                         const KeptEntries& kept)
+{
+    const std::vector<OldEntry>& entries = old.entries;
     std::optional<std::uint64_t> poisonAt;
     for (std::size_t i = 0; i < entries.size() && !poisonAt; ++i) {
         const std::uint64_t at = entries[i].localOffset + 10;
-        const bool inKept = std::any_of(keptRanges.begin(), keptRanges.end(),
+        const bool inKept = std::any_of(kept.ranges.begin(), kept.ranges.end(),
                                         [&](const auto& range) { return at >= range.first && at < range.second; });
         char signature[4];
         if (plan.dropped[i] && !inKept && readFully(fd, signature, sizeof signature, entries[i].localOffset)
             && get32(std::string_view(signature, 4), 0) == kLocalSignature)
             poisonAt = at;
     }
-    char poison = 0;
-    if (poisonAt && !readFully(fd, &poison, 1, *poisonAt))
+    if (!poisonAt)
+        return std::optional<Poison>();
+    Poison poison{*poisonAt, 0};
+    if (!readFully(fd, &poison.original, 1, poison.at))
         return declined("the archive cannot be read");
+    return std::optional<Poison>(poison);
+}
 
-    // 1. The appended copy: until its end record lands, the old archive.
+// A write or flush before the new end record failed: the file as it was.
+InPlaceCommit putBackAfter(LeasedFile& file, int error)
+{
+    file.restore();
+    return failed(failureFromErrno(error, "cannot write the archive"));
+}
+
+// 1. The appended copy without its end record, and the poisoned byte,
+// flushed: until its end record lands, the file holds the old archive.
+Step<> appendTail(LeasedFile& file, const Tails& tails, const std::optional<Poison>& poison)
+{
+    const int fd = file.fd();
     int error = 0;
-    const std::string_view appendedBytes = appended->bytes;
-    bool appendedWhole = writeAllAt(fd, appendedBytes.substr(0, appended->body), appendAt, error);
-    if (appendedWhole && poisonAt) {
+    const std::string_view appended = tails.appended.bytes;
+    if (!writeAllAt(fd, appended.substr(0, tails.appended.body), tails.appendAt, error))
+        return putBackAfter(file, error);
+    if (poison) {
         if (!file.leaseHeld()) {
             file.restore();
-            return declined("another program opened the archive while it was saved");
+            return declined(kOpenedMeanwhile);
         }
-        file.remember(*poisonAt, std::string(1, poison));
-        const char poisoned = static_cast<char>(poison ^ 1); // two seconds off
-        appendedWhole = writeAllAt(fd, std::string_view(&poisoned, 1), *poisonAt, error);
+        file.remember(poison->at, std::string(1, poison->original));
+        const char poisoned = static_cast<char>(poison->original ^ 1); // two seconds off
+        if (!writeAllAt(fd, std::string_view(&poisoned, 1), poison->at, error))
+            return putBackAfter(file, error);
     }
-    appendedWhole = appendedWhole && flush(fd, error);
-    if (appendedWhole && observe)
-        observe(CommitPoint::TailAppended, fd);
-    // The last moment the commit can still step back: the file must still
-    // have the archive's name, and no other program may have opened it (it
-    // would read the old archive while the new one is written over it); it
-    // is then finished as a rewrite, which leaves that program's file alone.
-    if (appendedWhole && !file.nameHolds(realArchive)) {
+    if (!flush(fd, error))
+        return putBackAfter(file, error);
+    return {};
+}
+
+// The last moment the commit can still step back: the file must still have
+// the archive's name, and no other program may have opened it (it would read
+// the old archive while the new one is written over it); it is then finished
+// as a rewrite, which leaves that program's file alone. Then the appended
+// end record, flushed: from here on the file holds the new archive.
+Step<> landEndRecord(LeasedFile& file, const std::filesystem::path& realArchive, const Tails& tails)
+{
+    if (!file.nameHolds(realArchive)) {
         file.restore();
         return changedOnDisk();
     }
-    if (appendedWhole && !file.leaseHeld()) {
+    if (!file.leaseHeld()) {
         file.restore();
-        return declined("another program opened the archive while it was saved");
+        return declined(kOpenedMeanwhile);
     }
-    appendedWhole = appendedWhole
-        && writeAllAt(fd, appendedBytes.substr(appended->body), appendAt + appended->body, error)
-        && flush(fd, error);
-    if (!appendedWhole) {
-        file.restore();
-        return failed(failureFromErrno(error, "cannot write the archive"));
-    }
-    if (observe)
-        observe(CommitPoint::EndRecordWritten, fd);
+    const int fd = file.fd();
+    int error = 0;
+    const std::string_view appended = tails.appended.bytes;
+    if (!writeAllAt(fd, appended.substr(tails.appended.body), tails.appendAt + tails.appended.body, error)
+        || !flush(fd, error))
+        return putBackAfter(file, error);
+    return {};
+}
 
-    // 2. and 3. From here on the file holds the new archive whatever
-    // happens; a failure only leaves it less compact. Each step overwrites or
-    // cuts bytes that a program which opened the file before might read, so
-    // each is taken only while the lease is whole; after a break the
-    // appended archive stays as it is, whole, and the next save compacts it.
-    // The old end record, now unused, is wiped first: it would be in the way
-    // of readers while the second copy is written.
-    if (file.leaseHeld()) {
-        static constexpr char kWiped[4] = {};
-        (void)writeAllAt(fd, std::string_view(kWiped, sizeof kWiped), end->position, error);
-        if (observe)
-            observe(CommitPoint::AppendedArchive, fd);
-        if (file.leaseHeld() && writeAllAt(fd, finalTail->bytes, tailStart, error) && flush(fd, error)) {
-            if (observe)
-                observe(CommitPoint::FinalTailWritten, fd);
-            if (file.leaseHeld() && ftruncate(fd, static_cast<off_t>(tailStart + finalTail->bytes.size())) == 0)
-                (void)fdatasync(fd);
-        }
-    }
+// 2. and 3. The file holds the new archive whatever happens; a failure only
+// leaves it less compact. Each step overwrites or cuts bytes that a program
+// which opened the file before might read, so each is taken only while the
+// lease is whole; after a break the appended archive stays as it is, whole,
+// and the next save compacts it. The old end record, now unused, is wiped
+// first: it would be in the way of readers while the second copy is written.
+void compact(LeasedFile& file, const OldArchive& old, const Tails& tails, const CommitObserver& observe)
+{
+    if (!file.leaseHeld())
+        return;
+    const int fd = file.fd();
+    int error = 0;
+    static constexpr char kWiped[4] = {};
+    (void)writeAllAt(fd, std::string_view(kWiped, sizeof kWiped), old.end.position, error);
+    tell(observe, CommitPoint::AppendedArchive, fd);
+    if (!file.leaseHeld() || !writeAllAt(fd, tails.finalTail.bytes, tails.tailStart, error) || !flush(fd, error))
+        return;
+    tell(observe, CommitPoint::FinalTailWritten, fd);
+    if (file.leaseHeld() && ftruncate(fd, static_cast<off_t>(tails.tailStart + tails.finalTail.bytes.size())) == 0)
+        (void)fdatasync(fd);
+}
 
-    if (observe)
-        observe(CommitPoint::InPlaceWritten, fd);
-    // The edit went into a file that no longer has the archive's name (the
-    // file there now is untouched): not saved.
+// Done, unless the edit went into a file that no longer has the archive's
+// name (the file there now is untouched): not saved.
+InPlaceCommit verifyWritten(const LeasedFile& file, const std::filesystem::path& realArchive)
+{
     if (!file.nameHolds(realArchive))
         return changedOnDisk();
-
     InPlaceCommit result;
     result.state = InPlaceCommit::State::Done;
-    result.written = fingerprintOfOpenFile(fd).value_or(FileFingerprint{});
+    result.written = fingerprintOfOpenFile(file.fd()).value_or(FileFingerprint{});
     return result;
+}
+
+} // namespace
+
+InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const FileFingerprint& loaded,
+                            const std::vector<ZipChange>& changes,
+                            const CommitObserver& observe, std::uint64_t largestArchive)
+{
+    LeasedFile file;
+    if (const Step<> opened = openAsLoaded(file, realArchive, loaded, observe); !opened)
+        return opened.stop();
+    const int fd = file.fd();
+    const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
+
+    // Everything is worked out and checked before the first write.
+    const Step<OldArchive> old = readOldArchive(fd, oldSize);
+    if (!old)
+        return old.stop();
+    const Step<ZipChangePlan> plan = planFor(old->entries, changes);
+    if (!plan)
+        return plan.stop();
+    const Step<KeptEntries> kept = checkKeptEntries(fd, *old, *plan);
+    if (!kept)
+        return kept.stop();
+    const Step<std::vector<NewEntry>> written = encodeWrites(*plan, old->entries);
+    if (!written)
+        return written.stop();
+    const Step<Tails> tails = buildTails(*old, *plan, *written, kept->tailStart, oldSize, largestArchive);
+    if (!tails)
+        return tails.stop();
+    if (const Step<> room = reserveRoom(file, oldSize, tails->reach()); !room)
+        return room.stop();
+    const Step<std::optional<Poison>> poison = choosePoison(fd, *old, *plan, *kept);
+    if (!poison)
+        return poison.stop();
+
+    if (const Step<> appended = appendTail(file, *tails, *poison); !appended)
+        return appended.stop();
+    tell(observe, CommitPoint::TailAppended, fd);
+    if (const Step<> landed = landEndRecord(file, realArchive, *tails); !landed)
+        return landed.stop();
+    tell(observe, CommitPoint::EndRecordWritten, fd);
+    compact(file, *old, *tails, observe);
+    tell(observe, CommitPoint::InPlaceWritten, fd);
+    return verifyWritten(file, realArchive);
 }
 
 } // namespace korvelin
