@@ -20,7 +20,7 @@
 #include "archive/EntryClassification.h"
 #include "archive/FileOutcome.h"
 #include "archive/WorkFolder.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 #include "model/MapTable.h"
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "archive/FileOutcome.h"
 #include "archive/GameSearchOrder.h"
 #include "archive/PackScriptSet.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include <cstddef>
 #include <filesystem>

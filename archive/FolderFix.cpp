@@ -2,7 +2,7 @@
 
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/MapTable.h"

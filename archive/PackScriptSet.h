@@ -5,7 +5,7 @@
 
 #include "archive/FileOutcome.h"
 #include "archive/PackScripts.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 #include "model/ArenaScript.h"
 
 #include <cstddef>

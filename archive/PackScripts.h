@@ -12,7 +12,7 @@
 // Korvelin keeps the blocks of hidden maps in "korvelin/hidden/<map>.arena",
 // outside "scripts", so that the game neither lists nor reads them.
 
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // What loading, saving and hiding share about arena script entries: how a map
 // is matched with the blocks that name it, and how much of an entry is read.
 
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include <cstdint>
 #include <string>

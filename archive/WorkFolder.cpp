@@ -3,7 +3,7 @@
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
 #include "archive/StagedFile.h"
-#include "archive/ZipCommitLock.h"
+#include "archive/zip/ZipCommitLock.h"
 #include "model/Text.h"
 
 #include <QDir>

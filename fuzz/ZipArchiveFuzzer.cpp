@@ -11,7 +11,7 @@
 #include "archive/EntryClassification.h"
 #include "archive/EntryName.h"
 #include "archive/WorkFolder.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 #include "model/MapTable.h"
 #include "model/Text.h"
 

@@ -10,8 +10,8 @@
 
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
-#include "archive/ZipArchive.h"
-#include "archive/ZipInPlaceCommit.h"
+#include "archive/zip/ZipArchive.h"
+#include "archive/zip/ZipInPlaceCommit.h"
 
 #include <cstddef>
 #include <cstdint>

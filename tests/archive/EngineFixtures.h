@@ -3,7 +3,7 @@
 // download, small BSP files with an entity lump, pictures made with QImage,
 // and loading a pack into a fresh map table.
 
-#include "ZipFixtures.h"
+#include "archive/zip/ZipFixtures.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/WorkFolder.h"

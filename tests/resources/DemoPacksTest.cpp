@@ -4,7 +4,7 @@
 // for the visible packs and none for the hidden ones, and an arenas file.
 
 #include "archive/BspMapName.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 #include "model/ArenaScript.h"
 #include "model/MapTable.h"
 #include "pictures/TgaToBmp.h"

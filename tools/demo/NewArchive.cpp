@@ -1,7 +1,7 @@
 #include "tools/demo/NewArchive.h"
 
 #include "archive/DiskFile.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include <cerrno>
 #include <fstream>

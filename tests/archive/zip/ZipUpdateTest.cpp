@@ -1,4 +1,4 @@
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
 

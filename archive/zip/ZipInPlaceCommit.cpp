@@ -1,4 +1,4 @@
-#include "archive/ZipInPlaceCommit.h"
+#include "archive/zip/ZipInPlaceCommit.h"
 
 #include <zlib.h>
 
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -71,17 +72,14 @@ void put32(std::string& b, std::uint32_t value)
     put16(b, value >> 16);
 }
 
+// Where a commit stops short of done, in the shape it reports: declined,
+// with why not (the caller writes a new archive instead), or failed.
 InPlaceCommit declined(std::string why)
 {
     InPlaceCommit result;
     result.state = InPlaceCommit::State::Declined;
     result.outcome = FileOutcome::failure(FileProblem::Unsupported, std::move(why));
     return result;
-}
-
-FileOutcome changedOnDisk()
-{
-    return FileOutcome::failure(FileProblem::ChangedOnDisk, "the archive changed on disk since it was loaded");
 }
 
 InPlaceCommit failed(FileOutcome outcome)
@@ -91,6 +89,34 @@ InPlaceCommit failed(FileOutcome outcome)
     result.outcome = std::move(outcome);
     return result;
 }
+
+InPlaceCommit changedOnDisk()
+{
+    return failed(
+        FileOutcome::failure(FileProblem::ChangedOnDisk, "the archive changed on disk since it was loaded"));
+}
+
+// What a step of the commit came to: its value, or where the commit stops
+// (declined or failed) when it cannot go on. Step<> only checks.
+template <typename T = std::monostate>
+class Step {
+public:
+    Step() : m_value(T{}) {}
+    Step(T value) : m_value(std::move(value)) {}
+    Step(InPlaceCommit stop) : m_stop(std::move(stop)) {}
+
+    // Whether the commit goes on.
+    explicit operator bool() const { return m_value.has_value(); }
+    T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
+    const T* operator->() const { return &*m_value; }
+    // When it does not: what the commit reports.
+    const InPlaceCommit& stop() const { return m_stop; }
+
+private:
+    std::optional<T> m_value;
+    InPlaceCommit m_stop;
+};
 
 // All `length` bytes at `offset`; false on an error or the end of the file.
 bool readFully(int fd, char* data, std::size_t length, std::uint64_t offset)
@@ -122,23 +148,23 @@ public:
         close(m_fd);
     }
 
-    // Declined (with the reason) when the file cannot be had this way.
-    std::optional<std::string> open(const std::filesystem::path& file)
+    // Declined when the file cannot be had this way.
+    Step<> open(const std::filesystem::path& file)
     {
         // Not blocking: a named pipe put in the archive's place must not hang the save.
         m_fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
         if (m_fd < 0)
-            return "the archive cannot be opened for writing";
+            return declined("the archive cannot be opened for writing");
         if (fstat(m_fd, &m_stat) != 0 || !S_ISREG(m_stat.st_mode))
-            return "the archive is not an ordinary file";
+            return declined("the archive is not an ordinary file");
         if (flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-            return "another save of the archive is running";
+            return declined("another save of the archive is running");
         // A broken lease is announced by a signal; SIGURG is ignored unless
         // handled, so the announcement cannot end the program.
         if (fcntl(m_fd, F_SETSIG, SIGURG) != 0 || fcntl(m_fd, F_SETLEASE, F_WRLCK) != 0)
-            return "another program has the archive open, or the file system cannot tell";
+            return declined("another program has the archive open, or the file system cannot tell");
         m_leased = true;
-        return std::nullopt;
+        return {};
     }
 
     int fd() const { return m_fd; }
@@ -194,23 +220,21 @@ struct EndRecord {
     std::string comment;
 };
 
-std::optional<EndRecord> readEndRecord(int fd, std::uint64_t fileSize, std::string& why)
+// The old end record; declined unless it is the one end record in sight, at
+// the very end, of a plain archive that starts the file.
+Step<EndRecord> readEndRecord(int fd, std::uint64_t fileSize)
 {
     const std::uint64_t span = std::min<std::uint64_t>(fileSize, kEndSize + 0xFFFF);
     std::string tail(span, '\0');
-    if (span < kEndSize || !readFully(fd, tail.data(), tail.size(), fileSize - span)) {
-        why = "the archive's end cannot be read";
-        return std::nullopt;
-    }
+    if (span < kEndSize || !readFully(fd, tail.data(), tail.size(), fileSize - span))
+        return declined("the archive's end cannot be read");
     // Only one end record may be in sight: where there are more, readers
     // may differ on which one is the archive's, and the commit must build on
     // the directory Korvelin read.
     const std::string_view endSignature("PK\x05\x06", 4);
     const std::size_t first = tail.find(endSignature);
-    if (first == std::string::npos || tail.find(endSignature, first + 1) != std::string::npos) {
-        why = first == std::string::npos ? "no end record" : "more than one end record near the end";
-        return std::nullopt;
-    }
+    if (first == std::string::npos || tail.find(endSignature, first + 1) != std::string::npos)
+        return declined(first == std::string::npos ? "no end record" : "more than one end record near the end");
     // The record whose comment ends exactly at the end of the file.
     for (std::size_t at = span - kEndSize + 1; at-- > 0;) {
         if (get32(tail, at) != kEndSignature || at + kEndSize + get16(tail, at + 20) != span)
@@ -218,36 +242,27 @@ std::optional<EndRecord> readEndRecord(int fd, std::uint64_t fileSize, std::stri
         EndRecord end;
         end.position = fileSize - span + at;
         if (get16(tail, at + 4) != 0 || get16(tail, at + 6) != 0
-            || get16(tail, at + 8) != get16(tail, at + 10)) {
-            why = "a multi-part archive";
-            return std::nullopt;
-        }
+            || get16(tail, at + 8) != get16(tail, at + 10))
+            return declined("a multi-part archive");
         end.entries = get16(tail, at + 10);
         end.directorySize = get32(tail, at + 12);
         end.directoryOffset = get32(tail, at + 16);
         end.comment.assign(tail, at + kEndSize, get16(tail, at + 20));
         if (end.entries == kNoValue16 || end.directorySize == kNoValue32
             || end.directoryOffset == kNoValue32
-            || (at >= 20 && get32(tail, at - 20) == 0x07064b50)) {
-            why = "a Zip64 archive";
-            return std::nullopt;
-        }
-        if (end.directoryOffset + end.directorySize != end.position) {
-            why = "bytes between the directory and the end record, or before the archive";
-            return std::nullopt;
-        }
-        if (kEndSize + end.comment.size() > kSector) {
-            why = "an archive comment too long to write in one sector";
-            return std::nullopt;
-        }
+            || (at >= 20 && get32(tail, at - 20) == 0x07064b50))
+            return declined("a Zip64 archive");
+        if (end.directoryOffset + end.directorySize != end.position)
+            return declined("bytes between the directory and the end record, or before the archive");
+        if (kEndSize + end.comment.size() > kSector)
+            return declined("an archive comment too long to write in one sector");
         return end;
     }
-    why = "no end record at the end of the file";
-    return std::nullopt;
+    return declined("no end record at the end of the file");
 }
 
 struct OldEntry {
-    std::string_view record; // the whole directory record, kept byte for byte
+    std::string record; // the whole directory record, kept byte for byte
     std::string name;
     std::uint64_t localOffset = 0;
     std::uint64_t compressedSize = 0;
@@ -255,28 +270,26 @@ struct OldEntry {
     std::uint16_t madeBy = 0;
     std::uint16_t internalAttributes = 0;
     std::uint32_t externalAttributes = 0;
-    std::string_view comment;
+    std::string comment;
 };
 
-bool parseDirectory(std::string_view directory, const EndRecord& end, std::vector<OldEntry>& entries,
-                    std::string& why)
+// The old directory's records; declined for one the commit cannot keep as
+// it is.
+Step<std::vector<OldEntry>> parseDirectory(std::string_view directory, const EndRecord& end)
 {
+    std::vector<OldEntry> entries;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < end.entries; ++i) {
-        if (at + kCentralHeaderSize > directory.size() || get32(directory, at) != kCentralSignature) {
-            why = "a damaged directory";
-            return false;
-        }
+        if (at + kCentralHeaderSize > directory.size() || get32(directory, at) != kCentralSignature)
+            return declined("a damaged directory");
         const std::size_t nameLength = get16(directory, at + 28);
         const std::size_t extraLength = get16(directory, at + 30);
         const std::size_t commentLength = get16(directory, at + 32);
         const std::size_t length = kCentralHeaderSize + nameLength + extraLength + commentLength;
-        if (at + length > directory.size()) {
-            why = "a damaged directory";
-            return false;
-        }
+        if (at + length > directory.size())
+            return declined("a damaged directory");
         OldEntry entry;
-        entry.record = directory.substr(at, length);
+        entry.record.assign(directory.substr(at, length));
         entry.name.assign(directory.substr(at + kCentralHeaderSize, nameLength));
         entry.flags = get16(directory, at + 8);
         entry.compressedSize = get32(directory, at + 20);
@@ -286,23 +299,17 @@ bool parseDirectory(std::string_view directory, const EndRecord& end, std::vecto
         entry.externalAttributes = get32(directory, at + 38);
         entry.comment = entry.record.substr(kCentralHeaderSize + nameLength + extraLength);
         if (entry.compressedSize == kNoValue32 || get32(directory, at + 24) == kNoValue32
-            || entry.localOffset == kNoValue32 || get16(directory, at + 34) != 0) {
-            why = "a Zip64 or multi-part entry";
-            return false;
-        }
+            || entry.localOffset == kNoValue32 || get16(directory, at + 34) != 0)
+            return declined("a Zip64 or multi-part entry");
         if (entry.name.find('\0') != std::string::npos
-            || entry.localOffset + kLocalHeaderSize > end.directoryOffset) {
-            why = "a damaged directory";
-            return false;
-        }
+            || entry.localOffset + kLocalHeaderSize > end.directoryOffset)
+            return declined("a damaged directory");
         entries.push_back(std::move(entry));
         at += length;
     }
-    if (at != directory.size()) {
-        why = "a damaged directory";
-        return false;
-    }
-    return true;
+    if (at != directory.size())
+        return declined("a damaged directory");
+    return entries;
 }
 
 // Whether the local header `h` (with the name after it) says what the
@@ -460,23 +467,19 @@ void appendDirectoryRecord(std::string& b, const NewEntry& entry, std::uint64_t 
     b += entry.comment;
 }
 
-// One entry of the new directory: an old record kept as it is, or a new entry.
-struct DirectoryItem {
-    const OldEntry* kept = nullptr;
-    std::size_t written = 0; // index into the new entries when kept is null
-};
-
 struct Tail {
     std::string bytes;
     std::size_t body = 0; // bytes before the end record
 };
 
-// The new entries, the directory and the end record, for a tail starting at
-// `base`; the directory is moved on (zeros before it) so that the end record
-// stays within one sector.
-std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& written,
-                              const std::vector<DirectoryItem>& directoryOrder, const std::string& comment,
-                              std::uint64_t largestArchive)
+// The new entries (`written`, one per write of the plan), the directory
+// (`directory`: old records from `entries`, kept byte for byte, and the new
+// ones) and the end record, for a tail starting at `base`; the directory is
+// moved on (zeros before it) so that the end record stays within one sector.
+// Declined where the archive would need Zip64 or grow past `largestArchive`.
+Step<Tail> buildTail(std::uint64_t base, const std::vector<OldEntry>& entries, const std::vector<NewEntry>& written,
+                     const std::vector<ZipChangePlan::Slot>& directoryOrder, const std::string& comment,
+                     std::uint64_t largestArchive)
 {
     Tail tail;
     std::string& b = tail.bytes;
@@ -486,11 +489,11 @@ std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& w
         b += entry.local;
     }
     std::string directory;
-    for (const DirectoryItem& item : directoryOrder) {
-        if (item.kept != nullptr)
-            directory.append(item.kept->record);
+    for (const ZipChangePlan::Slot& slot : directoryOrder) {
+        if (slot.kept)
+            directory.append(entries[*slot.kept].record);
         else
-            appendDirectoryRecord(directory, written[item.written], offsets[item.written]);
+            appendDirectoryRecord(directory, written[slot.write], offsets[slot.write]);
     }
     const std::uint64_t endAt = base + b.size() + directory.size();
     if (endAt % kSector + kEndSize + comment.size() > kSector)
@@ -500,7 +503,7 @@ std::optional<Tail> buildTail(std::uint64_t base, const std::vector<NewEntry>& w
     tail.body = b.size();
     const std::uint64_t archiveEnd = base + b.size() + kEndSize + comment.size();
     if (archiveEnd >= kNoValue32 || archiveEnd > largestArchive || directoryOrder.size() >= kNoValue16)
-        return std::nullopt; // would need Zip64
+        return declined("the new archive would need Zip64");
     put32(b, kEndSignature);
     put16(b, 0);
     put16(b, 0);
@@ -542,94 +545,125 @@ bool readFileToAdd(const std::filesystem::path& file, std::string& data, std::ti
     return ok;
 }
 
-} // namespace
+// ---------------------------------------------------------------- the steps
 
-InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const FileFingerprint& loaded,
-                            const std::vector<ZipChange>& changes,
-                            const CommitObserver& observe, std::uint64_t largestArchive)
+void tell(const CommitObserver& observe, CommitPoint point, int fd)
 {
-    LeasedFile file;
-    if (const std::optional<std::string> why = file.open(realArchive))
-        return declined(*why);
-    const int fd = file.fd();
-    if (fingerprintOfOpenFile(fd) != loaded)
-        return failed(changedOnDisk());
-    const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
     if (observe)
-        observe(CommitPoint::InPlaceOpened, fd);
+        observe(point, fd);
+}
+
+constexpr const char* kOpenedMeanwhile = "another program opened the archive while it was saved";
+
+// The archive opened, locked and leased, still the file that was loaded and
+// still at the archive's name.
+Step<> openAsLoaded(LeasedFile& file, const std::filesystem::path& realArchive, const FileFingerprint& loaded,
+                    const CommitObserver& observe)
+{
+    if (const Step<> opened = file.open(realArchive); !opened)
+        return opened;
+    if (fingerprintOfOpenFile(file.fd()) != loaded)
+        return changedOnDisk();
+    tell(observe, CommitPoint::InPlaceOpened, file.fd());
     // The file opened must be the one at the archive's name, before the
     // first write and again before the commit reports.
     if (!file.nameHolds(realArchive))
-        return failed(changedOnDisk());
+        return changedOnDisk();
+    return {};
+}
 
-    std::string why;
-    const std::optional<EndRecord> end = readEndRecord(fd, oldSize, why);
+struct OldArchive {
+    EndRecord end;
+    std::vector<OldEntry> entries; // in the directory's order
+};
+
+// The old end record and directory, read and checked.
+Step<OldArchive> readOldArchive(int fd, std::uint64_t oldSize)
+{
+    const Step<EndRecord> end = readEndRecord(fd, oldSize);
     if (!end)
-        return declined(why);
+        return end.stop();
     if (end->directorySize > kReaderWindow)
         return declined("a directory too large for the 64 KiB window");
     std::string directory(end->directorySize, '\0');
     if (!readFully(fd, directory.data(), directory.size(), end->directoryOffset))
         return declined("the directory cannot be read");
-    std::vector<OldEntry> entries;
-    if (!parseDirectory(directory, *end, entries, why))
-        return declined(why);
+    Step<std::vector<OldEntry>> entries = parseDirectory(directory, *end);
+    if (!entries)
+        return entries.stop();
+    return OldArchive{*end, std::move(*entries)};
+}
 
+// What the changes do to the old entries (see planChanges); failed when they
+// would leave the archive without any.
+Step<ZipChangePlan> planFor(const std::vector<OldEntry>& entries, const std::vector<ZipChange>& changes)
+{
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (const OldEntry& entry : entries)
         names.push_back(entry.name);
-    const ZipChangePlan plan = planChanges(names, changes);
+    ZipChangePlan plan = planChanges(names, changes);
     if (plan.remaining == 0)
-        return failed(FileOutcome::failure(FileProblem::Failed,
-                                           "the archive would be left without any entry"));
+        return failed(FileOutcome::failure(FileProblem::Failed, "the archive would be left without any entry"));
+    return plan;
+}
 
-    // Entries whose data goes: removed, or replaced by a write.
-    std::vector<bool> dropped(entries.size(), false);
-    for (const std::size_t index : plan.removed)
-        dropped[index] = true;
-    std::vector<std::optional<std::size_t>> writtenFor(entries.size());
-    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
-        if (plan.writes[w].replaces) {
-            dropped[*plan.writes[w].replaces] = true;
-            writtenFor[*plan.writes[w].replaces] = w;
-        }
-    }
-
-    // The new tail begins at the first of the dropped entries that stand
-    // after every kept one, else at the old directory.
+// The new tail begins at the first of the dropped entries that stand after
+// every kept one, else at the old directory.
+std::uint64_t tailStartOf(const OldArchive& old, const ZipChangePlan& plan)
+{
+    const std::vector<OldEntry>& entries = old.entries;
     std::vector<std::size_t> byOffset(entries.size());
     std::iota(byOffset.begin(), byOffset.end(), 0);
     std::sort(byOffset.begin(), byOffset.end(),
               [&](std::size_t a, std::size_t b) { return entries[a].localOffset < entries[b].localOffset; });
-    std::uint64_t tailStart = end->directoryOffset;
-    for (auto it = byOffset.rbegin(); it != byOffset.rend() && dropped[*it]; ++it)
+    std::uint64_t tailStart = old.end.directoryOffset;
+    for (auto it = byOffset.rbegin(); it != byOffset.rend() && plan.dropped[*it]; ++it)
         tailStart = entries[*it].localOffset;
+    return tailStart;
+}
+
+struct KeptEntries {
+    std::uint64_t tailStart = 0;
+    // Where each kept entry's local header, data and data descriptor lie.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+};
+
+// The entries the plan keeps, checked to stay as they are before the new
+// tail; declined where they cannot, or where more space would be left
+// unused than a rewrite leaves.
+Step<KeptEntries> checkKeptEntries(int fd, const OldArchive& old, const ZipChangePlan& plan)
+{
+    KeptEntries kept;
+    kept.tailStart = tailStartOf(old, plan);
     std::uint64_t keptBytes = 0;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> keptRanges;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (dropped[i])
+    for (std::size_t i = 0; i < old.entries.size(); ++i) {
+        if (plan.dropped[i])
             continue;
-        const std::optional<KeptEntry> kept = readKeptEntry(fd, entries[i]);
-        if (!kept || kept->end > tailStart)
+        const OldEntry& entry = old.entries[i];
+        const std::optional<KeptEntry> read = readKeptEntry(fd, entry);
+        if (!read || read->end > kept.tailStart)
             return declined("entries that overlap or cannot be read");
-        // The new archive must be one libzip takes for consistent (below).
-        if (!kept->agrees)
+        // The new archive must be one libzip takes for consistent (see
+        // choosePoison).
+        if (!read->agrees)
             return declined("an entry whose local header differs from its directory record");
-        keptBytes += kept->end - entries[i].localOffset;
-        keptRanges.emplace_back(entries[i].localOffset, kept->end);
+        keptBytes += read->end - entry.localOffset;
+        kept.ranges.emplace_back(entry.localOffset, read->end);
     }
-    if (keptBytes < tailStart) {
-        const std::uint64_t unused = tailStart - keptBytes;
-        if (unused > kTolerableUnused && unused > tailStart / 32)
+    if (keptBytes < kept.tailStart) {
+        const std::uint64_t unused = kept.tailStart - keptBytes;
+        if (unused > kTolerableUnused && unused > kept.tailStart / 32)
             return declined("too much space left unused by removed entries");
     }
+    return kept;
+}
 
-    // The entries to write, and the new directory's order: the archive's
-    // own, a replacing entry in the place of the one it replaces, new
-    // entries last.
+// The entries to write, in the order of the plan's writes; declined for data
+// too large for the 64 KiB window or a file that cannot be read.
+Step<std::vector<NewEntry>> encodeWrites(const ZipChangePlan& plan, const std::vector<OldEntry>& entries)
+{
     std::vector<NewEntry> written;
-    std::vector<DirectoryItem> directoryOrder;
     const std::time_t now = std::time(nullptr);
     for (const ZipChangePlan::Write& write : plan.writes) {
         const ZipChange& change = *write.change;
@@ -653,138 +687,228 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
             written.back().comment.assign(old.comment);
         }
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (writtenFor[i])
-            directoryOrder.push_back({nullptr, *writtenFor[i]});
-        else if (!dropped[i])
-            directoryOrder.push_back({&entries[i], 0});
-    }
-    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
-        if (!plan.writes[w].replaces)
-            directoryOrder.push_back({nullptr, w});
-    }
+    return written;
+}
 
-    // The final tail where the old one began, and the copy appended first,
-    // past both the old end and the final tail's end.
-    const std::optional<Tail> finalTail = buildTail(tailStart, written, directoryOrder, end->comment, largestArchive);
+// The final tail where the old one began, and the copy appended first, past
+// both the old end and the final tail's end.
+struct Tails {
+    Tail finalTail;
+    std::uint64_t tailStart = 0;
+    Tail appended;
+    std::uint64_t appendAt = 0;
+
+    // The end of the file while both copies are in it.
+    std::uint64_t reach() const { return appendAt + appended.bytes.size(); }
+};
+
+// Declined where the appended copy would put the new end record out of the
+// readers' window from the old one, or where readers could take new bytes
+// for an end record.
+Step<Tails> buildTails(const OldArchive& old, const ZipChangePlan& plan, const std::vector<NewEntry>& written,
+                       std::uint64_t tailStart, std::uint64_t oldSize, std::uint64_t largestArchive)
+{
+    Step<Tail> finalTail =
+        buildTail(tailStart, old.entries, written, plan.directory, old.end.comment, largestArchive);
     if (!finalTail)
-        return declined("the new archive would need Zip64");
+        return finalTail.stop();
     const std::uint64_t appendAt = std::max(oldSize, tailStart + finalTail->bytes.size());
-    const std::optional<Tail> appended = buildTail(appendAt, written, directoryOrder, end->comment, largestArchive);
+    Step<Tail> appended = buildTail(appendAt, old.entries, written, plan.directory, old.end.comment, largestArchive);
     if (!appended)
-        return declined("the new archive would need Zip64");
-    if (appendAt + appended->bytes.size() - end->position > kReaderWindow)
+        return appended.stop();
+    if (appendAt + appended->bytes.size() - old.end.position > kReaderWindow)
         return declined("a new tail too large for the 64 KiB window");
     if (holdsEndSignature(std::string_view(appended->bytes).substr(0, appended->body))
         || holdsEndSignature(std::string_view(finalTail->bytes).substr(0, finalTail->body)))
         return declined("new bytes that readers could take for an end record");
+    return Tails{std::move(*finalTail), tailStart, std::move(*appended), appendAt};
+}
 
-    // Room for both copies first, so a full disk stops the commit before
-    // anything is written.
-    const std::uint64_t reach = appendAt + appended->bytes.size();
-    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize), static_cast<off_t>(reach - oldSize))
-        != 0) {
-        const int error = errno;
-        file.restore(); // gives back what was reserved
-        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-            return failed(failureFromErrno(error, "cannot write the archive"));
-        if (error != EOPNOTSUPP && error != ENOSYS)
-            return declined("space cannot be reserved");
-    }
+// Room for both copies first, so a full disk stops the commit before
+// anything is written.
+Step<> reserveRoom(LeasedFile& file, std::uint64_t oldSize, std::uint64_t reach)
+{
+    if (fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(oldSize), static_cast<off_t>(reach - oldSize))
+        == 0)
+        return {};
+    const int error = errno;
+    file.restore(); // gives back what was reserved
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return failed(failureFromErrno(error, "cannot write the archive"));
+    if (error != EOPNOTSUPP && error != ENOSYS)
+        return declined("space cannot be reserved");
+    return {};
+}
 
-    // Once the new end record lands, two end records are in sight until the
-    // old one is wiped. The game, Info-ZIP and Python take the last one;
-    // libzip weighs both, and takes the old one when both are consistent
-    // and the old one's entries span more of the file (a commit that only
-    // removes entries, or drops the first one). So before that, one dropped
-    // entry's local header is made to disagree with its directory record
-    // (its time, which no reader uses; libzip's consistency check compares
-    // it), and libzip then takes the new archive too. A commit that drops
-    // nothing adds entries past the old end, and libzip takes the new
-    // archive for spanning more.
+// A byte of a dropped entry's local header, and what it holds.
+struct Poison {
+    std::uint64_t at = 0;
+    char original = 0;
+};
+
+// Once the new end record lands, two end records are in sight until the old
+// one is wiped. The game, Info-ZIP and Python take the last one; libzip
+// weighs both, and takes the old one when both are consistent and the old
+// one's entries span more of the file (a commit that only removes entries,
+// or drops the first one). So before that, one dropped entry's local header
+// is made to disagree with its directory record (its time, which no reader
+// uses; libzip's consistency check compares it), and libzip then takes the
+// new archive too. A commit that drops nothing adds entries past the old
+// end, and libzip takes the new archive for spanning more.
+Step<std::optional<Poison>> choosePoison(int fd, const OldArchive& old, const ZipChangePlan& plan,
+                                         const KeptEntries& kept)
+{
+    const std::vector<OldEntry>& entries = old.entries;
     std::optional<std::uint64_t> poisonAt;
     for (std::size_t i = 0; i < entries.size() && !poisonAt; ++i) {
         const std::uint64_t at = entries[i].localOffset + 10;
-        const bool inKept = std::any_of(keptRanges.begin(), keptRanges.end(),
+        const bool inKept = std::any_of(kept.ranges.begin(), kept.ranges.end(),
                                         [&](const auto& range) { return at >= range.first && at < range.second; });
         char signature[4];
-        if (dropped[i] && !inKept && readFully(fd, signature, sizeof signature, entries[i].localOffset)
+        if (plan.dropped[i] && !inKept && readFully(fd, signature, sizeof signature, entries[i].localOffset)
             && get32(std::string_view(signature, 4), 0) == kLocalSignature)
             poisonAt = at;
     }
-    char poison = 0;
-    if (poisonAt && !readFully(fd, &poison, 1, *poisonAt))
+    if (!poisonAt)
+        return std::optional<Poison>();
+    Poison poison{*poisonAt, 0};
+    if (!readFully(fd, &poison.original, 1, poison.at))
         return declined("the archive cannot be read");
+    return std::optional<Poison>(poison);
+}
 
-    // 1. The appended copy: until its end record lands, the old archive.
+// A write or flush before the new end record failed: the file as it was.
+InPlaceCommit putBackAfter(LeasedFile& file, int error)
+{
+    file.restore();
+    return failed(failureFromErrno(error, "cannot write the archive"));
+}
+
+// 1. The appended copy without its end record, and the poisoned byte,
+// flushed: until its end record lands, the file holds the old archive.
+Step<> appendTail(LeasedFile& file, const Tails& tails, const std::optional<Poison>& poison)
+{
+    const int fd = file.fd();
     int error = 0;
-    const std::string_view appendedBytes = appended->bytes;
-    bool appendedWhole = writeAllAt(fd, appendedBytes.substr(0, appended->body), appendAt, error);
-    if (appendedWhole && poisonAt) {
+    const std::string_view appended = tails.appended.bytes;
+    if (!writeAllAt(fd, appended.substr(0, tails.appended.body), tails.appendAt, error))
+        return putBackAfter(file, error);
+    if (poison) {
         if (!file.leaseHeld()) {
             file.restore();
-            return declined("another program opened the archive while it was saved");
+            return declined(kOpenedMeanwhile);
         }
-        file.remember(*poisonAt, std::string(1, poison));
-        const char poisoned = static_cast<char>(poison ^ 1); // two seconds off
-        appendedWhole = writeAllAt(fd, std::string_view(&poisoned, 1), *poisonAt, error);
+        file.remember(poison->at, std::string(1, poison->original));
+        const char poisoned = static_cast<char>(poison->original ^ 1); // two seconds off
+        if (!writeAllAt(fd, std::string_view(&poisoned, 1), poison->at, error))
+            return putBackAfter(file, error);
     }
-    appendedWhole = appendedWhole && flush(fd, error);
-    if (appendedWhole && observe)
-        observe(CommitPoint::TailAppended, fd);
-    // The last moment the commit can still step back: the file must still
-    // have the archive's name, and no other program may have opened it (it
-    // would read the old archive while the new one is written over it); it
-    // is then finished as a rewrite, which leaves that program's file alone.
-    if (appendedWhole && !file.nameHolds(realArchive)) {
-        file.restore();
-        return failed(changedOnDisk());
-    }
-    if (appendedWhole && !file.leaseHeld()) {
-        file.restore();
-        return declined("another program opened the archive while it was saved");
-    }
-    appendedWhole = appendedWhole
-        && writeAllAt(fd, appendedBytes.substr(appended->body), appendAt + appended->body, error)
-        && flush(fd, error);
-    if (!appendedWhole) {
-        file.restore();
-        return failed(failureFromErrno(error, "cannot write the archive"));
-    }
-    if (observe)
-        observe(CommitPoint::EndRecordWritten, fd);
+    if (!flush(fd, error))
+        return putBackAfter(file, error);
+    return {};
+}
 
-    // 2. and 3. From here on the file holds the new archive whatever
-    // happens; a failure only leaves it less compact. Each step overwrites or
-    // cuts bytes that a program which opened the file before might read, so
-    // each is taken only while the lease is whole; after a break the
-    // appended archive stays as it is, whole, and the next save compacts it.
-    // The old end record, now unused, is wiped first: it would be in the way
-    // of readers while the second copy is written.
-    if (file.leaseHeld()) {
-        static constexpr char kWiped[4] = {};
-        (void)writeAllAt(fd, std::string_view(kWiped, sizeof kWiped), end->position, error);
-        if (observe)
-            observe(CommitPoint::AppendedArchive, fd);
-        if (file.leaseHeld() && writeAllAt(fd, finalTail->bytes, tailStart, error) && flush(fd, error)) {
-            if (observe)
-                observe(CommitPoint::FinalTailWritten, fd);
-            if (file.leaseHeld() && ftruncate(fd, static_cast<off_t>(tailStart + finalTail->bytes.size())) == 0)
-                (void)fdatasync(fd);
-        }
+// The last moment the commit can still step back: the file must still have
+// the archive's name, and no other program may have opened it (it would read
+// the old archive while the new one is written over it); it is then finished
+// as a rewrite, which leaves that program's file alone. Then the appended
+// end record, flushed: from here on the file holds the new archive.
+Step<> landEndRecord(LeasedFile& file, const std::filesystem::path& realArchive, const Tails& tails)
+{
+    if (!file.nameHolds(realArchive)) {
+        file.restore();
+        return changedOnDisk();
     }
+    if (!file.leaseHeld()) {
+        file.restore();
+        return declined(kOpenedMeanwhile);
+    }
+    const int fd = file.fd();
+    int error = 0;
+    const std::string_view appended = tails.appended.bytes;
+    if (!writeAllAt(fd, appended.substr(tails.appended.body), tails.appendAt + tails.appended.body, error)
+        || !flush(fd, error))
+        return putBackAfter(file, error);
+    return {};
+}
 
-    if (observe)
-        observe(CommitPoint::InPlaceWritten, fd);
-    // The edit went into a file that no longer has the archive's name (the
-    // file there now is untouched): not saved.
+// 2. and 3. The file holds the new archive whatever happens; a failure only
+// leaves it less compact. Each step overwrites or cuts bytes that a program
+// which opened the file before might read, so each is taken only while the
+// lease is whole; after a break the appended archive stays as it is, whole,
+// and the next save compacts it. The old end record, now unused, is wiped
+// first: it would be in the way of readers while the second copy is written.
+void compact(LeasedFile& file, const OldArchive& old, const Tails& tails, const CommitObserver& observe)
+{
+    if (!file.leaseHeld())
+        return;
+    const int fd = file.fd();
+    int error = 0;
+    static constexpr char kWiped[4] = {};
+    (void)writeAllAt(fd, std::string_view(kWiped, sizeof kWiped), old.end.position, error);
+    tell(observe, CommitPoint::AppendedArchive, fd);
+    if (!file.leaseHeld() || !writeAllAt(fd, tails.finalTail.bytes, tails.tailStart, error) || !flush(fd, error))
+        return;
+    tell(observe, CommitPoint::FinalTailWritten, fd);
+    if (file.leaseHeld() && ftruncate(fd, static_cast<off_t>(tails.tailStart + tails.finalTail.bytes.size())) == 0)
+        (void)fdatasync(fd);
+}
+
+// Done, unless the edit went into a file that no longer has the archive's
+// name (the file there now is untouched): not saved.
+InPlaceCommit verifyWritten(const LeasedFile& file, const std::filesystem::path& realArchive)
+{
     if (!file.nameHolds(realArchive))
-        return failed(changedOnDisk());
-
+        return changedOnDisk();
     InPlaceCommit result;
     result.state = InPlaceCommit::State::Done;
-    result.written = fingerprintOfOpenFile(fd).value_or(FileFingerprint{});
+    result.written = fingerprintOfOpenFile(file.fd()).value_or(FileFingerprint{});
     return result;
+}
+
+} // namespace
+
+InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const FileFingerprint& loaded,
+                            const std::vector<ZipChange>& changes,
+                            const CommitObserver& observe, std::uint64_t largestArchive)
+{
+    LeasedFile file;
+    if (const Step<> opened = openAsLoaded(file, realArchive, loaded, observe); !opened)
+        return opened.stop();
+    const int fd = file.fd();
+    const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
+
+    // Everything is worked out and checked before the first write.
+    const Step<OldArchive> old = readOldArchive(fd, oldSize);
+    if (!old)
+        return old.stop();
+    const Step<ZipChangePlan> plan = planFor(old->entries, changes);
+    if (!plan)
+        return plan.stop();
+    const Step<KeptEntries> kept = checkKeptEntries(fd, *old, *plan);
+    if (!kept)
+        return kept.stop();
+    const Step<std::vector<NewEntry>> written = encodeWrites(*plan, old->entries);
+    if (!written)
+        return written.stop();
+    const Step<Tails> tails = buildTails(*old, *plan, *written, kept->tailStart, oldSize, largestArchive);
+    if (!tails)
+        return tails.stop();
+    if (const Step<> room = reserveRoom(file, oldSize, tails->reach()); !room)
+        return room.stop();
+    const Step<std::optional<Poison>> poison = choosePoison(fd, *old, *plan, *kept);
+    if (!poison)
+        return poison.stop();
+
+    if (const Step<> appended = appendTail(file, *tails, *poison); !appended)
+        return appended.stop();
+    tell(observe, CommitPoint::TailAppended, fd);
+    if (const Step<> landed = landEndRecord(file, realArchive, *tails); !landed)
+        return landed.stop();
+    tell(observe, CommitPoint::EndRecordWritten, fd);
+    compact(file, *old, *tails, observe);
+    tell(observe, CommitPoint::InPlaceWritten, fd);
+    return verifyWritten(file, realArchive);
 }
 
 } // namespace korvelin

@@ -1,10 +1,10 @@
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include "archive/EngineMessages.h"
 #include "archive/StagedFile.h"
-#include "archive/ZipCommitLock.h"
-#include "archive/ZipInPlaceCommit.h"
-#include "archive/ZipRewriteSource.h"
+#include "archive/zip/ZipCommitLock.h"
+#include "archive/zip/ZipInPlaceCommit.h"
+#include "archive/zip/ZipRewriteSource.h"
 #include "model/Text.h"
 
 #include <zip.h>
@@ -551,8 +551,7 @@ FileOutcome ZipUpdate::apply(zip* archive)
             if (zip_file_set_encryption(archive, kept, ZIP_EM_NONE, nullptr) != 0)
                 return outcomeOfArchive(archive);
             // Names are stored as the bytes given, never marked as UTF-8.
-            if (names[kept] != change.name
-                && zip_file_rename(archive, kept, change.name.c_str(), ZIP_FL_ENC_CP437) != 0)
+            if (write.renames && zip_file_rename(archive, kept, change.name.c_str(), ZIP_FL_ENC_CP437) != 0)
                 return outcomeOfArchive(archive);
         } else if (zip_file_add(archive, change.name.c_str(), source, ZIP_FL_ENC_CP437) < 0) {
             zip_source_free(source);

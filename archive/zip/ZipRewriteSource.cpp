@@ -1,4 +1,4 @@
-#include "archive/ZipRewriteSource.h"
+#include "archive/zip/ZipRewriteSource.h"
 
 #include "archive/EngineMessages.h"
 

@@ -3,7 +3,7 @@
 // it now is, or says clearly why it could not.
 
 #include "archive/EngineMessages.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
 

@@ -3,8 +3,8 @@
 // it copies through its buffers, archives whose entries carry data
 // descriptors, and what a killed save left beside the archive.
 
-#include "archive/ZipArchive.h"
-#include "archive/ZipRewriteSource.h"
+#include "archive/zip/ZipArchive.h"
+#include "archive/zip/ZipRewriteSource.h"
 
 #include "ZipFixtures.h"
 #include "support/CliRun.h"

@@ -39,7 +39,7 @@
 
 #include "archive/DiskFile.h"
 #include "archive/FileOutcome.h"
-#include "archive/ZipCommitPoint.h"
+#include "archive/zip/ZipCommitPoint.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "archive/ZipChangePlan.h"
+#include "archive/zip/ZipChangePlan.h"
 
 #include "archive/EntryName.h"
 
@@ -38,9 +38,30 @@ ZipChangePlan planChanges(const std::vector<std::string>& names, const std::vect
         }
         if (!kept)
             ++added;
-        plan.writes.push_back({&change, kept});
+        plan.writes.push_back({&change, kept, kept && names[*kept] != change.name});
     }
     plan.remaining = names.size() - plan.removed.size() + added;
+
+    plan.dropped.assign(names.size(), false);
+    for (const std::size_t index : plan.removed)
+        plan.dropped[index] = true;
+    std::vector<std::optional<std::size_t>> writtenFor(names.size());
+    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
+        if (const std::optional<std::size_t> replaced = plan.writes[w].replaces) {
+            plan.dropped[*replaced] = true;
+            writtenFor[*replaced] = w;
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (writtenFor[i])
+            plan.directory.push_back({std::nullopt, *writtenFor[i]});
+        else if (!plan.dropped[i])
+            plan.directory.push_back({i, 0});
+    }
+    for (std::size_t w = 0; w < plan.writes.size(); ++w) {
+        if (!plan.writes[w].replaces)
+            plan.directory.push_back({std::nullopt, w});
+    }
     return plan;
 }
 

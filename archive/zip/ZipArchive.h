@@ -15,8 +15,8 @@
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
 #include "archive/FileOutcome.h"
-#include "archive/ZipChangePlan.h"
-#include "archive/ZipCommitPoint.h"
+#include "archive/zip/ZipChangePlan.h"
+#include "archive/zip/ZipCommitPoint.h"
 
 #include <chrono>
 #include <cstddef>

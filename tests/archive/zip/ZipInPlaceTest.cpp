@@ -2,8 +2,8 @@
 // moment of one leaves a whole archive, and when they leave the work to a
 // rewrite instead.
 
-#include "archive/ZipArchive.h"
-#include "archive/ZipInPlaceCommit.h"
+#include "archive/zip/ZipArchive.h"
+#include "archive/zip/ZipInPlaceCommit.h"
 
 #include "ZipFixtures.h"
 #include "support/CliRun.h"

@@ -1,4 +1,4 @@
-#include "archive/ZipCommitLock.h"
+#include "archive/zip/ZipCommitLock.h"
 
 #include "archive/DiskFile.h"
 #include "archive/EngineMessages.h"

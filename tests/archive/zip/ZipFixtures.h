@@ -3,7 +3,7 @@
 // with libzip directly (so the adapter is not tested with itself), and a
 // small reader of the raw zip layout to compare entries byte for byte.
 
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include <zip.h>
 

@@ -26,11 +26,26 @@ struct ZipChangePlan {
         // The entry whose place in the directory it takes (its old data goes);
         // none: a new entry after all the others.
         std::optional<std::size_t> replaces;
+        // The entry it replaces is named otherwise (its path spelt with the
+        // other separator) and takes the new name.
+        bool renames = false;
+    };
+
+    // One record of the new directory.
+    struct Slot {
+        std::optional<std::size_t> kept; // an entry left as it is
+        std::size_t write = 0;           // else: the index into `writes`
     };
 
     std::vector<std::size_t> removed; // entries that go, with no entry taking their place
     std::vector<Write> writes;        // in the order of the changes
-    std::size_t remaining = 0;        // entries the archive holds afterwards
+    // Per entry, in the archive's order: whether its data goes (removed, or
+    // replaced by a write).
+    std::vector<bool> dropped;
+    // The new directory: the archive's order, a write in the place of the
+    // entry it replaces, new entries last in the order of the changes.
+    std::vector<Slot> directory;
+    std::size_t remaining = 0; // entries the archive holds afterwards
 };
 
 // `names`: the archive's entry names, raw, in its directory's order.

@@ -5,7 +5,7 @@
 
 #include "archive/ArchiveLoader.h"
 #include "archive/ArchiveSaver.h"
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
 

@@ -1,7 +1,7 @@
 // Commits that may not or cannot be made: each leaves the archive byte for
 // byte as it was and no temporary file beside it.
 
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
 

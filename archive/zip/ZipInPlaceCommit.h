@@ -53,8 +53,8 @@
 
 #include "archive/DiskFile.h"
 #include "archive/FileOutcome.h"
-#include "archive/ZipChangePlan.h"
-#include "archive/ZipCommitPoint.h"
+#include "archive/zip/ZipChangePlan.h"
+#include "archive/zip/ZipCommitPoint.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // Python's zipfile. A save must leave, at every moment, one archive that all
 // of them agree on.
 
-#include "archive/ZipArchive.h"
+#include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
 #include "support/CliRun.h"
