@@ -2,6 +2,7 @@
 
 #include "archive/BspMapName.h"
 #include "archive/DiskFile.h"
+#include "archive/EngineMessages.h"
 #include "archive/EntryName.h"
 #include "archive/PackScriptSet.h"
 #include "archive/ScriptEntries.h"
@@ -264,8 +265,7 @@ FileOutcome reopenAsLoaded(ZipArchive& zip, const LoadedArchive& loaded)
         return opened;
     }
     if (zip.fingerprint() != loaded.fingerprint)
-        return FileOutcome::failure(FileProblem::ChangedOnDisk,
-                                    "the archive changed on disk since it was loaded");
+        return FileOutcome::failure(FileProblem::ChangedOnDisk, engine_reason::kChangedOnDisk);
     return FileOutcome::success();
 }
 

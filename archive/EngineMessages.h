@@ -71,6 +71,8 @@ namespace engine_reason {
 inline constexpr const char* kCommitInProgress = "a save of the archive by another program is still in progress";
 // A commit gave up waiting for another commit of the same archive.
 inline constexpr const char* kOtherSaveRunning = "another save of the archive is still running";
+// The archive on disk is no longer the one that was loaded.
+inline constexpr const char* kChangedOnDisk = "the archive changed on disk since it was loaded";
 inline constexpr const char* kNeedsZip64 =
     "the saved archive would need Zip64 (more than 65,535 entries or more than 4 GiB), which the game cannot read";
 inline constexpr const char* kNulInName = "an entry name holds a NUL byte, which a rewritten archive cannot keep";

@@ -480,8 +480,7 @@ FileOutcome leftWithoutEntries()
 
 FileOutcome changedOnDisk()
 {
-    return FileOutcome::failure(FileProblem::ChangedOnDisk,
-                                "the archive changed on disk since it was loaded");
+    return FileOutcome::failure(FileProblem::ChangedOnDisk, engine_reason::kChangedOnDisk);
 }
 
 FileOutcome checkStillAsLoaded(const std::filesystem::path& file, const FileFingerprint& loaded)

@@ -1,5 +1,7 @@
 #include "archive/zip/ZipInPlaceCommit.h"
 
+#include "archive/EngineMessages.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -92,8 +94,7 @@ InPlaceCommit failed(FileOutcome outcome)
 
 InPlaceCommit changedOnDisk()
 {
-    return failed(
-        FileOutcome::failure(FileProblem::ChangedOnDisk, "the archive changed on disk since it was loaded"));
+    return failed(FileOutcome::failure(FileProblem::ChangedOnDisk, engine_reason::kChangedOnDisk));
 }
 
 // What a step of the commit came to: its value, or where the commit stops

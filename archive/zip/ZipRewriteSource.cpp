@@ -616,7 +616,7 @@ bool ZipRewriteSource::commitWrite()
         || !sameState(now, m_archiveStat))
         return fail(ZIP_ER_CHANGED, 0,
                     FileOutcome::failure(FileProblem::ChangedOnDisk,
-                                         "the archive changed on disk since it was loaded"));
+                                         engine_reason::kChangedOnDisk));
 
     if (m_observer)
         m_observer(CommitPoint::BeforeSwap, m_output);
@@ -644,7 +644,7 @@ bool ZipRewriteSource::commitWrite()
             m_temporaryName.clear(); // it holds the other file: not ours to remove
         return fail(ZIP_ER_CHANGED, 0,
                     FileOutcome::failure(FileProblem::ChangedOnDisk,
-                                         "the archive changed on disk since it was loaded"));
+                                         engine_reason::kChangedOnDisk));
     }
     // The swap to the disk before the old archive's space is given back, so
     // no file system may write the removal first; the archive is whole
