@@ -1,23 +1,20 @@
 #include "archive/zip/ZipInPlaceCommit.h"
 
 #include "archive/EngineMessages.h"
-
-#include <zlib.h>
+#include "archive/zip/LeasedFile.h"
+#include "archive/zip/ZipRecords.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <numeric>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <variant>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,15 +22,7 @@ namespace korvelin {
 
 namespace {
 
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::uint32_t kCentralSignature = 0x02014b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
-constexpr std::size_t kLocalHeaderSize = 30;
-constexpr std::size_t kCentralHeaderSize = 46;
-constexpr std::size_t kEndSize = 22;
-constexpr std::uint32_t kNoValue32 = 0xFFFFFFFFu;
-constexpr std::uint16_t kNoValue16 = 0xFFFF;
+using namespace zip_format;
 
 // Zip readers (the game's among them) look for the end record among the last
 // 65535 bytes of the file; the old one must stay there while the new tail is
@@ -46,33 +35,6 @@ constexpr std::uint64_t kLargestFileToAdd = 4 * 1024 * 1024;
 // Space left unused by removed entries before the kept ones end: beyond this
 // (and beyond 1/32 of the archive) a rewrite, which leaves none, is chosen.
 constexpr std::uint64_t kTolerableUnused = 1024 * 1024;
-
-// Made by: Unix, version 6.3; the same as new entries of a rewrite.
-constexpr std::uint16_t kMadeBy = (3 << 8) | 63;
-constexpr std::uint32_t kNewEntryAttributes = 0100666u << 16;
-
-std::uint16_t get16(std::string_view b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at])
-                                      | (static_cast<std::uint8_t>(b[at + 1]) << 8));
-}
-
-std::uint32_t get32(std::string_view b, std::size_t at)
-{
-    return get16(b, at) | (static_cast<std::uint32_t>(get16(b, at + 2)) << 16);
-}
-
-void put16(std::string& b, std::uint32_t value)
-{
-    b.push_back(static_cast<char>(value & 0xFF));
-    b.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put32(std::string& b, std::uint32_t value)
-{
-    put16(b, value & 0xFFFF);
-    put16(b, value >> 16);
-}
 
 // Where a commit stops short of done, in the shape it reports: declined,
 // with why not (the caller writes a new archive instead), or failed.
@@ -135,84 +97,6 @@ bool flush(int fd, int& error)
     return false;
 }
 
-// The archive's file, opened for writing, locked against other saves and
-// leased: the lease is granted only while no other program has the file
-// open, and while it is held an open elsewhere waits until it is given back.
-class LeasedFile {
-public:
-    ~LeasedFile()
-    {
-        if (m_fd < 0)
-            return;
-        if (m_leased)
-            (void)fcntl(m_fd, F_SETLEASE, F_UNLCK);
-        close(m_fd);
-    }
-
-    // Declined when the file cannot be had this way.
-    Step<> open(const std::filesystem::path& file)
-    {
-        // Not blocking: a named pipe put in the archive's place must not hang the save.
-        m_fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
-        if (m_fd < 0)
-            return declined("the archive cannot be opened for writing");
-        if (fstat(m_fd, &m_stat) != 0 || !S_ISREG(m_stat.st_mode))
-            return declined("the archive is not an ordinary file");
-        if (flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-            return declined("another save of the archive is running");
-        // A broken lease is announced by a signal; SIGURG is ignored unless
-        // handled, so the announcement cannot end the program.
-        if (fcntl(m_fd, F_SETSIG, SIGURG) != 0 || fcntl(m_fd, F_SETLEASE, F_WRLCK) != 0)
-            return declined("another program has the archive open, or the file system cannot tell");
-        m_leased = true;
-        return {};
-    }
-
-    int fd() const { return m_fd; }
-    const struct stat& stat() const { return m_stat; }
-
-    // Whether the write lease is still whole: once another program opens
-    // the file the kernel starts breaking it (and lets that program in after
-    // /proc/sys/fs/lease-break-time seconds), and from then on no byte that
-    // program may read must change. A lease that cannot be asked about
-    // counts as broken.
-    bool leaseHeld() const { return m_leased && fcntl(m_fd, F_GETLEASE) == F_WRLCK; }
-
-    // Whether the archive's name still holds this file: a download or sync
-    // tool may have given the name to another one meanwhile.
-    bool nameHolds(const std::filesystem::path& name) const
-    {
-        struct stat now {};
-        return lstat(name.c_str(), &now) == 0 && now.st_dev == m_stat.st_dev && now.st_ino == m_stat.st_ino;
-    }
-
-    // Bytes of the old archive about to be changed, for restore().
-    void remember(std::uint64_t offset, std::string original)
-    {
-        m_changed.emplace_back(offset, std::move(original));
-    }
-
-    // Back to the file as opened, byte for byte and with its modification
-    // time, so that it still counts as the archive that was loaded.
-    void restore()
-    {
-        int error = 0;
-        for (const auto& [offset, original] : m_changed)
-            (void)writeAllAt(m_fd, original, offset, error);
-        m_changed.clear();
-        (void)ftruncate(m_fd, m_stat.st_size);
-        const struct timespec times[2] = {m_stat.st_atim, m_stat.st_mtim};
-        (void)futimens(m_fd, times);
-        (void)fdatasync(m_fd);
-    }
-
-private:
-    int m_fd = -1;
-    struct stat m_stat {};
-    bool m_leased = false;
-    std::vector<std::pair<std::uint64_t, std::string>> m_changed;
-};
-
 struct EndRecord {
     std::uint64_t position = 0;
     std::uint32_t entries = 0;
@@ -262,23 +146,11 @@ Step<EndRecord> readEndRecord(int fd, std::uint64_t fileSize)
     return declined("no end record at the end of the file");
 }
 
-struct OldEntry {
-    std::string record; // the whole directory record, kept byte for byte
-    std::string name;
-    std::uint64_t localOffset = 0;
-    std::uint64_t compressedSize = 0;
-    std::uint16_t flags = 0;
-    std::uint16_t madeBy = 0;
-    std::uint16_t internalAttributes = 0;
-    std::uint32_t externalAttributes = 0;
-    std::string comment;
-};
-
 // The old directory's records; declined for one the commit cannot keep as
 // it is.
-Step<std::vector<OldEntry>> parseDirectory(std::string_view directory, const EndRecord& end)
+Step<std::vector<DirectoryRecord>> parseDirectory(std::string_view directory, const EndRecord& end)
 {
-    std::vector<OldEntry> entries;
+    std::vector<DirectoryRecord> entries;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < end.entries; ++i) {
         if (at + kCentralHeaderSize > directory.size() || get32(directory, at) != kCentralSignature)
@@ -289,7 +161,7 @@ Step<std::vector<OldEntry>> parseDirectory(std::string_view directory, const End
         const std::size_t length = kCentralHeaderSize + nameLength + extraLength + commentLength;
         if (at + length > directory.size())
             return declined("a damaged directory");
-        OldEntry entry;
+        DirectoryRecord entry;
         entry.record.assign(directory.substr(at, length));
         entry.name.assign(directory.substr(at + kCentralHeaderSize, nameLength));
         entry.flags = get16(directory, at + 8);
@@ -313,29 +185,12 @@ Step<std::vector<OldEntry>> parseDirectory(std::string_view directory, const End
     return entries;
 }
 
-// Whether the local header `h` (with the name after it) says what the
-// entry's directory record says, as libzip checks it when it weighs one end
-// record against another: version needed, method, time and date, name, and
-// checksum and sizes (unless they follow the data).
-bool localHeaderAgrees(std::string_view h, const OldEntry& entry)
-{
-    const std::string_view c = entry.record;
-    if (get16(c, 6) < get16(h, 4) || get16(c, 10) != get16(h, 8) || get32(c, 12) != get32(h, 10)
-        || get16(h, 26) != entry.name.size() || h.substr(kLocalHeaderSize) != entry.name)
-        return false;
-    const bool sizesAgree = get32(c, 16) == get32(h, 14) && get32(c, 20) == get32(h, 18)
-        && get32(c, 24) == get32(h, 22);
-    const bool sizesFollow = (get16(h, 6) & 0x8) != 0 && get32(h, 14) == 0 && get32(h, 18) == 0
-        && get32(h, 22) == 0;
-    return sizesAgree || sizesFollow;
-}
-
 struct KeptEntry {
     std::uint64_t end = 0;  // where its local header, data and data descriptor end
     bool agrees = false;    // localHeaderAgrees
 };
 
-std::optional<KeptEntry> readKeptEntry(int fd, const OldEntry& entry)
+std::optional<KeptEntry> readKeptEntry(int fd, const DirectoryRecord& entry)
 {
     std::string header(kLocalHeaderSize + entry.name.size(), '\0');
     std::size_t got = 0;
@@ -358,116 +213,6 @@ std::optional<KeptEntry> readKeptEntry(int fd, const OldEntry& entry)
     return kept;
 }
 
-std::pair<std::uint16_t, std::uint16_t> dosTimeAndDate(std::time_t when)
-{
-    struct tm local {};
-    if (localtime_r(&when, &local) == nullptr || local.tm_year < 80)
-        return {0, (1 << 5) | 1}; // 1980-01-01, the earliest a zip can say
-    const auto time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5)
-                                                 | (local.tm_sec / 2));
-    const auto date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9)
-                                                 | ((local.tm_mon + 1) << 5) | local.tm_mday);
-    return {time, date};
-}
-
-// An entry to write, encoded once; only its directory record depends on
-// where it lands.
-struct NewEntry {
-    std::string local; // local header, name and data
-    std::string name;
-    std::uint16_t needed = 20;
-    std::uint16_t flags = 0;
-    std::uint16_t method = 8;
-    std::uint16_t time = 0;
-    std::uint16_t date = 0;
-    std::uint32_t crc = 0;
-    std::uint32_t compressedSize = 0;
-    std::uint32_t size = 0;
-    std::uint16_t madeBy = kMadeBy;
-    std::uint16_t internalAttributes = 0;
-    std::uint32_t externalAttributes = kNewEntryAttributes;
-    std::string comment;
-};
-
-bool deflateAll(const std::string& data, std::string& packed)
-{
-    z_stream stream {};
-    // Raw deflate at the highest level, as a rewrite stores new entries.
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    packed.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    const int status = deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return status == Z_STREAM_END;
-}
-
-// The fields a local header and a directory record share, in the same order
-// in both: version needed, flags, method, time, date, checksum, sizes and the
-// name's length.
-void appendSharedFields(std::string& b, const NewEntry& entry)
-{
-    put16(b, entry.needed);
-    put16(b, entry.flags);
-    put16(b, entry.method);
-    put16(b, entry.time);
-    put16(b, entry.date);
-    put32(b, entry.crc);
-    put32(b, entry.compressedSize);
-    put32(b, entry.size);
-    put16(b, static_cast<std::uint32_t>(entry.name.size()));
-}
-
-NewEntry encode(const std::string& name, const std::string& data, std::time_t modified)
-{
-    NewEntry entry;
-    entry.name = name;
-    entry.size = static_cast<std::uint32_t>(data.size());
-    entry.crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    std::string packed;
-    const bool deflated = deflateAll(data, packed) && packed.size() < data.size();
-    if (deflated) {
-        entry.method = 8;
-        entry.flags = 0x2; // deflated at the highest level
-        entry.needed = 20;
-    } else {
-        entry.method = 0;
-        entry.flags = 0;
-        entry.needed = 10;
-    }
-    const std::string& stored = deflated ? packed : data;
-    entry.compressedSize = static_cast<std::uint32_t>(stored.size());
-    std::tie(entry.time, entry.date) = dosTimeAndDate(modified);
-
-    std::string& b = entry.local;
-    put32(b, kLocalSignature);
-    appendSharedFields(b, entry);
-    put16(b, 0);
-    b += name;
-    b += stored;
-    return entry;
-}
-
-void appendDirectoryRecord(std::string& b, const NewEntry& entry, std::uint64_t offset)
-{
-    put32(b, kCentralSignature);
-    put16(b, entry.madeBy);
-    appendSharedFields(b, entry);
-    put16(b, 0);
-    put16(b, static_cast<std::uint32_t>(entry.comment.size()));
-    put16(b, 0);
-    put16(b, entry.internalAttributes);
-    put32(b, entry.externalAttributes);
-    put32(b, static_cast<std::uint32_t>(offset));
-    b += entry.name;
-    b += entry.comment;
-}
-
 struct Tail {
     std::string bytes;
     std::size_t body = 0; // bytes before the end record
@@ -478,14 +223,14 @@ struct Tail {
 // ones) and the end record, for a tail starting at `base`; the directory is
 // moved on (zeros before it) so that the end record stays within one sector.
 // Declined where the archive would need Zip64 or grow past `largestArchive`.
-Step<Tail> buildTail(std::uint64_t base, const std::vector<OldEntry>& entries, const std::vector<NewEntry>& written,
+Step<Tail> buildTail(std::uint64_t base, const std::vector<DirectoryRecord>& entries, const std::vector<EncodedEntry>& written,
                      const std::vector<ZipChangePlan::Slot>& directoryOrder, const std::string& comment,
                      std::uint64_t largestArchive)
 {
     Tail tail;
     std::string& b = tail.bytes;
     std::vector<std::uint64_t> offsets;
-    for (const NewEntry& entry : written) {
+    for (const EncodedEntry& entry : written) {
         offsets.push_back(base + b.size());
         b += entry.local;
     }
@@ -515,18 +260,6 @@ Step<Tail> buildTail(std::uint64_t base, const std::vector<OldEntry>& entries, c
     put16(b, static_cast<std::uint32_t>(comment.size()));
     b += comment;
     return tail;
-}
-
-// Whether the bytes hold anything a reader looking for the end record could
-// take for one (end record, Zip64 end record or locator).
-bool holdsEndSignature(std::string_view bytes)
-{
-    for (const std::string_view signature : {std::string_view("PK\x05\x06", 4), std::string_view("PK\x06\x06", 4),
-                                              std::string_view("PK\x06\x07", 4)}) {
-        if (bytes.find(signature) != std::string_view::npos)
-            return true;
-    }
-    return false;
 }
 
 bool readFileToAdd(const std::filesystem::path& file, std::string& data, std::time_t& modified)
@@ -561,8 +294,8 @@ constexpr const char* kOpenedMeanwhile = "another program opened the archive whi
 Step<> openAsLoaded(LeasedFile& file, const std::filesystem::path& realArchive, const FileFingerprint& loaded,
                     const CommitObserver& observe)
 {
-    if (const Step<> opened = file.open(realArchive); !opened)
-        return opened;
+    if (const FileOutcome opened = file.open(realArchive); !opened)
+        return declined(opened.reason());
     if (fingerprintOfOpenFile(file.fd()) != loaded)
         return changedOnDisk();
     tell(observe, CommitPoint::InPlaceOpened, file.fd());
@@ -575,7 +308,7 @@ Step<> openAsLoaded(LeasedFile& file, const std::filesystem::path& realArchive, 
 
 struct OldArchive {
     EndRecord end;
-    std::vector<OldEntry> entries; // in the directory's order
+    std::vector<DirectoryRecord> entries; // in the directory's order
 };
 
 // The old end record and directory, read and checked.
@@ -589,7 +322,7 @@ Step<OldArchive> readOldArchive(int fd, std::uint64_t oldSize)
     std::string directory(end->directorySize, '\0');
     if (!readFully(fd, directory.data(), directory.size(), end->directoryOffset))
         return declined("the directory cannot be read");
-    Step<std::vector<OldEntry>> entries = parseDirectory(directory, *end);
+    Step<std::vector<DirectoryRecord>> entries = parseDirectory(directory, *end);
     if (!entries)
         return entries.stop();
     return OldArchive{*end, std::move(*entries)};
@@ -597,11 +330,11 @@ Step<OldArchive> readOldArchive(int fd, std::uint64_t oldSize)
 
 // What the changes do to the old entries (see planChanges); failed when they
 // would leave the archive without any.
-Step<ZipChangePlan> planFor(const std::vector<OldEntry>& entries, const std::vector<ZipChange>& changes)
+Step<ZipChangePlan> planFor(const std::vector<DirectoryRecord>& entries, const std::vector<ZipChange>& changes)
 {
     std::vector<std::string> names;
     names.reserve(entries.size());
-    for (const OldEntry& entry : entries)
+    for (const DirectoryRecord& entry : entries)
         names.push_back(entry.name);
     ZipChangePlan plan = planChanges(names, changes);
     if (plan.remaining == 0)
@@ -613,7 +346,7 @@ Step<ZipChangePlan> planFor(const std::vector<OldEntry>& entries, const std::vec
 // every kept one, else at the old directory.
 std::uint64_t tailStartOf(const OldArchive& old, const ZipChangePlan& plan)
 {
-    const std::vector<OldEntry>& entries = old.entries;
+    const std::vector<DirectoryRecord>& entries = old.entries;
     std::vector<std::size_t> byOffset(entries.size());
     std::iota(byOffset.begin(), byOffset.end(), 0);
     std::sort(byOffset.begin(), byOffset.end(),
@@ -641,7 +374,7 @@ Step<KeptEntries> checkKeptEntries(int fd, const OldArchive& old, const ZipChang
     for (std::size_t i = 0; i < old.entries.size(); ++i) {
         if (plan.dropped[i])
             continue;
-        const OldEntry& entry = old.entries[i];
+        const DirectoryRecord& entry = old.entries[i];
         const std::optional<KeptEntry> read = readKeptEntry(fd, entry);
         if (!read || read->end > kept.tailStart)
             return declined("entries that overlap or cannot be read");
@@ -662,9 +395,9 @@ Step<KeptEntries> checkKeptEntries(int fd, const OldArchive& old, const ZipChang
 
 // The entries to write, in the order of the plan's writes; declined for data
 // too large for the 64 KiB window or a file that cannot be read.
-Step<std::vector<NewEntry>> encodeWrites(const ZipChangePlan& plan, const std::vector<OldEntry>& entries)
+Step<std::vector<EncodedEntry>> encodeWrites(const ZipChangePlan& plan, const std::vector<DirectoryRecord>& entries)
 {
-    std::vector<NewEntry> written;
+    std::vector<EncodedEntry> written;
     const std::time_t now = std::time(nullptr);
     for (const ZipChangePlan::Write& write : plan.writes) {
         const ZipChange& change = *write.change;
@@ -681,7 +414,7 @@ Step<std::vector<NewEntry>> encodeWrites(const ZipChangePlan& plan, const std::v
         }
         if (write.replaces) {
             // What the replaced entry says of itself besides its data stays.
-            const OldEntry& old = entries[*write.replaces];
+            const DirectoryRecord& old = entries[*write.replaces];
             written.back().madeBy = old.madeBy;
             written.back().internalAttributes = old.internalAttributes;
             written.back().externalAttributes = old.externalAttributes;
@@ -706,7 +439,7 @@ struct Tails {
 // Declined where the appended copy would put the new end record out of the
 // readers' window from the old one, or where readers could take new bytes
 // for an end record.
-Step<Tails> buildTails(const OldArchive& old, const ZipChangePlan& plan, const std::vector<NewEntry>& written,
+Step<Tails> buildTails(const OldArchive& old, const ZipChangePlan& plan, const std::vector<EncodedEntry>& written,
                        std::uint64_t tailStart, std::uint64_t oldSize, std::uint64_t largestArchive)
 {
     Step<Tail> finalTail =
@@ -759,7 +492,7 @@ struct Poison {
 Step<std::optional<Poison>> choosePoison(int fd, const OldArchive& old, const ZipChangePlan& plan,
                                          const KeptEntries& kept)
 {
-    const std::vector<OldEntry>& entries = old.entries;
+    const std::vector<DirectoryRecord>& entries = old.entries;
     std::optional<std::uint64_t> poisonAt;
     for (std::size_t i = 0; i < entries.size() && !poisonAt; ++i) {
         const std::uint64_t at = entries[i].localOffset + 10;
@@ -889,7 +622,7 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
     const Step<KeptEntries> kept = checkKeptEntries(fd, *old, *plan);
     if (!kept)
         return kept.stop();
-    const Step<std::vector<NewEntry>> written = encodeWrites(*plan, old->entries);
+    const Step<std::vector<EncodedEntry>> written = encodeWrites(*plan, old->entries);
     if (!written)
         return written.stop();
     const Step<Tails> tails = buildTails(*old, *plan, *written, kept->tailStart, oldSize, largestArchive);
