@@ -20,17 +20,6 @@ namespace korvelin {
 
 namespace {
 
-FileFingerprint fingerprintFromStat(const struct stat& st)
-{
-    FileFingerprint fingerprint;
-    fingerprint.size = static_cast<std::uint64_t>(st.st_size);
-    fingerprint.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000
-        + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-    fingerprint.inode = static_cast<std::uint64_t>(st.st_ino);
-    fingerprint.device = static_cast<std::uint64_t>(st.st_dev);
-    return fingerprint;
-}
-
 bool inGroup(gid_t group)
 {
     if (getegid() == group)
@@ -101,6 +90,18 @@ FileOutcome noPermission(std::string reason)
 }
 
 } // namespace
+
+FileFingerprint fingerprintFromStat(const struct stat& st)
+{
+    FileFingerprint fingerprint;
+    fingerprint.size = static_cast<std::uint64_t>(st.st_size);
+    fingerprint.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000
+        + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    fingerprint.inode = static_cast<std::uint64_t>(st.st_ino);
+    fingerprint.device = static_cast<std::uint64_t>(st.st_dev);
+    return fingerprint;
+}
+
 
 std::optional<FileFingerprint> fingerprintOf(const std::filesystem::path& path)
 {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace korvelin {
 
 // Identifies one state of a file: a rewrite, a replacement or a touch of the
@@ -29,6 +31,8 @@ struct FileFingerprint {
 std::optional<FileFingerprint> fingerprintOf(const std::filesystem::path& path);
 // The same for a file already open.
 std::optional<FileFingerprint> fingerprintOfOpenFile(int descriptor);
+// The fingerprint a status read of the file gives.
+FileFingerprint fingerprintFromStat(const struct stat& st);
 
 // Whether the ordinary file `realFile` (no symbolic link) may be replaced by
 // a new file written beside it and renamed over it. Refused: a file whose

@@ -3,6 +3,7 @@
 #include "archive/EngineMessages.h"
 #include "archive/StagedFile.h"
 #include "archive/zip/ZipCommitLock.h"
+#include "archive/zip/ZipFileSource.h"
 #include "archive/zip/ZipInPlaceCommit.h"
 #include "archive/zip/ZipRewriteSource.h"
 #include "model/Text.h"
@@ -257,30 +258,19 @@ FileOutcome ZipArchive::open(const std::filesystem::path& archive, std::chrono::
         ::close(fd);
         return FileOutcome::failure(FileProblem::NotAZip, "the file is empty, not a zip archive");
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    const std::optional<FileFingerprint> fingerprint = fingerprintOfOpenFile(fd);
-
     // The fingerprint is that of the very file libzip reads.
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        return failureFromErrno(error, "cannot open the file");
-    }
+    const FileFingerprint fingerprint = fingerprintFromStat(st);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+    zip_source_t* source = zipFileSource(fd, st, &error); // closes fd when it fails
     if (source == nullptr) {
-        fclose(file);
         FileOutcome outcome = outcomeFromZipError(&error);
         zip_error_fini(&error);
         return outcome;
     }
     zip_t* opened = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (opened == nullptr) {
-        zip_source_free(source); // closes the file
+        zip_source_free(source); // closes fd
         FileOutcome outcome = outcomeFromZipError(&error);
         zip_error_fini(&error);
         return outcome;
@@ -316,7 +306,7 @@ FileOutcome ZipArchive::open(const std::filesystem::path& archive, std::chrono::
     }
 
     m_zip = opened;
-    m_fingerprint = fingerprint.value_or(FileFingerprint{});
+    m_fingerprint = fingerprint;
     m_entries = std::move(entries);
     return FileOutcome::success();
 }

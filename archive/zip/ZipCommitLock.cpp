@@ -3,10 +3,12 @@
 #include "archive/DiskFile.h"
 #include "archive/EngineMessages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -173,8 +175,37 @@ void CommitLock::release()
 
 bool waitForCommit(std::uint64_t device, std::uint64_t inode, std::chrono::steady_clock::time_point deadline)
 {
+    // Nearly every read finds no lock file: a look in each folder a commit
+    // could use says so, before a folder is checked as a commit checks it.
+    // Which folders those are follows the environment, so it is worked out
+    // again only when the environment changes.
+    struct LockFolders {
+        std::string runtime;
+        std::string temporary;
+        std::vector<std::filesystem::path> folders;
+    };
+    thread_local std::optional<LockFolders> known;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string runtimeNow = runtime != nullptr ? runtime : "";
+    const std::string temporaryNow = temporary != nullptr ? temporary : "";
+    if (!known || known->runtime != runtimeNow || known->temporary != temporaryNow) {
+        known = LockFolders{runtimeNow, temporaryNow, {}};
+        if (runtimeNow.starts_with('/') && isPrivateFolder(runtimeNow))
+            known->folders.push_back(std::filesystem::path(runtimeNow) / "korvelin");
+        std::error_code error;
+        const std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path(error);
+        if (!error)
+            known->folders.push_back(temporaryFolder / ("korvelin-locks-" + std::to_string(geteuid())));
+    }
+    const std::vector<std::filesystem::path>& lockFolders = known->folders;
+    const std::string name = lockName(device, inode);
+    if (std::all_of(lockFolders.begin(), lockFolders.end(), [&](const std::filesystem::path& folder) {
+            return access((folder / name).c_str(), F_OK) != 0 && errno == ENOENT;
+        }))
+        return true; // no commit of it, or one long gone
     std::filesystem::path path;
-    const int fd = openLockFile(lockName(device, inode), O_RDONLY, path);
+    const int fd = openLockFile(name, O_RDONLY, path);
     if (fd < 0)
         return true; // no commit of it, or one long gone
     bool free = false;
