@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     options.defaultGameFolder = folder;
     options.workFolder = &workFolder;
     ui::Form1 window(ProgramFolder(fsPath(programDir.path())), dialogs, urls, starter, options);
-    if (window.Form_Load() == ui::StartupOutcome::EndProgram)
+    if (window.start() == ui::StartupOutcome::EndProgram)
         return fail("the window ended at startup");
     window.show();
     QCoreApplication::processEvents();
