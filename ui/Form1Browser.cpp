@@ -4,7 +4,6 @@
 #include "ui/Form1.h"
 
 #include "archive/ArchiveFolder.h"
-#include "archive/ArchiveLoader.h"
 #include "archive/VisibilityFilter.h"
 #include "model/Text.h"
 #include "ui/BrowserLists.h"
@@ -14,13 +13,19 @@
 #include "ui/LanguageTexts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QToolButton>
 
 namespace korvelin::ui {
+
+namespace {
+// How often the filter walk lets the window's events through.
+constexpr qint64 kEventsIntervalMs = 50;
+} // namespace
 
 void Form1::showDefaultPicture()
 {
@@ -139,31 +144,53 @@ void Form1::onFilterChosen()
 
 void Form1::runFilterWalk(FilterChoice choice)
 {
-    // Nothing else runs while the walk loads the archives one by one.
+    // Nothing else runs while the engine walks the list, and a request to
+    // close the window waits for the walk's end.
     BusyScope busy(*this);
     const VisibilityChoice rule =
         choice == FilterChoice::Visible ? VisibilityChoice::Visible : VisibilityChoice::NotVisible;
     m_visibleArchiveList->clear();
     m_filterRunning = true;
-    const int count = m_archiveList->count();
     m_archiveList->hide();
-    // Each archive is loaded in the filter pass and kept or dropped
-    // by the engine's rule; after a removal the same position is examined
-    // again, as the next archive has moved into it.
-    for (int p = 0; p < count && p < m_archiveList->count();) {
-        m_chains.select(m_archiveList, p);
-        if (m_loaded == nullptr || !filterKeeps(*m_loaded, rule)) {
-            delete m_archiveList->takeItem(p);
-            continue;
-        }
-        if (choice == FilterChoice::Visible)
-            m_visibleArchiveList->addItem(m_longNameEdit->text());
-        ++p;
+    setCursor(Qt::WaitCursor);
+
+    // The walk reads the archives the list shows, by the names it shows
+    // them under, from the folder a click would load them from.
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(m_archiveList->count()));
+    for (int row = 0; row < m_archiveList->count(); ++row)
+        names.push_back(m_archiveList->item(row)->text().toStdString());
+    // The window repaints and hears a close request while the engine walks,
+    // a few times a second rather than once an archive.
+    QElapsedTimer sinceEvents;
+    const auto letEventsThrough = [&sinceEvents] {
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventsIntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        sinceEvents.start();
+    };
+    const FilterWalk walk = filterArchivesWithUnread(fsPath(m_archiveFolderList->path()), names, rule,
+                                                     m_noNameText.toStdString(), letEventsThrough);
+
+    // The lists are filled once with what the rule keeps, in list order; an
+    // archive that cannot be read leaves the list silently, as one without
+    // maps does.
+    QStringList kept;
+    QStringList longNames;
+    for (const KeptArchive& archive : walk.kept) {
+        kept << QString::fromStdString(archive.name);
+        longNames << QString::fromStdString(archive.firstLongName);
     }
+    m_archiveList->clear();
+    m_archiveList->addItems(kept);
+    if (choice == FilterChoice::Visible)
+        m_visibleArchiveList->addItems(longNames);
+
     // No archive is loaded after the walk.
     m_filterRunning = false;
     m_archiveList->setCurrentRow(-1);
     m_archiveList->show();
+    setCursor(Qt::ArrowCursor);
     clearMapDetails();
     clearGameTypes();
     clearBots();
