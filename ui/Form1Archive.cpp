@@ -127,8 +127,7 @@ void Form1::loadSelectedArchive()
 {
     // No second load, nor anything else, starts inside this one.
     BusyScope busy(*this);
-    if (!m_filterRunning)
-        m_archiveList->setEnabled(false);
+    m_archiveList->setEnabled(false);
     setCursor(Qt::WaitCursor);
     // Nothing of the archive shown before stays.
     clearMapDetails();
@@ -144,14 +143,13 @@ void Form1::loadSelectedArchive()
     m_hideButton->setEnabled(false);
     m_pictureView->show();
 
-    // The engine empties the work folder, lists and sorts
-    // the entries, reads every map's details and unpacks the level shots.
+    // The engine empties the work folder, lists and sorts the entries, reads
+    // every map's details and unpacks the level shots.
     LoadOptions options;
-    options.filterPass = m_filterRunning;
     options.inMapNames = m_inMapNameCheck->isChecked();
     options.defaultLongName = m_noNameText.toStdString();
     m_loaded = std::make_unique<LoadedArchive>(
-        loadArchive(selectedArchivePath(), options, m_mapTable, m_filterRunning ? nullptr : workFolder()));
+        loadArchive(selectedArchivePath(), options, m_mapTable, workFolder()));
     keepEntryLists();
 
     if (m_loaded->status != LoadStatus::Loaded) {
@@ -162,37 +160,32 @@ void Form1::loadSelectedArchive()
         m_mapChoice->addItem(QString::fromStdString(name));
     // The marks show when every map counts as visible.
     showVisibilityMarks(m_loaded->visible);
-    if (!m_filterRunning) {
-        // The notice of an arenas entry.
-        m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
-        // The first level shot until the first map's own picture is shown.
-        showLevelShot(0);
-        if (m_inMapNameCheck->isChecked() && !m_inMapNames.empty())
-            m_inMapNameEdit->setText(QString::fromStdString(m_inMapNames.front()));
-    }
+    // The notice of an arenas entry.
+    m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
+    // The first level shot until the first map's own picture is shown.
+    showLevelShot(0);
+    if (m_inMapNameCheck->isChecked() && !m_inMapNames.empty())
+        m_inMapNameEdit->setText(QString::fromStdString(m_inMapNames.front()));
     // The first map's details show.
     m_chains.select(m_mapChoice, 0);
 }
 
 void Form1::endLoadWithoutMaps()
 {
-    if (!m_filterRunning) {
-        const QString name = loadedFileName();
-        if (m_loaded->status == LoadStatus::Unreadable)
-            m_dialogs.tell(engineMessage(archiveUnreadableText(language(), m_loaded->fileName(), m_loaded->problem)));
-        else
-            m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
-        // The archive leaves the list, and the count follows.
-        delete m_archiveList->takeItem(m_archiveList->currentRow());
-        m_archiveList->setCurrentRow(-1);
-        refreshArchiveCount();
-    }
+    const QString name = loadedFileName();
+    if (m_loaded->status == LoadStatus::Unreadable)
+        m_dialogs.tell(engineMessage(archiveUnreadableText(language(), m_loaded->fileName(), m_loaded->problem)));
+    else
+        m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
+    // The archive leaves the list, and the count follows.
+    delete m_archiveList->takeItem(m_archiveList->currentRow());
+    m_archiveList->setCurrentRow(-1);
+    refreshArchiveCount();
     setCursor(Qt::ArrowCursor);
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton, m_startButton, m_hideButton})
         button->setEnabled(false);
     showDefaultPicture();
-    if (!m_filterRunning)
-        m_archiveList->setEnabled(true);
+    m_archiveList->setEnabled(true);
 }
 
 // --- In-map names ----------------------------------------------------------

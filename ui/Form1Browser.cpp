@@ -230,12 +230,10 @@ void Form1::onArchiveChosen()
         loadSelectedArchive();
     setCursor(Qt::ArrowCursor);
     m_archiveList->setEnabled(true);
-    if (!m_filterRunning) {
-        if (m_fileNamesOption->isChecked())
-            m_archiveList->setFocus(Qt::OtherFocusReason);
-        else if (m_longNamesOption->isChecked())
-            m_visibleArchiveList->setFocus(Qt::OtherFocusReason);
-    }
+    if (m_fileNamesOption->isChecked())
+        m_archiveList->setFocus(Qt::OtherFocusReason);
+    else if (m_longNamesOption->isChecked())
+        m_visibleArchiveList->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace korvelin::ui

@@ -100,8 +100,7 @@ void Form1::onMapChosen()
 
     const std::optional<std::size_t> map = chosenMap();
     if (map && *map < m_mapTable.mapCount()) {
-        if (!m_filterRunning)
-            showMapPicture(*map);
+        showMapPicture(*map);
         const MapRow& row = m_mapTable.row(*map);
         for (int k = 0; k < static_cast<int>(kGameTypes.size()) && k < m_gameTypeList->count(); ++k)
             ClickHandlers::setMark(m_gameTypeList->item(k), !row.types[static_cast<std::size_t>(k)].empty());
