@@ -121,6 +121,9 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The time zone named as the window program names it: one read of it,
+    // not one per archive entry.
+    setenv("TZ", ":/etc/localtime", 0);
     const int runs = argc == needed + 1 ? std::atoi(argv[needed]) : 7;
 
     QApplication app(argc, argv);
