@@ -20,12 +20,21 @@ std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, Visib
 FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, VisibilityChoice choice,
                                   std::string_view defaultLongName)
 {
+    return filterArchivesWithUnread(folder, archiveListNames(folder), choice, defaultLongName);
+}
+
+FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                    VisibilityChoice choice, std::string_view defaultLongName,
+                                    const std::function<void()>& beforeEachArchive)
+{
     FilterWalk walk;
     LoadOptions options;
     options.filterPass = true;
     options.defaultLongName = std::string(defaultLongName);
     MapTable table;
-    for (const std::string& name : archiveListNames(folder)) {
+    for (const std::string& name : names) {
+        if (beforeEachArchive)
+            beforeEachArchive();
         const std::filesystem::path archive =
             folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
         const LoadedArchive load = loadArchive(archive, options, table, nullptr);

@@ -5,6 +5,7 @@
 #include "archive/ArchiveLoader.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@ enum class VisibilityChoice {
 bool filterKeeps(const LoadedArchive& filterPassLoad, VisibilityChoice choice);
 
 struct KeptArchive {
-    std::string name;          // the archive's file name, as archiveListNames gives it
+    std::string name;          // the archive's file name, as the walk was given it
     std::string firstLongName; // the long name of its first map, UTF-8
 };
 
@@ -32,7 +33,7 @@ std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, Visib
                                       std::string_view defaultLongName);
 
 struct UnreadArchive {
-    std::string name;    // as archiveListNames gives it
+    std::string name;    // as the walk was given it
     FileOutcome problem; // why it could not be read
 };
 
@@ -45,5 +46,13 @@ struct FilterWalk {
 // save of one still in progress after the reader's wait among them).
 FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, VisibilityChoice choice,
                                   std::string_view defaultLongName);
+
+// The same walk over the archives `names` of `folder`, in the order given:
+// the window walks the list it shows, not the folder as it is by then. A
+// name with no readable archive behind it (gone, or no zip) is one of
+// `unread`. `beforeEachArchive`, when given, runs before each archive is read.
+FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                    VisibilityChoice choice, std::string_view defaultLongName,
+                                    const std::function<void()>& beforeEachArchive = {});
 
 } // namespace korvelin

@@ -1,9 +1,72 @@
 #pragma once
 // The main window: the archive browser on the left, the toolbar, the map
 // details, the picture panel, the game types and bots, and the language
-// choice. Controls keep their numbered names, as C++ members and as Qt object
-// names (Image3(0) is "Image3_0"); handlers bear the control's and the
-// event's name.
+// choice.
+//
+// Object names are the window's own widget names (tests and the timing
+// harness find widgets by them; Image3(0) is "Image3_0"); members are named
+// for the control's role, handlers for what they do.
+//
+// Object name    Role                          Member                  Slot(s)                  Handler in
+// Form1          the window                    -                       start                    Form1Startup.cpp
+//                                                                      keepSizeWithinLimits
+//                                                                      cleanUpOnClose
+// Frame6         toolbar frame                 m_toolbar               -                        -
+// Command10      start the game on the map     m_startButton           onStartClicked           Form1Archive.cpp
+// Command11      set the map not visible       m_hideButton            onHideClicked            Form1Archive.cpp
+// Command9       open the picture in a viewer  m_openPictureButton     onOpenPictureClicked     Form1Pictures.cpp
+// Command2       open the picture browser      m_changePictureButton   onChangePictureClicked   Form1Pictures.cpp
+// Command6       cancel the picture browser    m_cancelPictureButton   onCancelPictureClicked   Form1Pictures.cpp
+// Command4       accept the browsed picture    m_acceptPictureButton   onAcceptPictureClicked   Form1Pictures.cpp
+// Command1       save the archive              m_saveButton            onSaveClicked            Form1Archive.cpp
+// Command5       open the About window         m_aboutButton           onAboutClicked           Form1Startup.cpp
+// Command3       exit                          m_exitButton            onExitClicked            Form1Startup.cpp
+// CommandDoctor  open the folder doctor        m_doctorButton          onDoctorClicked          Form1Startup.cpp
+// Frame3         archive browser frame         m_browserFrame          -                        -
+// Drive1         drive of the archive folder   m_archiveDriveList      onArchiveDriveChanged    Form1Browser.cpp
+// Dir1           the archive folder            m_archiveFolderList     onArchiveFolderChanged   Form1Browser.cpp
+// File1          hidden; the folder listed     m_archiveFileList       fillArchiveList          Form1Browser.cpp
+// Label6         kind of file listed           m_fileKindLabel         -                        -
+// Label9         caption of the count          m_archiveCountCaption   -                        -
+// Label17        number of archives listed     m_archiveCountLabel     -                        -
+// List1          archives by file name         m_archiveList           onArchiveChosen          Form1Browser.cpp
+// List8          kept archives by long name    m_visibleArchiveList    onLongNameChosen         Form1Browser.cpp
+// Label3         caption of the filter         m_filterCaption         -                        -
+// Combo2         the filter                    m_filterChoice          onFilterChosen           Form1Browser.cpp
+// Option3        show the file names           m_fileNamesOption       showFileNames            Form1Browser.cpp
+// Option4        show the long names           m_longNamesOption       showLongNames            Form1Browser.cpp
+// Drive2         drive of the picture folder   m_pictureDriveList      onPictureDriveChanged    Form1Pictures.cpp
+// Dir2           the picture folder            m_pictureFolderList     onPictureFolderChanged   Form1Pictures.cpp
+// File2          pictures to choose from       m_pictureFileList       onPictureFileChosen      Form1Pictures.cpp
+// Frame5         language frame                m_languageFrame         -                        -
+// Option1        Polish                        m_polishOption          onPolishChosen           Form1Language.cpp
+// Option2        English                       m_englishOption         onEnglishChosen          Form1Language.cpp
+// Frame1         map details frame             m_detailsFrame          -                        -
+// Label1         caption of the map choice     m_mapCaption            -                        -
+// Combo1         the map whose details show    m_mapChoice             onMapChosen              Form1Details.cpp
+// Label14        caption of the marks          m_visibleCaption        -                        -
+// Image3_0       visibility mark               m_firstVisibleMark      -                        -
+// Image3_1       visibility mark               m_secondVisibleMark     -                        -
+// Check2         long name caption, greyed     m_longNameCheck         keepLongNameCheckGreyed  Form1Details.cpp
+// Text3          the long name                 m_longNameEdit          onLongNameEditLeft       Form1Details.cpp
+// Command7       paste in-map name as long     m_pasteInMapNameButton  onPasteInMapNameClicked  Form1Details.cpp
+// Check1         read the in-map names         m_inMapNameCheck        onInMapNameToggled       Form1Details.cpp
+// Text5          the in-map name, read only    m_inMapNameEdit         -                        -
+// Label4         caption of the frag limit     m_fragLimitCaption      -                        -
+// Text4          the frag limit                m_fragLimitEdit         onFragLimitEditLeft      Form1Details.cpp
+// Label11        caption of the map count      m_mapCountCaption       -                        -
+// Text1          number of maps                m_mapCountBox           -                        -
+// Frame2         picture frame                 m_pictureFrame          -                        -
+// Image1         the map's picture             m_pictureView           onPictureDoubleClicked   Form1Pictures.cpp
+// Label15        notice of an arenas file      m_arenasFileNotice      -                        -
+// Label13        kind of the picture shown     m_pictureKindLabel      -                        -
+// Frame7         types and bots frame          m_typesAndBotsFrame     -                        -
+// List3          the map's game types          m_gameTypeList          onGameTypeToggled        Form1Details.cpp
+// List2          the map's bots                m_botList               onBotToggled             Form1Details.cpp
+// Label2         title                         m_titleLabel            -                        -
+// Label8         edition after the title       m_editionLabel          -                        -
+// Label18        introduces the site's name    m_siteIntroLabel        -                        -
+// Label16        the site's name               m_siteNameLabel         -                        -
 
 #include "archive/EntryClassification.h"
 #include "archive/ProgramFolder.h"
@@ -77,7 +140,7 @@ public:
     static constexpr int kDesignOuterWidthTw = 9690;
     static constexpr int kDesignOuterHeightTw = 8565;
 
-    // `starter` starts the game (Command10); tests give one that records.
+    // `starter` starts the game; tests give one that records.
     Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
           Form1Options options = {});
     ~Form1() override;
@@ -85,59 +148,65 @@ public:
     // --- Startup, size, exit (main window) ---
     // Runs once before the window is shown; EndProgram means the window must
     // not be shown and the program ends.
-    StartupOutcome Form_Load();
-    void Form_Resize();
-    void Command3_Click(); // exit
-    void Form_Unload();    // the window closes
-    void Command5_Click(); // About
-    void CommandDoctor_Click(); // the folder doctor for the archive list's folder
+    StartupOutcome start();
+    // Keeps the window's size within the design's limits.
+    void keepSizeWithinLimits();
+    void onExitClicked();
+    // The window closes: pending edits land, the work folder is emptied and
+    // the other windows close.
+    void cleanUpOnClose();
+    void onAboutClicked();
+    // The folder doctor for the archive list's folder.
+    void onDoctorClicked();
 
     // --- Archive browser ---
-    void Drive1_Change();
-    void Dir1_Change();
-    void File1_PathChange();
-    void Combo2_Click();
-    void Option3_Click();
-    void Option4_Click();
-    void List8_Click();
-    void List1_Click();
+    void onArchiveDriveChanged();
+    void onArchiveFolderChanged();
+    // Lists the archives of the browser's folder.
+    void fillArchiveList();
+    void onFilterChosen();
+    void showFileNames();
+    void showLongNames();
+    // A long name chosen loads the archive at the same position.
+    void onLongNameChosen();
+    void onArchiveChosen();
 
     // --- Map details ---
-    void Combo1_Click();
-    void Text3_LostFocus();
-    void Text4_LostFocus();
-    void List2_Click(QListWidgetItem* item);
-    void List3_Click(QListWidgetItem* item);
-    void Command7_Click();
-    void Check1_Click();
-    void Check2_Click();
-    void CzyscMapInfo();
-    void CzyscTryb();
-    void CzyscBoty();
-    void CzyscListy();
+    void onMapChosen();
+    void onLongNameEditLeft();
+    void onFragLimitEditLeft();
+    void onBotToggled(QListWidgetItem* item);
+    void onGameTypeToggled(QListWidgetItem* item);
+    void onPasteInMapNameClicked();
+    void onInMapNameToggled();
+    void keepLongNameCheckGreyed();
+    void clearMapDetails();
+    void clearGameTypes();
+    void clearBots();
+    void clearLists();
 
     // --- Toolbar: the archive, the picture browser, the game ---
-    void Command1_Click();  // save
-    void Command2_Click();  // change picture: opens the picture browser
-    void Command4_Click();  // accept the picture
-    void Command6_Click();  // cancel the picture
-    void Command9_Click();  // open the picture
-    void Command10_Click(); // start the game
-    void Command11_Click(); // set not visible
+    void onSaveClicked();
+    void onChangePictureClicked(); // opens the picture browser
+    void onAcceptPictureClicked();
+    void onCancelPictureClicked();
+    void onOpenPictureClicked();
+    void onStartClicked();
+    void onHideClicked(); // sets the chosen map not visible
 
     // --- Pictures ---
-    // Shows the level shot at `position` of List5.
-    void PokazObraz(std::size_t position);
-    void File2_Click();
-    void Dir2_Change();
-    void Drive2_Change();
-    void Image1_DblClick();
+    // Shows the loaded archive's level shot at `position` of its level-shot entries.
+    void showLevelShot(std::size_t position);
+    void onPictureFileChosen();
+    void onPictureFolderChanged();
+    void onPictureDriveChanged();
+    void onPictureDoubleClicked();
 
     // --- Language ---
-    void Option1_Click();
-    void Option2_Click();
-    // The interface language: Option1 selected is Polish, Option2 English,
-    // neither None.
+    void onPolishChosen();
+    void onEnglishChosen();
+    // The interface language: the Polish option selected is Polish, the
+    // English one English, neither None.
     Language language() const;
 
     // --- Window-wide data ---
@@ -147,15 +216,16 @@ public:
     EntryLists& entryLists() { return m_lists; }
     const EntryLists& entryLists() const { return m_lists; }
     const std::vector<std::string>& inMapNames() const { return m_inMapNames; }
-    // The long name given to a map without a script (the hidden Text2).
-    const QString& noNameText() const { return Text2; }
-    bool filterPass() const { return FilterPass; }
+    // The long name given to a map without a script.
+    const QString& noNameText() const { return m_noNameText; }
+    // True only while the filter walks the archive list.
+    bool filterRunning() const { return m_filterRunning; }
     const ProgramFolder& programFolder() const { return m_programFolder; }
     // The About window, once it has been opened.
     Form2* aboutWindow() const { return m_about.get(); }
     // The folder doctor's window, once it has been opened.
     DoctorWindow* doctorWindow() const { return m_doctor.get(); }
-    // The map the details panel shows, the chosen item of Combo1.
+    // The map the details panel shows, the chosen item of the map choice.
     std::optional<std::size_t> chosenMap() const;
     // The archive the last load read, as the engine describes it now; null
     // when no archive is loaded.
@@ -189,7 +259,7 @@ private:
     void buildTitle();
     void wireHandlers();
     void applyInitialTexts();
-    // Label15 and Label13 share the picture frame's top edge.
+    // The arenas notice and the picture's kind share the picture frame's top edge.
     void keepPictureNoticesApart();
 
     // Startup (Form1Startup.cpp)
@@ -204,7 +274,7 @@ private:
     void showDefaultPicture();
     void refreshArchiveCount();
     enum class FilterChoice { All, Visible, NotVisible };
-    // The choice Combo2 shows, recognised by its text; empty when it shows none.
+    // The choice the filter shows, recognised by its text; empty when it shows none.
     std::optional<FilterChoice> filterChoice() const;
     void loadSelectedArchive();
     void runFilterWalk(FilterChoice choice);
@@ -215,9 +285,9 @@ private:
     void keepEntryLists();
     // After a load that found no map or could not read the archive.
     void endLoadWithoutMaps();
-    // Image3(0) and Image3(1) follow whether the loaded archive counts as visible.
+    // The visibility marks follow whether the loaded archive counts as visible.
     void showVisibilityMarks(bool shown);
-    // Command11: enabled exactly when a map is chosen, the picture browser is
+    // The hide button: enabled exactly when a map is chosen, the picture browser is
     // closed, no picture accepted with OK awaits its save, and the chosen map
     // counts as visible.
     void updateHideButton();
@@ -257,18 +327,20 @@ private:
     // those go to the converter.
     bool isLevelShotTga(const std::string& picture) const;
     void setPictureKind(const QString& kind);
-    // Picture2 takes the picture shown, and the kind label's text with it.
+    // The picture shown is kept, and the kind label's text with it.
     void keepShownPicture();
     // Cancel: the kept picture and its kind come back.
     void showKeptPicture();
     void closePictureBrowser();
     void updateOkButton();
-    // The file selected in File2 (its full path); empty when none.
+    // The file selected in the picture browser (its full path); empty when none.
     QString selectedPictureFile() const;
     bool archiveLoaded() const;
+    // The picture of `map` as the table holds it: a TGA level shot through
+    // its BMP twin, a picture that cannot be shown as the default one.
+    void showMapPicture(std::size_t map);
 
     // Details (Form1Details.cpp)
-    void pictureStep(std::size_t map);
     void readInMapNames();
     void applyLongNameEdit();
     void applyFragLimitEdit();
@@ -288,11 +360,11 @@ private:
     MapTable m_mapTable;
     EntryLists m_lists;
     std::vector<std::string> m_inMapNames;
-    QString Text2;            // long name of a map without a script
-    QPixmap Picture1;         // the default picture
-    QPixmap Picture2;         // the picture put back after a picture choice
-    QString m_keptKind;       // Label13's text for Picture2; empty: hidden
-    bool FilterPass = false;  // true only while the filter walks the archive list
+    QString m_noNameText;       // long name of a map without a script
+    QPixmap m_defaultPicture;
+    QPixmap m_keptPicture;      // the picture put back after a picture choice
+    QString m_keptKind;         // the kind label's text for m_keptPicture; empty: hidden
+    bool m_filterRunning = false;
     std::optional<std::size_t> m_shownMap; // the map whose details the boxes show
     QString m_aboutCaption;     // the About window's texts in the current language
     QString m_aboutDescription;
@@ -307,76 +379,76 @@ private:
     bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar
-    QFrame* Frame6 = nullptr;
-    QToolButton* Command10 = nullptr;
-    QToolButton* Command11 = nullptr;
-    QToolButton* Command9 = nullptr;
-    QToolButton* Command2 = nullptr;
-    QToolButton* Command6 = nullptr;
-    QToolButton* Command4 = nullptr;
-    QToolButton* Command1 = nullptr;
-    QToolButton* Command5 = nullptr;
-    QToolButton* Command3 = nullptr;
+    QFrame* m_toolbar = nullptr;
+    QToolButton* m_startButton = nullptr;
+    QToolButton* m_hideButton = nullptr;
+    QToolButton* m_openPictureButton = nullptr;
+    QToolButton* m_changePictureButton = nullptr;
+    QToolButton* m_cancelPictureButton = nullptr;
+    QToolButton* m_acceptPictureButton = nullptr;
+    QToolButton* m_saveButton = nullptr;
+    QToolButton* m_aboutButton = nullptr;
+    QToolButton* m_exitButton = nullptr;
     // Outside the toolbar's frame, where the design leaves room: right of
     // the title's second line, above the picture panel.
-    QToolButton* CommandDoctor = nullptr;
+    QToolButton* m_doctorButton = nullptr;
 
     // Archive browser
-    QFrame* Frame3 = nullptr;
-    DriveList* Drive1 = nullptr;
-    DriveList* Drive2 = nullptr;
-    FolderList* Dir1 = nullptr;
-    FolderList* Dir2 = nullptr;
-    FileList* File1 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label17 = nullptr;
-    ChoiceList* List1 = nullptr;
-    FileList* File2 = nullptr;
-    ChoiceList* List8 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QRadioButton* Option3 = nullptr;
-    QRadioButton* Option4 = nullptr;
+    QFrame* m_browserFrame = nullptr;
+    DriveList* m_archiveDriveList = nullptr;
+    DriveList* m_pictureDriveList = nullptr;
+    FolderList* m_archiveFolderList = nullptr;
+    FolderList* m_pictureFolderList = nullptr;
+    FileList* m_archiveFileList = nullptr;
+    QLabel* m_fileKindLabel = nullptr;
+    QLabel* m_archiveCountCaption = nullptr;
+    QLabel* m_archiveCountLabel = nullptr;
+    ChoiceList* m_archiveList = nullptr;
+    FileList* m_pictureFileList = nullptr;
+    ChoiceList* m_visibleArchiveList = nullptr;
+    QLabel* m_filterCaption = nullptr;
+    QComboBox* m_filterChoice = nullptr;
+    QRadioButton* m_fileNamesOption = nullptr;
+    QRadioButton* m_longNamesOption = nullptr;
 
     // Language choice
-    QFrame* Frame5 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QRadioButton* Option1 = nullptr;
+    QFrame* m_languageFrame = nullptr;
+    QRadioButton* m_englishOption = nullptr;
+    QRadioButton* m_polishOption = nullptr;
 
     // Map details
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Image3_0 = nullptr;
-    QLabel* Image3_1 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QToolButton* Command7 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QLineEdit* Text5 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLineEdit* Text1 = nullptr;
+    QGroupBox* m_detailsFrame = nullptr;
+    QLabel* m_mapCaption = nullptr;
+    QComboBox* m_mapChoice = nullptr;
+    QLabel* m_visibleCaption = nullptr;
+    QLabel* m_firstVisibleMark = nullptr;
+    QLabel* m_secondVisibleMark = nullptr;
+    QCheckBox* m_longNameCheck = nullptr;
+    QLineEdit* m_longNameEdit = nullptr;
+    QToolButton* m_pasteInMapNameButton = nullptr;
+    QCheckBox* m_inMapNameCheck = nullptr;
+    QLineEdit* m_inMapNameEdit = nullptr;
+    QLabel* m_fragLimitCaption = nullptr;
+    QLineEdit* m_fragLimitEdit = nullptr;
+    QLabel* m_mapCountCaption = nullptr;
+    QLineEdit* m_mapCountBox = nullptr;
 
     // Picture panel
-    QGroupBox* Frame2 = nullptr;
-    ClickableLabel* Image1 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLabel* Label13 = nullptr;
+    QGroupBox* m_pictureFrame = nullptr;
+    ClickableLabel* m_pictureView = nullptr;
+    QLabel* m_arenasFileNotice = nullptr;
+    QLabel* m_pictureKindLabel = nullptr;
 
     // Game types and bots
-    QFrame* Frame7 = nullptr;
-    QListWidget* List3 = nullptr;
-    QListWidget* List2 = nullptr;
+    QFrame* m_typesAndBotsFrame = nullptr;
+    QListWidget* m_gameTypeList = nullptr;
+    QListWidget* m_botList = nullptr;
 
     // Title
-    QLabel* Label2 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label18 = nullptr;
-    QLabel* Label16 = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_editionLabel = nullptr;
+    QLabel* m_siteIntroLabel = nullptr;
+    QLabel* m_siteNameLabel = nullptr;
 };
 
 } // namespace korvelin::ui

@@ -53,7 +53,8 @@ void Form1::beginBusy()
         return;
     // A frame that is disabled disables what it holds; each control keeps its
     // own state and shows it again when the frame is enabled.
-    for (QWidget* frame : std::initializer_list<QWidget*>{Frame3, Frame5, Frame1, Frame6, CommandDoctor})
+    for (QWidget* frame :
+         std::initializer_list<QWidget*>{m_browserFrame, m_languageFrame, m_detailsFrame, m_toolbar, m_doctorButton})
         frame->setEnabled(false);
 }
 
@@ -61,7 +62,8 @@ void Form1::endBusy()
 {
     if (--m_busyDepth > 0)
         return;
-    for (QWidget* frame : std::initializer_list<QWidget*>{Frame3, Frame5, Frame1, Frame6, CommandDoctor})
+    for (QWidget* frame :
+         std::initializer_list<QWidget*>{m_browserFrame, m_languageFrame, m_detailsFrame, m_toolbar, m_doctorButton})
         frame->setEnabled(true);
     if (m_closeWaiting) {
         m_closeWaiting = false;
@@ -88,9 +90,9 @@ QString Form1::loadedFileName() const
 
 std::filesystem::path Form1::selectedArchivePath() const
 {
-    const QListWidgetItem* item = List1->currentItem();
+    const QListWidgetItem* item = m_archiveList->currentItem();
     const QString name = item != nullptr ? item->text() : QString();
-    return fsPath(QDir(Dir1->path()).filePath(name));
+    return fsPath(QDir(m_archiveFolderList->path()).filePath(name));
 }
 
 void Form1::keepEntryLists()
@@ -101,8 +103,8 @@ void Form1::keepEntryLists()
 
 void Form1::showVisibilityMarks(bool shown)
 {
-    Image3_0->setVisible(shown);
-    Image3_1->setVisible(shown);
+    m_firstVisibleMark->setVisible(shown);
+    m_secondVisibleMark->setVisible(shown);
 }
 
 void Form1::updateHideButton()
@@ -110,7 +112,7 @@ void Form1::updateHideButton()
     const std::optional<std::size_t> map = chosenMap();
     const bool visible = map && archiveLoaded() && *map < m_loaded->maps.size()
         && (m_loaded->maps[*map].visible || m_loaded->maps[*map].inArenasFile);
-    Command11->setEnabled(visible && !m_browserOpen && !m_pictureAwaitingSave);
+    m_hideButton->setEnabled(visible && !m_browserOpen && !m_pictureAwaitingSave);
 }
 
 void Form1::forgetLoadedArchive()
@@ -123,76 +125,67 @@ void Form1::forgetLoadedArchive()
 
 void Form1::loadSelectedArchive()
 {
-    // 3. and 4. No second load, nor anything else, starts inside this one.
+    // No second load, nor anything else, starts inside this one.
     BusyScope busy(*this);
-    if (!FilterPass)
-        List1->setEnabled(false);
+    m_archiveList->setEnabled(false);
     setCursor(Qt::WaitCursor);
-    // 5.
-    CzyscMapInfo();
-    CzyscTryb();
-    CzyscBoty();
-    CzyscListy();
+    // Nothing of the archive shown before stays.
+    clearMapDetails();
+    clearGameTypes();
+    clearBots();
+    clearLists();
     m_mapTable.clearCells();
-    // 6. The one point of a load at which the window handles its events.
+    // The one point of a load at which the window handles its events.
     QCoreApplication::processEvents();
-    // 8.
     showVisibilityMarks(false);
-    for (QToolButton* button : {Command1, Command2, Command9, Command10})
+    for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton, m_startButton})
         button->setEnabled(true);
-    Command11->setEnabled(false);
-    Image1->show();
+    m_hideButton->setEnabled(false);
+    m_pictureView->show();
 
-    // 7. and 9. to 17.: the engine empties the work folder, lists and sorts
-    // the entries, reads every map's details and unpacks the level shots.
+    // The engine empties the work folder, lists and sorts the entries, reads
+    // every map's details and unpacks the level shots.
     LoadOptions options;
-    options.filterPass = FilterPass;
-    options.inMapNames = Check1->isChecked();
-    options.defaultLongName = Text2.toStdString();
+    options.inMapNames = m_inMapNameCheck->isChecked();
+    options.defaultLongName = m_noNameText.toStdString();
     m_loaded = std::make_unique<LoadedArchive>(
-        loadArchive(selectedArchivePath(), options, m_mapTable, FilterPass ? nullptr : workFolder()));
+        loadArchive(selectedArchivePath(), options, m_mapTable, workFolder()));
     keepEntryLists();
 
-    // 11.
     if (m_loaded->status != LoadStatus::Loaded) {
         endLoadWithoutMaps();
         return;
     }
     for (const std::string& name : m_loaded->lists.mapNames)
-        Combo1->addItem(QString::fromStdString(name));
-    // 17. The marks show when every map counts as visible.
+        m_mapChoice->addItem(QString::fromStdString(name));
+    // The marks show when every map counts as visible.
     showVisibilityMarks(m_loaded->visible);
-    if (!FilterPass) {
-        // The notice of an arenas entry.
-        Label15->setVisible(m_loaded->hasArenasFile);
-        // 18.
-        PokazObraz(0);
-        if (Check1->isChecked() && !m_inMapNames.empty())
-            Text5->setText(QString::fromStdString(m_inMapNames.front()));
-    }
-    // 19.
-    m_chains.select(Combo1, 0);
+    // The notice of an arenas entry.
+    m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
+    // The first level shot until the first map's own picture is shown.
+    showLevelShot(0);
+    if (m_inMapNameCheck->isChecked() && !m_inMapNames.empty())
+        m_inMapNameEdit->setText(QString::fromStdString(m_inMapNames.front()));
+    // The first map's details show.
+    m_chains.select(m_mapChoice, 0);
 }
 
 void Form1::endLoadWithoutMaps()
 {
-    if (!FilterPass) {
-        const QString name = loadedFileName();
-        if (m_loaded->status == LoadStatus::Unreadable)
-            m_dialogs.tell(engineMessage(archiveUnreadableText(language(), m_loaded->fileName(), m_loaded->problem)));
-        else
-            m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
-        // The archive leaves the list, and the count follows.
-        delete List1->takeItem(List1->currentRow());
-        List1->setCurrentRow(-1);
-        refreshArchiveCount();
-    }
+    const QString name = loadedFileName();
+    if (m_loaded->status == LoadStatus::Unreadable)
+        m_dialogs.tell(engineMessage(archiveUnreadableText(language(), m_loaded->fileName(), m_loaded->problem)));
+    else
+        m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
+    // The archive leaves the list, and the count follows.
+    delete m_archiveList->takeItem(m_archiveList->currentRow());
+    m_archiveList->setCurrentRow(-1);
+    refreshArchiveCount();
     setCursor(Qt::ArrowCursor);
-    for (QToolButton* button : {Command1, Command2, Command9, Command10, Command11})
+    for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton, m_startButton, m_hideButton})
         button->setEnabled(false);
     showDefaultPicture();
-    if (!FilterPass)
-        List1->setEnabled(true);
+    m_archiveList->setEnabled(true);
 }
 
 // --- In-map names ----------------------------------------------------------
@@ -211,7 +204,7 @@ void Form1::readInMapNames()
     }
     m_inMapNames = m_loaded->inMapNames;
     if (const auto map = chosenMap(); map && *map < m_mapTable.mapCount())
-        Text5->setText(QString::fromStdString(m_mapTable.row(*map).bspName));
+        m_inMapNameEdit->setText(QString::fromStdString(m_mapTable.row(*map).bspName));
 }
 
 // --- Save and Set not visible ------------------------------------------------
@@ -220,7 +213,7 @@ std::vector<std::string> Form1::longNamesToWrite() const
 {
     // The no-name text is written with plain letters ("zmien"), not with the
     // "?" its "ń" would become.
-    const std::string noName = Text2.toStdString();
+    const std::string noName = m_noNameText.toStdString();
     std::vector<std::string> names;
     for (std::size_t i = 0; i < m_mapTable.mapCount(); ++i) {
         const std::string& name = m_mapTable.row(i).longName;
@@ -243,7 +236,7 @@ void Form1::warnOfQuestionMarks(const std::vector<std::string>& longNames)
         m_dialogs.tell(questionMarksWarning(language(), named));
 }
 
-void Form1::Command1_Click()
+void Form1::onSaveClicked()
 {
     applyPendingEdits();
     if (!archiveLoaded())
@@ -252,7 +245,6 @@ void Form1::Command1_Click()
     // characters the game will show as "?".
     const std::vector<std::string> toWrite = longNamesToWrite();
     warnOfQuestionMarks(toWrite);
-    // 1.
     if (!m_dialogs.ask(saveQuestion(language())))
         return;
     std::vector<std::string> asTyped;
@@ -262,7 +254,8 @@ void Form1::Command1_Click()
     }
     SaveOutcome saved;
     {
-        // 2. to 7. in one commit; the window repaints once before it.
+        // Scripts, pictures and the archive change in one commit; the window
+        // repaints once before it.
         BusyScope busy(*this);
         setCursor(Qt::WaitCursor);
         QCoreApplication::processEvents();
@@ -287,24 +280,22 @@ void Form1::Command1_Click()
     for (std::size_t i = 0; i < toWrite.size(); ++i)
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
     if (m_shownMap && *m_shownMap < m_mapTable.mapCount())
-        Text3->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
-    Label15->setVisible(m_loaded->hasArenasFile);
-    // 8. and 9.
+        m_longNameEdit->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
+    m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
     m_dialogs.tell(finishedMessage());
     if (saved.copyFailures.empty())
         m_pictureAwaitingSave = false;
-    Command10->setEnabled(true);
+    m_startButton->setEnabled(true);
     showVisibilityMarks(m_loaded->visible);
     updateHideButton();
 }
 
-void Form1::Command11_Click()
+void Form1::onHideClicked()
 {
     applyPendingEdits();
     const std::optional<std::size_t> map = chosenMap();
     if (!archiveLoaded() || !map || *map >= m_loaded->maps.size())
         return;
-    // 1.
     if (!m_dialogs.ask(hideQuestion(language())))
         return;
     HideOutcome hidden;
@@ -321,24 +312,24 @@ void Form1::Command11_Click()
     else
         m_dialogs.tell(finishedMessage());
     showVisibilityMarks(m_loaded->visible);
-    Label15->setVisible(m_loaded->hasArenasFile);
+    m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
     updateHideButton();
 }
 
 // --- Start -------------------------------------------------------------------
 
-void Form1::Command10_Click()
+void Form1::onStartClicked()
 {
     applyPendingEdits();
     if (!chosenMap())
         return;
     LaunchRequest request;
-    request.archiveFolder = File1->path().toStdString();
-    request.mapName = Combo1->currentText().toStdString();
-    request.fragLimitText = Text4->text().toStdString();
-    for (int k = 0; k < List2->count(); ++k) {
-        if (List2->item(k)->checkState() == Qt::Checked)
-            request.tickedBots.push_back(List2->item(k)->text().toStdString());
+    request.archiveFolder = m_archiveFileList->path().toStdString();
+    request.mapName = m_mapChoice->currentText().toStdString();
+    request.fragLimitText = m_fragLimitEdit->text().toStdString();
+    for (int k = 0; k < m_botList->count(); ++k) {
+        if (m_botList->item(k)->checkState() == Qt::Checked)
+            request.tickedBots.push_back(m_botList->item(k)->text().toStdString());
     }
     const LaunchEnvironment environment = m_options.launchEnvironment.value_or(LaunchEnvironment::ofThisProcess());
     const LaunchOutcome outcome = launchGame(request, environment, m_starter);

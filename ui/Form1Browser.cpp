@@ -4,7 +4,6 @@
 #include "ui/Form1.h"
 
 #include "archive/ArchiveFolder.h"
-#include "archive/ArchiveLoader.h"
 #include "archive/VisibilityFilter.h"
 #include "model/Text.h"
 #include "ui/BrowserLists.h"
@@ -14,44 +13,51 @@
 #include "ui/LanguageTexts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QToolButton>
 
 namespace korvelin::ui {
 
+namespace {
+// How often the filter walk lets the window's events through.
+constexpr qint64 kEventsIntervalMs = 50;
+} // namespace
+
 void Form1::showDefaultPicture()
 {
-    Image1->setPixmap(Picture1);
+    m_pictureView->setPixmap(m_defaultPicture);
 }
 
 void Form1::disableArchiveButtons()
 {
-    for (QToolButton* button : {Command1, Command2, Command4, Command9, Command10, Command11})
+    for (QToolButton* button : {m_saveButton, m_changePictureButton, m_acceptPictureButton, m_openPictureButton,
+                                m_startButton, m_hideButton})
         button->setEnabled(false);
 }
 
 void Form1::refreshArchiveCount()
 {
-    setCaption(Label17, QString::number(List1->count()));
+    setCaption(m_archiveCountLabel, QString::number(m_archiveList->count()));
 }
 
 void Form1::resetPanels()
 {
-    Label15->hide();
-    CzyscTryb();
-    CzyscBoty();
-    CzyscMapInfo();
-    Combo1->clear();
+    m_arenasFileNotice->hide();
+    clearGameTypes();
+    clearBots();
+    clearMapDetails();
+    m_mapChoice->clear();
     showVisibilityMarks(false);
     forgetLoadedArchive();
 }
 
 std::optional<Form1::FilterChoice> Form1::filterChoice() const
 {
-    const std::string text = Combo2->currentText().toStdString();
+    const std::string text = m_filterChoice->currentText().toStdString();
     const auto is = [&text](std::string_view polish, std::string_view english) {
         return equalsNoCase(text, polish) || equalsNoCase(text, english);
     };
@@ -64,50 +70,51 @@ std::optional<Form1::FilterChoice> Form1::filterChoice() const
     return std::nullopt;
 }
 
-void Form1::Drive1_Change()
+void Form1::onArchiveDriveChanged()
 {
     applyPendingEdits();
-    // 1. The folder last open on that drive; a drive that is not ready falls
-    //    back to the first drive.
-    const QString drive = Drive1->drive();
-    if (!Dir1->setPath(Drive1->currentFolderOn(drive)) && !Dir1->setPath(drive)) {
-        const QString fallback = Drive1->firstDrive();
-        if (!Dir1->setPath(Drive1->currentFolderOn(fallback)))
-            Dir1->setPath(fallback);
+    // The folder last open on that drive; a drive that is not ready falls
+    // back to the first drive.
+    const QString drive = m_archiveDriveList->drive();
+    if (!m_archiveFolderList->setPath(m_archiveDriveList->currentFolderOn(drive))
+        && !m_archiveFolderList->setPath(drive)) {
+        const QString fallback = m_archiveDriveList->firstDrive();
+        if (!m_archiveFolderList->setPath(m_archiveDriveList->currentFolderOn(fallback)))
+            m_archiveFolderList->setPath(fallback);
     }
     // The drive list shows the drive of the folder the browser ended on.
-    Drive1->followFolder(Dir1->path());
-    // 2. to 5.
+    m_archiveDriveList->followFolder(m_archiveFolderList->path());
+    // Nothing of the archive shown before stays.
     showDefaultPicture();
-    for (QToolButton* button : {Command1, Command2, Command4})
+    for (QToolButton* button : {m_saveButton, m_changePictureButton, m_acceptPictureButton})
         button->setEnabled(false);
     resetPanels();
 }
 
-void Form1::Dir1_Change()
+void Form1::onArchiveFolderChanged()
 {
     applyPendingEdits();
-    Drive1->followFolder(Dir1->path());
-    // 1. The filter goes back to its first choice, on the folder File1 still shows.
+    m_archiveDriveList->followFolder(m_archiveFolderList->path());
+    // The filter goes back to its first choice, on the folder the list still shows.
     if (filterChoice() != FilterChoice::All)
-        m_chains.select(Combo2, 0);
-    // 2. A change of File1's folder runs File1_PathChange.
-    File1->setPath(Dir1->path());
-    // 3. to 6.
+        m_chains.select(m_filterChoice, 0);
+    // A change of the hidden file list's folder runs fillArchiveList.
+    m_archiveFileList->setPath(m_archiveFolderList->path());
+    // Nothing of the archive shown before stays.
     showDefaultPicture();
     disableArchiveButtons();
     resetPanels();
 }
 
-void Form1::File1_PathChange()
+void Form1::fillArchiveList()
 {
-    List1->clear();
-    for (const std::string& name : archiveListNames(fsPath(File1->path())))
-        List1->addItem(QString::fromStdString(name));
+    m_archiveList->clear();
+    for (const std::string& name : archiveListNames(fsPath(m_archiveFileList->path())))
+        m_archiveList->addItem(QString::fromStdString(name));
     refreshArchiveCount();
 }
 
-void Form1::Combo2_Click()
+void Form1::onFilterChosen()
 {
     applyPendingEdits();
     // A filter chosen while the picture browser is open closes it as Cancel
@@ -116,98 +123,117 @@ void Form1::Combo2_Click()
         closePictureBrowser();
         showKeptPicture();
     }
-    // 1. The folder is read afresh; nothing is selected in List1 afterwards.
-    File1->refresh();
-    File1_PathChange();
-    // 2. and 3.
+    // The folder is read afresh; nothing is selected in the archive list afterwards.
+    m_archiveFileList->refresh();
+    fillArchiveList();
+    // The file names show, not the long names of an earlier walk.
     showDefaultPicture();
-    m_chains.select(Option3);
-    // 4. and 5. A choice the box does not show counts as the first.
+    m_chains.select(m_fileNamesOption);
+    // A choice the box does not show counts as the first.
     const FilterChoice choice = filterChoice().value_or(FilterChoice::All);
     if (choice == FilterChoice::All) {
-        Option4->setEnabled(false);
-        FilterPass = false;
+        m_longNamesOption->setEnabled(false);
+        m_filterRunning = false;
     } else {
         runFilterWalk(choice);
     }
-    // 6. and 7. No archive is loaded now.
+    // No archive is loaded now.
     disableArchiveButtons();
     refreshArchiveCount();
 }
 
 void Form1::runFilterWalk(FilterChoice choice)
 {
-    // Nothing else runs while the walk loads the archives one by one.
+    // Nothing else runs while the engine walks the list, and a request to
+    // close the window waits for the walk's end.
     BusyScope busy(*this);
     const VisibilityChoice rule =
         choice == FilterChoice::Visible ? VisibilityChoice::Visible : VisibilityChoice::NotVisible;
-    // 1.
-    List8->clear();
-    FilterPass = true;
-    const int count = List1->count();
-    List1->hide();
-    // 2. to 7. Each archive is loaded in the filter pass and kept or dropped
-    // by the engine's rule; after a removal the same position is examined
-    // again, as the next archive has moved into it.
-    for (int p = 0; p < count && p < List1->count();) {
-        m_chains.select(List1, p);
-        if (m_loaded == nullptr || !filterKeeps(*m_loaded, rule)) {
-            delete List1->takeItem(p);
-            continue;
-        }
-        if (choice == FilterChoice::Visible)
-            List8->addItem(Text3->text());
-        ++p;
+    m_visibleArchiveList->clear();
+    m_filterRunning = true;
+    m_archiveList->hide();
+    setCursor(Qt::WaitCursor);
+
+    // The walk reads the archives the list shows, by the names it shows
+    // them under, from the folder a click would load them from.
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(m_archiveList->count()));
+    for (int row = 0; row < m_archiveList->count(); ++row)
+        names.push_back(m_archiveList->item(row)->text().toStdString());
+    // The window repaints and hears a close request while the engine walks,
+    // a few times a second rather than once an archive.
+    QElapsedTimer sinceEvents;
+    const auto letEventsThrough = [&sinceEvents] {
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventsIntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        sinceEvents.start();
+    };
+    const FilterWalk walk = filterArchivesWithUnread(fsPath(m_archiveFolderList->path()), names, rule,
+                                                     m_noNameText.toStdString(), letEventsThrough);
+
+    // The lists are filled once with what the rule keeps, in list order; an
+    // archive that cannot be read leaves the list silently, as one without
+    // maps does.
+    QStringList kept;
+    QStringList longNames;
+    for (const KeptArchive& archive : walk.kept) {
+        kept << QString::fromStdString(archive.name);
+        longNames << QString::fromStdString(archive.firstLongName);
     }
-    // 8. No archive is loaded after the walk.
-    FilterPass = false;
-    List1->setCurrentRow(-1);
-    List1->show();
-    CzyscMapInfo();
-    CzyscTryb();
-    CzyscBoty();
-    CzyscListy();
+    m_archiveList->clear();
+    m_archiveList->addItems(kept);
+    if (choice == FilterChoice::Visible)
+        m_visibleArchiveList->addItems(longNames);
+
+    // No archive is loaded after the walk.
+    m_filterRunning = false;
+    m_archiveList->setCurrentRow(-1);
+    m_archiveList->show();
+    setCursor(Qt::ArrowCursor);
+    clearMapDetails();
+    clearGameTypes();
+    clearBots();
+    clearLists();
     m_mapTable.clearCells();
     showVisibilityMarks(false);
-    // 9.
-    Option4->setEnabled(choice == FilterChoice::Visible);
+    // Only the visible archives have their long names listed.
+    m_longNamesOption->setEnabled(choice == FilterChoice::Visible);
 }
 
-void Form1::Option3_Click()
+void Form1::showFileNames()
 {
-    List1->show();
-    List8->hide();
+    m_archiveList->show();
+    m_visibleArchiveList->hide();
 }
 
-void Form1::Option4_Click()
+void Form1::showLongNames()
 {
-    List8->show();
-    List1->hide();
+    m_visibleArchiveList->show();
+    m_archiveList->hide();
 }
 
-void Form1::List8_Click()
+void Form1::onLongNameChosen()
 {
     applyPendingEdits();
-    const int row = List8->currentRow();
-    if (row < 0 || row >= List1->count())
+    const int row = m_visibleArchiveList->currentRow();
+    if (row < 0 || row >= m_archiveList->count())
         return;
-    m_chains.select(List1, row);
+    m_chains.select(m_archiveList, row);
 }
 
-void Form1::List1_Click()
+void Form1::onArchiveChosen()
 {
     applyPendingEdits();
-    Label15->hide();
-    if (List1->currentItem() != nullptr && !List1->currentItem()->text().isEmpty())
+    m_arenasFileNotice->hide();
+    if (m_archiveList->currentItem() != nullptr && !m_archiveList->currentItem()->text().isEmpty())
         loadSelectedArchive();
     setCursor(Qt::ArrowCursor);
-    List1->setEnabled(true);
-    if (!FilterPass) {
-        if (Option3->isChecked())
-            List1->setFocus(Qt::OtherFocusReason);
-        else if (Option4->isChecked())
-            List8->setFocus(Qt::OtherFocusReason);
-    }
+    m_archiveList->setEnabled(true);
+    if (m_fileNamesOption->isChecked())
+        m_archiveList->setFocus(Qt::OtherFocusReason);
+    else if (m_longNamesOption->isChecked())
+        m_visibleArchiveList->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace korvelin::ui

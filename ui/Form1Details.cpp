@@ -39,7 +39,7 @@ void clearMarks(QListWidget* list, int count)
 
 std::optional<std::size_t> Form1::chosenMap() const
 {
-    const int index = Combo1->currentIndex();
+    const int index = m_mapChoice->currentIndex();
     if (index < 0)
         return std::nullopt;
     return static_cast<std::size_t>(index);
@@ -48,10 +48,10 @@ std::optional<std::size_t> Form1::chosenMap() const
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == Text3)
-            Text3_LostFocus();
-        else if (watched == Text4)
-            Text4_LostFocus();
+        if (watched == m_longNameEdit)
+            onLongNameEditLeft();
+        else if (watched == m_fragLimitEdit)
+            onFragLimitEditLeft();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -60,18 +60,18 @@ void Form1::applyLongNameEdit()
 {
     // Only text the user typed since the map was shown is an edit: showing a
     // long name and leaving its box never changes the table.
-    if (!Text3->isModified())
+    if (!m_longNameEdit->isModified())
         return;
-    Text3->setModified(false);
-    m_mapTable.editLongName(m_shownMap, utf8(Text3->text()));
+    m_longNameEdit->setModified(false);
+    m_mapTable.editLongName(m_shownMap, utf8(m_longNameEdit->text()));
 }
 
 void Form1::applyFragLimitEdit()
 {
-    if (!Text4->isModified())
+    if (!m_fragLimitEdit->isModified())
         return;
-    Text4->setModified(false);
-    m_mapTable.editFragLimit(m_shownMap, utf8(Text4->text()));
+    m_fragLimitEdit->setModified(false);
+    m_mapTable.editFragLimit(m_shownMap, utf8(m_fragLimitEdit->text()));
 }
 
 void Form1::applyPendingEdits()
@@ -80,127 +80,127 @@ void Form1::applyPendingEdits()
     applyFragLimitEdit();
 }
 
-void Form1::Text3_LostFocus()
+void Form1::onLongNameEditLeft()
 {
     applyLongNameEdit();
 }
 
-void Form1::Text4_LostFocus()
+void Form1::onFragLimitEditLeft()
 {
     applyFragLimitEdit();
 }
 
-void Form1::Combo1_Click()
+void Form1::onMapChosen()
 {
     // An edit typed for the map shown until now lands on that map.
     applyPendingEdits();
     setCursor(Qt::WaitCursor);
-    CzyscMapInfo();
-    Text1->setText(QString::number(m_lists.mapEntries.size()));
+    clearMapDetails();
+    m_mapCountBox->setText(QString::number(m_lists.mapEntries.size()));
 
     const std::optional<std::size_t> map = chosenMap();
     if (map && *map < m_mapTable.mapCount()) {
-        if (!FilterPass)
-            pictureStep(*map);
+        showMapPicture(*map);
         const MapRow& row = m_mapTable.row(*map);
-        for (int k = 0; k < static_cast<int>(kGameTypes.size()) && k < List3->count(); ++k)
-            ClickHandlers::setMark(List3->item(k), !row.types[static_cast<std::size_t>(k)].empty());
-        List3->viewport()->update();
-        for (int k = 0; k < List2->count(); ++k)
-            ClickHandlers::setMark(List2->item(k),
+        for (int k = 0; k < static_cast<int>(kGameTypes.size()) && k < m_gameTypeList->count(); ++k)
+            ClickHandlers::setMark(m_gameTypeList->item(k), !row.types[static_cast<std::size_t>(k)].empty());
+        m_gameTypeList->viewport()->update();
+        for (int k = 0; k < m_botList->count(); ++k)
+            ClickHandlers::setMark(m_botList->item(k),
                                    k < kBotSlotCount && !row.bots[static_cast<std::size_t>(k)].empty());
-        List2->viewport()->update();
-        Text3->setText(fromUtf8(row.longName));
-        if (Check1->isChecked())
-            Text5->setText(fromUtf8(row.bspName));
-        Text4->setText(fromUtf8(row.fragLimit));
+        m_botList->viewport()->update();
+        m_longNameEdit->setText(fromUtf8(row.longName));
+        if (m_inMapNameCheck->isChecked())
+            m_inMapNameEdit->setText(fromUtf8(row.bspName));
+        m_fragLimitEdit->setText(fromUtf8(row.fragLimit));
         m_shownMap = map;
     }
     updateHideButton();
     setCursor(Qt::ArrowCursor);
 }
 
-void Form1::List2_Click(QListWidgetItem* item)
+void Form1::onBotToggled(QListWidgetItem* item)
 {
     if (item == nullptr)
         return;
     applyPendingEdits();
-    const bool fallback = m_mapTable.toggleBot(chosenMap(), List2->row(item), item->checkState() == Qt::Checked);
+    const bool fallback = m_mapTable.toggleBot(chosenMap(), m_botList->row(item), item->checkState() == Qt::Checked);
     if (fallback)
-        ClickHandlers::setMark(List2->item(0), true);
+        ClickHandlers::setMark(m_botList->item(0), true);
 }
 
-void Form1::List3_Click(QListWidgetItem* item)
+void Form1::onGameTypeToggled(QListWidgetItem* item)
 {
     if (item == nullptr)
         return;
     applyPendingEdits();
-    const bool fallback = m_mapTable.toggleType(chosenMap(), List3->row(item), item->checkState() == Qt::Checked);
+    const bool fallback =
+        m_mapTable.toggleType(chosenMap(), m_gameTypeList->row(item), item->checkState() == Qt::Checked);
     if (fallback)
-        ClickHandlers::setMark(List3->item(0), true);
+        ClickHandlers::setMark(m_gameTypeList->item(0), true);
 }
 
-void Form1::Command7_Click()
+void Form1::onPasteInMapNameClicked()
 {
     applyPendingEdits();
-    const QString inMapName = Text5->text();
+    const QString inMapName = m_inMapNameEdit->text();
     if (inMapName.isEmpty())
         return;
-    Text3->setText(inMapName);
+    m_longNameEdit->setText(inMapName);
     m_mapTable.pasteBspName(chosenMap(), utf8(inMapName));
 }
 
-void Form1::Check1_Click()
+void Form1::onInMapNameToggled()
 {
     applyPendingEdits();
-    const bool ticked = Check1->isChecked();
-    Text5->clear();
-    Text5->setEnabled(ticked);
-    Command7->setEnabled(ticked);
+    const bool ticked = m_inMapNameCheck->isChecked();
+    m_inMapNameEdit->clear();
+    m_inMapNameEdit->setEnabled(ticked);
+    m_pasteInMapNameButton->setEnabled(ticked);
     if (ticked)
         readInMapNames();
 }
 
-void Form1::Check2_Click()
+void Form1::keepLongNameCheckGreyed()
 {
-    Check2->setCheckState(Qt::PartiallyChecked);
+    m_longNameCheck->setCheckState(Qt::PartiallyChecked);
 }
 
-void Form1::CzyscMapInfo()
+void Form1::clearMapDetails()
 {
     // Nothing typed is lost by emptying the boxes.
     applyPendingEdits();
-    Text1->setText(QStringLiteral("0"));
-    Text3->clear();
-    Text4->clear();
-    Text5->clear();
-    Label13->hide();
+    m_mapCountBox->setText(QStringLiteral("0"));
+    m_longNameEdit->clear();
+    m_fragLimitEdit->clear();
+    m_inMapNameEdit->clear();
+    m_pictureKindLabel->hide();
     m_shownMap.reset();
 }
 
-void Form1::CzyscTryb()
+void Form1::clearGameTypes()
 {
-    clearMarks(List3, List3->count());
+    clearMarks(m_gameTypeList, m_gameTypeList->count());
 }
 
-void Form1::CzyscBoty()
+void Form1::clearBots()
 {
-    clearMarks(List2, List2->count());
+    clearMarks(m_botList, m_botList->count());
 }
 
-void Form1::CzyscListy()
+void Form1::clearLists()
 {
     applyPendingEdits();
     m_lists = {};
     m_inMapNames.clear();
-    Label13->hide();
-    clearMarks(List2, static_cast<int>(kBotRoster.size()));
-    clearMarks(List3, static_cast<int>(kGameTypes.size()));
-    Combo1->clear();
+    m_pictureKindLabel->hide();
+    clearMarks(m_botList, static_cast<int>(kBotRoster.size()));
+    clearMarks(m_gameTypeList, static_cast<int>(kGameTypes.size()));
+    m_mapChoice->clear();
     m_shownMap.reset();
     // The marks and the arenas notice describe the archive forgotten here.
     showVisibilityMarks(false);
-    Label15->hide();
+    m_arenasFileNotice->hide();
     forgetLoadedArchive();
 }
 

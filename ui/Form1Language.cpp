@@ -15,23 +15,23 @@ namespace korvelin::ui {
 
 Language Form1::language() const
 {
-    if (Option1->isChecked())
+    if (m_polishOption->isChecked())
         return Language::Polish;
-    if (Option2->isChecked())
+    if (m_englishOption->isChecked())
         return Language::English;
     return Language::None;
 }
 
-void Form1::Option1_Click()
+void Form1::onPolishChosen()
 {
-    if (!Option1->isChecked())
+    if (!m_polishOption->isChecked())
         return;
     switchLanguage(Language::Polish);
 }
 
-void Form1::Option2_Click()
+void Form1::onEnglishChosen()
 {
-    if (!Option2->isChecked())
+    if (!m_englishOption->isChecked())
         return;
     switchLanguage(Language::English);
 }
@@ -51,15 +51,15 @@ void Form1::switchLanguage(Language chosen)
         m_doctor->setLanguage(chosen);
 
     const auto& choices = chosen == Language::English ? kFilterChoicesEnglish : kFilterChoicesPolish;
-    Combo2->clear();
+    m_filterChoice->clear();
     for (std::string_view choice : choices)
-        Combo2->addItem(qs(choice));
-    m_chains.select(Combo2, 0);
+        m_filterChoice->addItem(qs(choice));
+    m_chains.select(m_filterChoice, 0);
 
-    CzyscMapInfo();
-    CzyscTryb();
-    CzyscBoty();
-    CzyscListy();
+    clearMapDetails();
+    clearGameTypes();
+    clearBots();
+    clearLists();
     m_mapTable.clearCells();
 }
 
@@ -72,7 +72,7 @@ void Form1::applySwitchedText(std::string_view control, TextProperty property, c
         return;
     }
     if (control == kNoNameText) {
-        Text2 = text;
+        m_noNameText = text;
         return;
     }
     QWidget* widget = findChild<QWidget*>(qs(control));

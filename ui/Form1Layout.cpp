@@ -117,8 +117,8 @@ void Form1::buildControls()
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(px(9570), px(8160));
 
-    Picture1 = picturePixmap(Picture::DefaultPicture, QSize(px(5185), px(4095)));
-    Text2 = switchedText(kNoNameText).text(Language::Polish);
+    m_defaultPicture = picturePixmap(Picture::DefaultPicture, QSize(px(5185), px(4095)));
+    m_noNameText = switchedText(kNoNameText).text(Language::Polish);
     m_aboutCaption = switchedText(kAboutCaption).text(Language::Polish);
     m_aboutDescription = switchedText(kAboutDescription).text(Language::Polish);
 
@@ -135,134 +135,141 @@ void Form1::buildControls()
 
 void Form1::buildToolbar()
 {
-    Frame6 = plainFrame(this, "Frame6", rectTw(80, -60, 7575, 855));
+    m_toolbar = plainFrame(this, "Frame6", rectTw(80, -60, 7575, 855));
     const auto button = [this](const char* name, int left, Picture picture) {
-        return pictureButton(Frame6, name, rectTw(left, 170, 735, 615), picture);
+        return pictureButton(m_toolbar, name, rectTw(left, 170, 735, 615), picture);
     };
-    Command10 = button("Command10", 130, Picture::Start);
-    Command11 = button("Command11", 1000, Picture::Hide);
-    Command9 = button("Command9", 1860, Picture::OpenPicture);
-    Command2 = button("Command2", 2580, Picture::ChangePicture);
-    Command6 = button("Command6", 3440, Picture::Cancel);
-    Command4 = button("Command4", 4160, Picture::Ok);
-    Command1 = button("Command1", 5030, Picture::Save);
-    Command5 = button("Command5", 5860, Picture::About);
-    Command3 = button("Command3", 6720, Picture::Exit);
+    m_startButton = button("Command10", 130, Picture::Start);
+    m_hideButton = button("Command11", 1000, Picture::Hide);
+    m_openPictureButton = button("Command9", 1860, Picture::OpenPicture);
+    m_changePictureButton = button("Command2", 2580, Picture::ChangePicture);
+    m_cancelPictureButton = button("Command6", 3440, Picture::Cancel);
+    m_acceptPictureButton = button("Command4", 4160, Picture::Ok);
+    m_saveButton = button("Command1", 5030, Picture::Save);
+    m_aboutButton = button("Command5", 5860, Picture::About);
+    m_exitButton = button("Command3", 6720, Picture::Exit);
 
-    for (QToolButton* archiveButton : {Command10, Command11, Command9, Command2, Command6, Command4, Command1})
+    for (QToolButton* archiveButton : {m_startButton, m_hideButton, m_openPictureButton, m_changePictureButton,
+                                       m_cancelPictureButton, m_acceptPictureButton, m_saveButton})
         archiveButton->setEnabled(false);
-    Command10->setToolTip(QStringLiteral("Start Quake3Arena +Map"));
-    Command4->setToolTip(QStringLiteral("OK"));
+    m_startButton->setToolTip(QStringLiteral("Start Quake3Arena +Map"));
+    m_acceptPictureButton->setToolTip(QStringLiteral("OK"));
 }
 
 void Form1::buildDoctorButton()
 {
     // Drawn like the toolbar's buttons, in the free corner between the
     // title's second line, the picture panel and the right-hand frame.
-    CommandDoctor = pictureButton(this, "CommandDoctor", rectTw(7350, 3285, 390, 405), Picture::Doctor);
-    CommandDoctor->setIconSize(CommandDoctor->size() - QSize(6, 6));
-    CommandDoctor->raise();
+    m_doctorButton = pictureButton(this, "CommandDoctor", rectTw(7350, 3285, 390, 405), Picture::Doctor);
+    m_doctorButton->setIconSize(m_doctorButton->size() - QSize(6, 6));
+    m_doctorButton->raise();
 }
 
 void Form1::buildBrowser()
 {
-    Frame3 = plainFrame(this, "Frame3", rectTw(0, 840, 2415, 6855));
+    m_browserFrame = plainFrame(this, "Frame3", rectTw(0, 840, 2415, 6855));
 
     // The browser opens on the folder that is current when the window is made.
     const QString startFolder = QDir::currentPath();
 
-    Drive1 = place(new DriveList(Frame3), "Drive1", rectTw(120, 160, 2175, 315));
-    Drive2 = place(new DriveList(Frame3), "Drive2", rectTw(120, 160, 2175, 315));
-    Drive2->hide();
-    Dir1 = place(new FolderList(Frame3), "Dir1", rectTw(120, 480, 2175, 1215));
-    Dir2 = place(new FolderList(Frame3), "Dir2", rectTw(120, 480, 2175, 1215));
-    Dir2->hide();
-    File1 = place(new FileList({QStringLiteral("*.pk3")}, Frame3), "File1", rectTw(1080, 840, 855, 675));
-    File1->hide();
+    m_archiveDriveList = place(new DriveList(m_browserFrame), "Drive1", rectTw(120, 160, 2175, 315));
+    m_pictureDriveList = place(new DriveList(m_browserFrame), "Drive2", rectTw(120, 160, 2175, 315));
+    m_pictureDriveList->hide();
+    m_archiveFolderList = place(new FolderList(m_browserFrame), "Dir1", rectTw(120, 480, 2175, 1215));
+    m_pictureFolderList = place(new FolderList(m_browserFrame), "Dir2", rectTw(120, 480, 2175, 1215));
+    m_pictureFolderList->hide();
+    m_archiveFileList =
+        place(new FileList({QStringLiteral("*.pk3")}, m_browserFrame), "File1", rectTw(1080, 840, 855, 675));
+    m_archiveFileList->hide();
 
-    Label6 = label(Frame3, "Label6", rectTw(120, 1800, 975, 195), QStringLiteral(" PK3"), Qt::AlignHCenter | Qt::AlignTop);
-    Label9 = label(Frame3, "Label9", rectTw(1320, 1800, 555, 195), QString());
-    setSizedToText(Label9);
-    Label17 = label(Frame3, "Label17", rectTw(1920, 1800, 90, 195), QStringLiteral("0"));
-    setSizedToText(Label17);
+    m_fileKindLabel = label(m_browserFrame, "Label6", rectTw(120, 1800, 975, 195), QStringLiteral(" PK3"),
+                            Qt::AlignHCenter | Qt::AlignTop);
+    m_archiveCountCaption = label(m_browserFrame, "Label9", rectTw(1320, 1800, 555, 195), QString());
+    setSizedToText(m_archiveCountCaption);
+    m_archiveCountLabel = label(m_browserFrame, "Label17", rectTw(1920, 1800, 90, 195), QStringLiteral("0"));
+    setSizedToText(m_archiveCountLabel);
 
-    List1 = place(new ChoiceList(Frame3), "List1", rectTw(120, 2040, 2145, 3960));
-    File2 = place(new FileList({QStringLiteral("*.gif"), QStringLiteral("*.jpg")}, Frame3), "File2",
+    m_archiveList = place(new ChoiceList(m_browserFrame), "List1", rectTw(120, 2040, 2145, 3960));
+    m_pictureFileList = place(new FileList({QStringLiteral("*.gif"), QStringLiteral("*.jpg")}, m_browserFrame), "File2",
                   rectTw(120, 2040, 2175, 3990));
-    File2->hide();
-    List8 = place(new ChoiceList(Frame3), "List8", rectTw(120, 2040, 2145, 3960));
-    List8->hide();
+    m_pictureFileList->hide();
+    m_visibleArchiveList = place(new ChoiceList(m_browserFrame), "List8", rectTw(120, 2040, 2145, 3960));
+    m_visibleArchiveList->hide();
 
-    Label3 = label(Frame3, "Label3", rectTw(240, 6180, 615, 255), QString());
-    Combo2 = place(new QComboBox(Frame3), "Combo2", rectTw(840, 6120, 1455, 315));
+    m_filterCaption = label(m_browserFrame, "Label3", rectTw(240, 6180, 615, 255), QString());
+    m_filterChoice = place(new QComboBox(m_browserFrame), "Combo2", rectTw(840, 6120, 1455, 315));
     for (std::string_view choice : kFilterChoicesInitial)
-        Combo2->addItem(qs(choice));
-    Combo2->setCurrentIndex(-1);
+        m_filterChoice->addItem(qs(choice));
+    m_filterChoice->setCurrentIndex(-1);
 
-    Option3 = place(new QRadioButton(Frame3), "Option3", rectTw(120, 6480, 810, 255));
-    Option4 = place(new QRadioButton(Frame3), "Option4", rectTw(1080, 6480, 1290, 255));
+    m_fileNamesOption = place(new QRadioButton(m_browserFrame), "Option3", rectTw(120, 6480, 810, 255));
+    m_longNamesOption = place(new QRadioButton(m_browserFrame), "Option4", rectTw(1080, 6480, 1290, 255));
     auto* viewGroup = new QButtonGroup(this);
-    viewGroup->addButton(Option3);
-    viewGroup->addButton(Option4);
-    Option3->setChecked(true);
-    Option4->setEnabled(false);
+    viewGroup->addButton(m_fileNamesOption);
+    viewGroup->addButton(m_longNamesOption);
+    m_fileNamesOption->setChecked(true);
+    m_longNamesOption->setEnabled(false);
 
-    for (DriveList* drive : {Drive1, Drive2})
+    for (DriveList* drive : {m_archiveDriveList, m_pictureDriveList})
         drive->followFolder(startFolder);
-    Dir1->setPath(startFolder);
-    Dir2->setPath(startFolder);
-    File1->setPath(startFolder);
-    File2->setPath(startFolder);
+    m_archiveFolderList->setPath(startFolder);
+    m_pictureFolderList->setPath(startFolder);
+    m_archiveFileList->setPath(startFolder);
+    m_pictureFileList->setPath(startFolder);
 }
 
 void Form1::buildLanguageChoice()
 {
-    Frame5 = plainFrame(this, "Frame5", rectTw(0, 7560, 2415, 600));
-    Option2 = place(new QRadioButton(QStringLiteral("English"), Frame5), "Option2", rectTw(120, 240, 855, 255));
-    Option1 = place(new QRadioButton(QStringLiteral("Polski"), Frame5), "Option1", rectTw(1080, 240, 735, 255));
+    m_languageFrame = plainFrame(this, "Frame5", rectTw(0, 7560, 2415, 600));
+    m_englishOption =
+        place(new QRadioButton(QStringLiteral("English"), m_languageFrame), "Option2", rectTw(120, 240, 855, 255));
+    m_polishOption =
+        place(new QRadioButton(QStringLiteral("Polski"), m_languageFrame), "Option1", rectTw(1080, 240, 735, 255));
     auto* languageGroup = new QButtonGroup(this);
-    languageGroup->addButton(Option2);
-    languageGroup->addButton(Option1);
+    languageGroup->addButton(m_englishOption);
+    languageGroup->addButton(m_polishOption);
 }
 
 void Form1::buildDetails()
 {
-    Frame1 = place(new QGroupBox(QStringLiteral("Map Info"), this), "Frame1", rectTw(2380, 840, 5415, 1725));
+    m_detailsFrame = place(new QGroupBox(QStringLiteral("Map Info"), this), "Frame1", rectTw(2380, 840, 5415, 1725));
 
-    Label1 = label(Frame1, "Label1", rectTw(120, 270, 495, 255), QString());
-    Combo1 = place(new QComboBox(Frame1), "Combo1", rectTw(1320, 240, 2775, 315));
-    Label14 = label(Frame1, "Label14", rectTw(4340, 0, 735, 195), QString(), Qt::AlignHCenter | Qt::AlignTop);
-    setSizedToText(Label14);
-    Image3_0 = visibilityMark(Frame1, "Image3_0", rectTw(4320, 240, 345, 345));
-    Image3_1 = visibilityMark(Frame1, "Image3_1", rectTw(4800, 240, 345, 345));
+    m_mapCaption = label(m_detailsFrame, "Label1", rectTw(120, 270, 495, 255), QString());
+    m_mapChoice = place(new QComboBox(m_detailsFrame), "Combo1", rectTw(1320, 240, 2775, 315));
+    m_visibleCaption =
+        label(m_detailsFrame, "Label14", rectTw(4340, 0, 735, 195), QString(), Qt::AlignHCenter | Qt::AlignTop);
+    setSizedToText(m_visibleCaption);
+    m_firstVisibleMark = visibilityMark(m_detailsFrame, "Image3_0", rectTw(4320, 240, 345, 345));
+    m_secondVisibleMark = visibilityMark(m_detailsFrame, "Image3_1", rectTw(4800, 240, 345, 345));
 
-    Check2 = place(new QCheckBox(Frame1), "Check2", rectTw(120, 600, 1215, 255));
-    Check2->setTristate(true);
-    Check2->setCheckState(Qt::PartiallyChecked);
-    Text3 = place(new QLineEdit(Frame1), "Text3", rectTw(1320, 600, 2775, 285));
-    Text3->setCursor(Qt::IBeamCursor);
-    Command7 = pictureButton(Frame1, "Command7", rectTw(4440, 690, 615, 380), Picture::Paste);
-    Command7->setEnabled(false);
+    m_longNameCheck = place(new QCheckBox(m_detailsFrame), "Check2", rectTw(120, 600, 1215, 255));
+    m_longNameCheck->setTristate(true);
+    m_longNameCheck->setCheckState(Qt::PartiallyChecked);
+    m_longNameEdit = place(new QLineEdit(m_detailsFrame), "Text3", rectTw(1320, 600, 2775, 285));
+    m_longNameEdit->setCursor(Qt::IBeamCursor);
+    m_pasteInMapNameButton = pictureButton(m_detailsFrame, "Command7", rectTw(4440, 690, 615, 380), Picture::Paste);
+    m_pasteInMapNameButton->setEnabled(false);
 
-    Check1 = place(new QCheckBox(Frame1), "Check1", rectTw(120, 960, 1170, 255));
-    Text5 = place(new QLineEdit(Frame1), "Text5", rectTw(1320, 960, 2775, 285));
-    Text5->setReadOnly(true);
-    Text5->setEnabled(false);
+    m_inMapNameCheck = place(new QCheckBox(m_detailsFrame), "Check1", rectTw(120, 960, 1170, 255));
+    m_inMapNameEdit = place(new QLineEdit(m_detailsFrame), "Text5", rectTw(1320, 960, 2775, 285));
+    m_inMapNameEdit->setReadOnly(true);
+    m_inMapNameEdit->setEnabled(false);
     {
-        QPalette palette = Text5->palette();
+        QPalette palette = m_inMapNameEdit->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
-        Text5->setPalette(palette);
+        m_inMapNameEdit->setPalette(palette);
     }
 
-    Label4 = label(Frame1, "Label4", rectTw(120, 1365, 735, 255), QStringLiteral("Frag limit"));
-    Text4 = place(new QLineEdit(Frame1), "Text4", rectTw(1320, 1320, 615, 285));
-    Text4->setCursor(Qt::IBeamCursor);
-    Label11 = label(Frame1, "Label11", rectTw(3360, 1365, 990, 195), QString(), Qt::AlignRight | Qt::AlignTop);
-    setSizedToText(Label11);
-    Text1 = place(new QLineEdit(Frame1), "Text1", rectTw(4440, 1320, 615, 285));
-    Text1->setReadOnly(true);
-    Text1->setAlignment(Qt::AlignCenter);
+    m_fragLimitCaption = label(m_detailsFrame, "Label4", rectTw(120, 1365, 735, 255), QStringLiteral("Frag limit"));
+    m_fragLimitEdit = place(new QLineEdit(m_detailsFrame), "Text4", rectTw(1320, 1320, 615, 285));
+    m_fragLimitEdit->setCursor(Qt::IBeamCursor);
+    m_mapCountCaption =
+        label(m_detailsFrame, "Label11", rectTw(3360, 1365, 990, 195), QString(), Qt::AlignRight | Qt::AlignTop);
+    setSizedToText(m_mapCountCaption);
+    m_mapCountBox = place(new QLineEdit(m_detailsFrame), "Text1", rectTw(4440, 1320, 615, 285));
+    m_mapCountBox->setReadOnly(true);
+    m_mapCountBox->setAlignment(Qt::AlignCenter);
 
     // The arrow from the in-map name up to the long name, with a stub to the paste button.
     const struct {
@@ -273,7 +280,7 @@ void Form1::buildDetails()
     };
     int number = 1;
     for (const auto& line : arrow) {
-        auto* shape = new LineShape(pointTw(line.x1, line.y1), pointTw(line.x2, line.y2), 1, Frame1);
+        auto* shape = new LineShape(pointTw(line.x1, line.y1), pointTw(line.x2, line.y2), 1, m_detailsFrame);
         shape->setObjectName(QStringLiteral("ArrowLine%1").arg(number++));
         shape->lower();
     }
@@ -281,59 +288,62 @@ void Form1::buildDetails()
 
 void Form1::buildPicturePanel()
 {
-    Frame2 = place(new QGroupBox(this), "Frame2", rectTw(2390, 3710, 5415, 4455));
+    m_pictureFrame = place(new QGroupBox(this), "Frame2", rectTw(2390, 3710, 5415, 4455));
 
-    Image1 = place(new ClickableLabel(Frame2), "Image1", rectTw(105, 240, 5185, 4095));
-    Image1->setScaledContents(true);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setFrameShadow(QFrame::Plain);
-    Image1->setCursor(Qt::WhatsThisCursor);
+    m_pictureView = place(new ClickableLabel(m_pictureFrame), "Image1", rectTw(105, 240, 5185, 4095));
+    m_pictureView->setScaledContents(true);
+    m_pictureView->setFrameShape(QFrame::Box);
+    m_pictureView->setFrameShadow(QFrame::Plain);
+    m_pictureView->setCursor(Qt::WhatsThisCursor);
 
     const QFont warningFont = namedFont("Arial", 9, true);
-    Label15 = label(Frame2, "Label15", rectTw(2010, 0, 1425, 225), QString(), Qt::AlignHCenter | Qt::AlignTop);
-    Label15->setFont(warningFont);
-    setTextColour(Label15, kWarningRed);
-    setSizedToText(Label15);
-    Label15->hide();
-    Label13 = label(Frame2, "Label13", rectTw(4680, 0, 375, 225), QStringLiteral("TGA"), Qt::AlignRight | Qt::AlignTop);
-    Label13->setFont(warningFont);
-    setTextColour(Label13, kWarningRed);
-    setSizedToText(Label13);
-    Label13->hide();
+    m_arenasFileNotice =
+        label(m_pictureFrame, "Label15", rectTw(2010, 0, 1425, 225), QString(), Qt::AlignHCenter | Qt::AlignTop);
+    m_arenasFileNotice->setFont(warningFont);
+    setTextColour(m_arenasFileNotice, kWarningRed);
+    setSizedToText(m_arenasFileNotice);
+    m_arenasFileNotice->hide();
+    m_pictureKindLabel = label(m_pictureFrame, "Label13", rectTw(4680, 0, 375, 225), QStringLiteral("TGA"),
+                               Qt::AlignRight | Qt::AlignTop);
+    m_pictureKindLabel->setFont(warningFont);
+    setTextColour(m_pictureKindLabel, kWarningRed);
+    setSizedToText(m_pictureKindLabel);
+    m_pictureKindLabel->hide();
 }
 
 void Form1::buildTypesAndBots()
 {
-    Frame7 = plainFrame(this, "Frame7", rectTw(7760, -100, 1815, 8260));
-    List3 = checkList(Frame7, "List3", rectTw(120, 180, 1575, 1110));
+    m_typesAndBotsFrame = plainFrame(this, "Frame7", rectTw(7760, -100, 1815, 8260));
+    m_gameTypeList = checkList(m_typesAndBotsFrame, "List3", rectTw(120, 180, 1575, 1110));
     for (const GameType& type : kGameTypes)
-        addCheckItem(List3, type.caption);
+        addCheckItem(m_gameTypeList, type.caption);
     // The roster is already in the list's sorted order: item k is roster bot k.
-    List2 = checkList(Frame7, "List2", rectTw(120, 1360, 1575, 6780));
+    m_botList = checkList(m_typesAndBotsFrame, "List2", rectTw(120, 1360, 1575, 6780));
     for (std::string_view bot : kBotRoster)
-        addCheckItem(List2, bot);
+        addCheckItem(m_botList, bot);
 }
 
 void Form1::buildTitle()
 {
-    Label2 = label(this, "Label2", rectTw(2595, 2640, 5055, 660), QStringLiteral("Korvelin v1.6"),
+    m_titleLabel = label(this, "Label2", rectTw(2595, 2640, 5055, 660), QStringLiteral("Korvelin v1.6"),
                    Qt::AlignHCenter | Qt::AlignTop);
-    Label2->setFont(namedFont("Arial Black", 24, false, true));
-    setTextColour(Label2, kDarkBlue);
-    setSizedToText(Label2);
+    m_titleLabel->setFont(namedFont("Arial Black", 24, false, true));
+    setTextColour(m_titleLabel, kDarkBlue);
+    setSizedToText(m_titleLabel);
 
-    Label8 = label(this, "Label8", rectTw(7200, 2980, 255, 195), QStringLiteral("SV"));
-    Label8->setFont(namedFont("MS Sans Serif", 8.25, true));
-    setTextColour(Label8, kDarkBlue);
-    setSizedToText(Label8);
+    m_editionLabel = label(this, "Label8", rectTw(7200, 2980, 255, 195), QStringLiteral("SV"));
+    m_editionLabel->setFont(namedFont("MS Sans Serif", 8.25, true));
+    setTextColour(m_editionLabel, kDarkBlue);
+    setSizedToText(m_editionLabel);
 
     auto* line1 = new LineShape(pointTw(2640, 3240), pointTw(7560, 3240), 3, this);
     line1->setObjectName(QStringLiteral("Line1"));
 
-    Label18 = label(this, "Label18", rectTw(3075, 3360, 1500, 255), QString(), Qt::AlignRight | Qt::AlignTop);
+    m_siteIntroLabel = label(this, "Label18", rectTw(3075, 3360, 1500, 255), QString(), Qt::AlignRight | Qt::AlignTop);
     // Its right edge holds; a longer text than the design's font gives grows to the left.
-    setSizedToText(Label18);
-    Label16 = label(this, "Label16", rectTw(4800, 3360, 2535, 255), QStringLiteral("Brennvik Quake 3 Unofficial Page"));
+    setSizedToText(m_siteIntroLabel);
+    m_siteNameLabel =
+        label(this, "Label16", rectTw(4800, 3360, 2535, 255), QStringLiteral("Brennvik Quake 3 Unofficial Page"));
 }
 
 void Form1::applyInitialTexts()
@@ -349,60 +359,60 @@ void Form1::keepPictureNoticesApart()
 {
     // The arenas notice stays centred unless it would run into the kind
     // label at its longest; then it ends just left of it.
-    const int kindRight = Label13->x() + Label13->width();
-    const int widestKind = Label13->fontMetrics().horizontalAdvance(QStringLiteral(" Compres TGA !"))
-        + 2 * Label13->margin() + 2;
+    const int kindRight = m_pictureKindLabel->x() + m_pictureKindLabel->width();
+    const int widestKind = m_pictureKindLabel->fontMetrics().horizontalAdvance(QStringLiteral(" Compres TGA !"))
+        + 2 * m_pictureKindLabel->margin() + 2;
     const int limit = kindRight - widestKind - px(60);
-    if (Label15->x() + Label15->width() > limit)
-        Label15->move(std::max(0, limit - Label15->width()), Label15->y());
+    if (m_arenasFileNotice->x() + m_arenasFileNotice->width() > limit)
+        m_arenasFileNotice->move(std::max(0, limit - m_arenasFileNotice->width()), m_arenasFileNotice->y());
 }
 
 void Form1::wireHandlers()
 {
-    connect(Command3, &QToolButton::clicked, this, &Form1::Command3_Click);
-    connect(Command5, &QToolButton::clicked, this, &Form1::Command5_Click);
-    connect(CommandDoctor, &QToolButton::clicked, this, &Form1::CommandDoctor_Click);
-    connect(Command1, &QToolButton::clicked, this, &Form1::Command1_Click);
-    connect(Command2, &QToolButton::clicked, this, &Form1::Command2_Click);
-    connect(Command4, &QToolButton::clicked, this, &Form1::Command4_Click);
-    connect(Command6, &QToolButton::clicked, this, &Form1::Command6_Click);
-    connect(Command9, &QToolButton::clicked, this, &Form1::Command9_Click);
-    connect(Command10, &QToolButton::clicked, this, &Form1::Command10_Click);
-    connect(Command11, &QToolButton::clicked, this, &Form1::Command11_Click);
-    connect(Command7, &QToolButton::clicked, this, &Form1::Command7_Click);
+    connect(m_exitButton, &QToolButton::clicked, this, &Form1::onExitClicked);
+    connect(m_aboutButton, &QToolButton::clicked, this, &Form1::onAboutClicked);
+    connect(m_doctorButton, &QToolButton::clicked, this, &Form1::onDoctorClicked);
+    connect(m_saveButton, &QToolButton::clicked, this, &Form1::onSaveClicked);
+    connect(m_changePictureButton, &QToolButton::clicked, this, &Form1::onChangePictureClicked);
+    connect(m_acceptPictureButton, &QToolButton::clicked, this, &Form1::onAcceptPictureClicked);
+    connect(m_cancelPictureButton, &QToolButton::clicked, this, &Form1::onCancelPictureClicked);
+    connect(m_openPictureButton, &QToolButton::clicked, this, &Form1::onOpenPictureClicked);
+    connect(m_startButton, &QToolButton::clicked, this, &Form1::onStartClicked);
+    connect(m_hideButton, &QToolButton::clicked, this, &Form1::onHideClicked);
+    connect(m_pasteInMapNameButton, &QToolButton::clicked, this, &Form1::onPasteInMapNameClicked);
 
-    connect(Drive1, &DriveList::driveChanged, this, &Form1::Drive1_Change);
-    connect(Dir1, &FolderList::pathChanged, this, &Form1::Dir1_Change);
-    connect(File1, &FileList::pathChanged, this, &Form1::File1_PathChange);
+    connect(m_archiveDriveList, &DriveList::driveChanged, this, &Form1::onArchiveDriveChanged);
+    connect(m_archiveFolderList, &FolderList::pathChanged, this, &Form1::onArchiveFolderChanged);
+    connect(m_archiveFileList, &FileList::pathChanged, this, &Form1::fillArchiveList);
 
-    connect(Drive2, &DriveList::driveChanged, this, &Form1::Drive2_Change);
-    connect(Dir2, &FolderList::pathChanged, this, &Form1::Dir2_Change);
+    connect(m_pictureDriveList, &DriveList::driveChanged, this, &Form1::onPictureDriveChanged);
+    connect(m_pictureFolderList, &FolderList::pathChanged, this, &Form1::onPictureFolderChanged);
     // The folder opened again is read again: files saved there since show up.
-    connect(Dir2, &FolderList::reentered, this, &Form1::Dir2_Change);
+    connect(m_pictureFolderList, &FolderList::reentered, this, &Form1::onPictureFolderChanged);
     // A click on a file, also on the one already selected, shows it; a
     // selection lost (a new folder) takes OK away.
-    connect(File2, &ChoiceList::userChoseRow, this, [this](int) { File2_Click(); });
-    connect(File2, &QListWidget::itemSelectionChanged, this, &Form1::updateOkButton);
-    connect(Image1, &ClickableLabel::doubleClicked, this, &Form1::Image1_DblClick);
+    connect(m_pictureFileList, &ChoiceList::userChoseRow, this, [this](int) { onPictureFileChosen(); });
+    connect(m_pictureFileList, &QListWidget::itemSelectionChanged, this, &Form1::updateOkButton);
+    connect(m_pictureView, &ClickableLabel::doubleClicked, this, &Form1::onPictureDoubleClicked);
 
-    m_chains.onClick(List1, [this] { List1_Click(); });
-    m_chains.onClick(List8, [this] { List8_Click(); });
-    m_chains.onClick(Combo1, [this] { Combo1_Click(); });
-    m_chains.onClick(Combo2, [this] { Combo2_Click(); });
-    m_chains.onClick(Option1, [this] { Option1_Click(); });
-    m_chains.onClick(Option2, [this] { Option2_Click(); });
-    m_chains.onClick(Option3, [this] { Option3_Click(); });
-    m_chains.onClick(Option4, [this] { Option4_Click(); });
+    m_chains.onClick(m_archiveList, [this] { onArchiveChosen(); });
+    m_chains.onClick(m_visibleArchiveList, [this] { onLongNameChosen(); });
+    m_chains.onClick(m_mapChoice, [this] { onMapChosen(); });
+    m_chains.onClick(m_filterChoice, [this] { onFilterChosen(); });
+    m_chains.onClick(m_polishOption, [this] { onPolishChosen(); });
+    m_chains.onClick(m_englishOption, [this] { onEnglishChosen(); });
+    m_chains.onClick(m_fileNamesOption, [this] { showFileNames(); });
+    m_chains.onClick(m_longNamesOption, [this] { showLongNames(); });
 
     // Only the user's own marks arrive here: the program sets its marks quietly.
-    connect(List2, &QListWidget::itemChanged, this, &Form1::List2_Click);
-    connect(List3, &QListWidget::itemChanged, this, &Form1::List3_Click);
+    connect(m_botList, &QListWidget::itemChanged, this, &Form1::onBotToggled);
+    connect(m_gameTypeList, &QListWidget::itemChanged, this, &Form1::onGameTypeToggled);
 
-    connect(Check1, &QCheckBox::clicked, this, &Form1::Check1_Click);
-    connect(Check2, &QCheckBox::clicked, this, &Form1::Check2_Click);
+    connect(m_inMapNameCheck, &QCheckBox::clicked, this, &Form1::onInMapNameToggled);
+    connect(m_longNameCheck, &QCheckBox::clicked, this, &Form1::keepLongNameCheckGreyed);
 
-    Text3->installEventFilter(this);
-    Text4->installEventFilter(this);
+    m_longNameEdit->installEventFilter(this);
+    m_fragLimitEdit->installEventFilter(this);
 }
 
 } // namespace korvelin::ui

@@ -63,35 +63,36 @@ bool Form1::showPictureFile(const QString& path)
     QPixmap picture;
     if (path.isEmpty() || !picture.load(path) || picture.isNull())
         return false;
-    Image1->setPixmap(picture);
+    m_pictureView->setPixmap(picture);
     return true;
 }
 
 void Form1::setPictureKind(const QString& kind)
 {
-    setCaption(Label13, kind);
-    Label13->show();
+    setCaption(m_pictureKindLabel, kind);
+    m_pictureKindLabel->show();
 }
 
 void Form1::keepShownPicture()
 {
-    Picture2 = Image1->pixmap();
-    m_keptKind = Label13->isHidden() ? QString() : Label13->text();
+    m_keptPicture = m_pictureView->pixmap();
+    m_keptKind = m_pictureKindLabel->isHidden() ? QString() : m_pictureKindLabel->text();
 }
 
 void Form1::showKeptPicture()
 {
-    Image1->setPixmap(Picture2);
+    m_pictureView->setPixmap(m_keptPicture);
     if (m_keptKind.isEmpty())
-        Label13->hide();
+        m_pictureKindLabel->hide();
     else
         setPictureKind(m_keptKind);
 }
 
-void Form1::PokazObraz(std::size_t position)
+void Form1::showLevelShot(std::size_t position)
 {
-    // 1. A level shot that is no TGA, as the load unpacked it.
-    if (position < m_lists.levelShotEntries.size() && !endsWithNoCase(m_lists.levelShotEntries[position], "TGA") && m_loaded != nullptr) {
+    // A level shot that is no TGA, as the load unpacked it.
+    if (position < m_lists.levelShotEntries.size() && !endsWithNoCase(m_lists.levelShotEntries[position], "TGA")
+        && m_loaded != nullptr) {
         for (const LoadedMap& map : m_loaded->maps) {
             if (map.pictureEntry == m_lists.levelShotEntries[position] && !map.picture.empty()
                 && showPictureFile(picturePathOnDisk(map.picture))) {
@@ -100,21 +101,21 @@ void Form1::PokazObraz(std::size_t position)
             }
         }
     }
-    // 2. The kept picture does not change.
+    // Otherwise the default picture; the kept picture does not change.
     showDefaultPicture();
 }
 
-void Form1::pictureStep(std::size_t map)
+void Form1::showMapPicture(std::size_t map)
 {
     const std::string& picture = m_mapTable.row(map).picture;
     const QString path = picturePathOnDisk(picture);
     if (!isLevelShotTga(picture)) {
-        // 2. No picture: the default one, with no kind.
+        // No picture: the default one, with no kind.
         if (picture.empty()) {
             showDefaultPicture();
             return;
         }
-        // 1. A picture the loader reads. One it cannot read shows the default
+        // A picture the loader reads. One it cannot read shows the default
         // picture rather than the last map's.
         setPictureKind(kindOf(path));
         if (showPictureFile(path))
@@ -123,7 +124,7 @@ void Form1::pictureStep(std::size_t map)
             showDefaultPicture();
         return;
     }
-    // 3. and 4. A TGA level shot shows through its BMP twin; the converter
+    // A TGA level shot shows through its BMP twin; the converter
     // writes none for a compressed one.
     const std::string tga = path.toStdString();
     const std::string twin = bmpTwinPath(tga);
@@ -145,41 +146,44 @@ void Form1::pictureStep(std::size_t map)
 
 QString Form1::selectedPictureFile() const
 {
-    const QListWidgetItem* item = File2->currentItem();
+    const QListWidgetItem* item = m_pictureFileList->currentItem();
     if (item == nullptr || !item->isSelected())
         return {};
-    return QDir(File2->path()).filePath(item->text());
+    return QDir(m_pictureFileList->path()).filePath(item->text());
 }
 
 void Form1::updateOkButton()
 {
     // OK records a file, never a folder: only while a file is selected.
-    Command4->setEnabled(m_browserOpen && !selectedPictureFile().isEmpty());
+    m_acceptPictureButton->setEnabled(m_browserOpen && !selectedPictureFile().isEmpty());
 }
 
-void Form1::Command2_Click()
+void Form1::onChangePictureClicked()
 {
     applyPendingEdits();
     keepShownPicture();
     m_browserOpen = true;
-    for (QWidget* archiveBrowser : std::initializer_list<QWidget*>{Drive1, Dir1, List1, List8, Label9, Label17})
+    for (QWidget* archiveBrowser :
+         std::initializer_list<QWidget*>{m_archiveDriveList, m_archiveFolderList, m_archiveList, m_visibleArchiveList,
+                                         m_archiveCountCaption, m_archiveCountLabel})
         archiveBrowser->hide();
-    for (QWidget* pictureBrowser : std::initializer_list<QWidget*>{Drive2, Dir2, File2})
+    for (QWidget* pictureBrowser :
+         std::initializer_list<QWidget*>{m_pictureDriveList, m_pictureFolderList, m_pictureFileList})
         pictureBrowser->show();
-    setCaption(Label6, QStringLiteral("JPG/GIF"));
-    for (QToolButton* button : {Command1, Command2, Command9, Command10, Command11})
+    setCaption(m_fileKindLabel, QStringLiteral("JPG/GIF"));
+    for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton, m_startButton, m_hideButton})
         button->setEnabled(false);
-    Command6->setEnabled(true);
+    m_cancelPictureButton->setEnabled(true);
     // The browser opens on the folder left last time, read afresh (files
     // saved there since show up), with no file chosen yet.
-    Dir2->refresh();
-    File2->refresh();
-    File2->setCurrentRow(-1);
-    File2->clearSelection();
+    m_pictureFolderList->refresh();
+    m_pictureFileList->refresh();
+    m_pictureFileList->setCurrentRow(-1);
+    m_pictureFileList->clearSelection();
     updateOkButton();
 }
 
-void Form1::File2_Click()
+void Form1::onPictureFileChosen()
 {
     applyPendingEdits();
     // The kind label names the file shown.
@@ -187,29 +191,32 @@ void Form1::File2_Click()
     if (showPictureFile(file))
         setPictureKind(kindOf(file));
     updateOkButton();
-    Command6->setEnabled(true);
+    m_cancelPictureButton->setEnabled(true);
 }
 
 void Form1::closePictureBrowser()
 {
     m_browserOpen = false;
-    for (QWidget* pictureBrowser : std::initializer_list<QWidget*>{Drive2, Dir2, File2})
+    for (QWidget* pictureBrowser :
+         std::initializer_list<QWidget*>{m_pictureDriveList, m_pictureFolderList, m_pictureFileList})
         pictureBrowser->hide();
-    for (QWidget* archiveBrowser : std::initializer_list<QWidget*>{Drive1, Dir1, List1, Label9, Label17})
+    for (QWidget* archiveBrowser : std::initializer_list<QWidget*>{m_archiveDriveList, m_archiveFolderList,
+                                                                   m_archiveList, m_archiveCountCaption,
+                                                                   m_archiveCountLabel})
         archiveBrowser->show();
-    setCaption(Label6, QStringLiteral("PK3"));
-    // Option3 shows List1 and hides List8.
-    m_chains.select(Option3);
-    List8->hide();
-    Command4->setEnabled(false);
-    Command6->setEnabled(false);
+    setCaption(m_fileKindLabel, QStringLiteral("PK3"));
+    // The file names option shows the archive list and hides the long names.
+    m_chains.select(m_fileNamesOption);
+    m_visibleArchiveList->hide();
+    m_acceptPictureButton->setEnabled(false);
+    m_cancelPictureButton->setEnabled(false);
     // The archive buttons come back only while an archive is loaded.
     const bool loaded = archiveLoaded();
-    for (QToolButton* button : {Command1, Command2, Command9})
+    for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton})
         button->setEnabled(loaded);
 }
 
-void Form1::Command4_Click()
+void Form1::onAcceptPictureClicked()
 {
     applyPendingEdits();
     // Recorded for the map chosen at this moment; saving puts it in the archive.
@@ -220,51 +227,51 @@ void Form1::Command4_Click()
     }
     closePictureBrowser();
     // Start stays off until the picture is saved or another archive is loaded.
-    Command10->setEnabled(false);
+    m_startButton->setEnabled(false);
     updateHideButton();
 }
 
-void Form1::Command6_Click()
+void Form1::onCancelPictureClicked()
 {
     applyPendingEdits();
     closePictureBrowser();
     showKeptPicture();
-    Command10->setEnabled(archiveLoaded());
+    m_startButton->setEnabled(archiveLoaded());
     updateHideButton();
 }
 
-void Form1::Dir2_Change()
+void Form1::onPictureFolderChanged()
 {
-    File2->setPath(Dir2->path());
-    Drive2->followFolder(Dir2->path());
+    m_pictureFileList->setPath(m_pictureFolderList->path());
+    m_pictureDriveList->followFolder(m_pictureFolderList->path());
     // The files of another folder: nothing is selected now.
     updateOkButton();
 }
 
-void Form1::Drive2_Change()
+void Form1::onPictureDriveChanged()
 {
     // The folder last open on that drive; a drive that is not ready falls
     // back to the first drive.
-    const QString drive = Drive2->drive();
-    if (!Dir2->setPath(Drive2->currentFolderOn(drive)) && !Dir2->setPath(drive)) {
-        const QString fallback = Drive2->firstDrive();
-        if (!Dir2->setPath(Drive2->currentFolderOn(fallback)))
-            Dir2->setPath(fallback);
+    const QString drive = m_pictureDriveList->drive();
+    if (!m_pictureFolderList->setPath(m_pictureDriveList->currentFolderOn(drive))
+        && !m_pictureFolderList->setPath(drive)) {
+        const QString fallback = m_pictureDriveList->firstDrive();
+        if (!m_pictureFolderList->setPath(m_pictureDriveList->currentFolderOn(fallback)))
+            m_pictureFolderList->setPath(fallback);
     }
-    Drive2->followFolder(Dir2->path());
+    m_pictureDriveList->followFolder(m_pictureFolderList->path());
     updateOkButton();
 }
 
 // --- Opening pictures and pages ---------------------------------------------------
 
-void Form1::Command9_Click()
+void Form1::onOpenPictureClicked()
 {
     applyPendingEdits();
-    // 1.
     const std::optional<std::size_t> map = chosenMap();
     if (!map || *map >= m_mapTable.mapCount())
         return;
-    // 2. The browser's file while it is open, else the map's picture.
+    // The browser's file while it is open, else the map's picture.
     QString path;
     std::string picture;
     if (m_browserOpen) {
@@ -275,25 +282,25 @@ void Form1::Command9_Click()
     }
     if (path.isEmpty())
         return;
-    // 3. A TGA level shot opens as its BMP twin.
+    // A TGA level shot opens as its BMP twin.
     QString kind = kindOf(path);
     if (kind == QStringLiteral("TGA")) {
         if (!isLevelShotTga(picture))
             return;
         path = QString::fromStdString(bmpTwinPath(path.toStdString()));
     }
-    // 4.
+    // Only the kinds a viewer is known to show.
     if (kind != QStringLiteral("BMP") && kind != QStringLiteral("GIF") && kind != QStringLiteral("JPG")
         && kind != QStringLiteral("TGA"))
         return;
-    // 5. As a file URL, never through a shell; a twin never written opens nothing.
+    // As a file URL, never through a shell; a twin never written opens nothing.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     if (!m_urls.openUrl(QUrl::fromLocalFile(path)))
         m_dialogs.tell(cannotOpenPictureMessage(language(), QDir::toNativeSeparators(path)));
 }
 
-void Form1::Image1_DblClick()
+void Form1::onPictureDoubleClicked()
 {
     const QString page = qs(project::kSitePage);
     if (!m_urls.openUrl(QUrl(page)))

@@ -73,49 +73,45 @@ void Form1::placeWindow()
     move(screen.x() + left, screen.y() + top);
 }
 
-StartupOutcome Form1::Form_Load()
+StartupOutcome Form1::start()
 {
-    // 1. Centred across, 210 twips above the centre.
+    // Centred across, 210 twips above the centre.
     placeWindow();
-    // 2. The program folder: every path is made absolute against it, so the
-    //    process's current folder is left alone.
-    // 3. The pointer.
+    // Every path is made absolute against the program folder, so the
+    // process's current folder is left alone.
     setCursor(Qt::ArrowCursor);
-    // 4.
-    List1->clear();
-    // 5. and 6. The settings file and the language it names.
+    m_archiveList->clear();
+    // The settings file, made when missing, names the language.
     const SettingsFile settings(m_programFolder.settingsFile());
     settings.createIfMissing();
     switch (settings.read()) {
     case Language::Polish:
-        m_chains.select(Option1);
+        m_chains.select(m_polishOption);
         break;
     case Language::English:
-        m_chains.select(Option2);
+        m_chains.select(m_englishOption);
         break;
     case Language::None:
         break;
     }
-    // 7. The screen test.
+    // A screen lower than the window ends the program, in the language just chosen.
     const int outerHeight = (size() + frameExtra()).height();
     if (outerHeight > screenGeometry().height()) {
         m_dialogs.tell(screenTooSmallMessage(language()));
         return StartupOutcome::EndProgram;
     }
-    // 8. From here on a step that fails is passed over.
-    // 9. The default game folder; a change of folder runs Dir1_Change.
-    Dir1->setPath(m_options.defaultGameFolder);
-    // 10.
-    File1_PathChange();
-    // 11.
+    // From here on a step that fails is passed over. A change of folder
+    // runs onArchiveFolderChanged; the list is filled again all the same,
+    // as the game folder may be the folder already shown.
+    m_archiveFolderList->setPath(m_options.defaultGameFolder);
+    fillArchiveList();
     showDefaultPicture();
-    // 12.
     if (m_options.workFolder != nullptr)
         m_options.workFolder->prepare();
     return StartupOutcome::ShowWindow;
 }
 
-void Form1::Form_Resize()
+void Form1::keepSizeWithinLimits()
 {
     if (isMinimized())
         return;
@@ -135,7 +131,7 @@ void Form1::Form_Resize()
 void Form1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    keepSizeWithinLimits();
 }
 
 void Form1::changeEvent(QEvent* event)
@@ -143,10 +139,10 @@ void Form1::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // Restoring from the task bar is a change of size as well.
     if (event->type() == QEvent::WindowStateChange)
-        Form_Resize();
+        keepSizeWithinLimits();
 }
 
-void Form1::Command3_Click()
+void Form1::onExitClicked()
 {
     close();
 }
@@ -160,11 +156,11 @@ void Form1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    Form_Unload();
+    cleanUpOnClose();
     event->accept();
 }
 
-void Form1::Form_Unload()
+void Form1::cleanUpOnClose()
 {
     if (m_unloaded)
         return;
@@ -179,7 +175,7 @@ void Form1::Form_Unload()
         m_doctor->close();
 }
 
-void Form1::Command5_Click()
+void Form1::onAboutClicked()
 {
     setEnabled(false);
     if (m_about == nullptr) {
@@ -193,9 +189,9 @@ void Form1::Command5_Click()
     Form2::Opening opening;
     opening.caption = m_aboutCaption;
     opening.description = m_aboutDescription;
-    opening.siteIntro = Label18->text();
+    opening.siteIntro = m_siteIntroLabel->text();
     opening.language = language();
-    m_about->Form_Load(opening);
+    m_about->open(opening);
 
     // Centred on the screen, kept above the main window and out of the task bar.
     const QRect screen = screenGeometry();
@@ -209,7 +205,7 @@ void Form1::Command5_Click()
     m_about->activateWindow();
 }
 
-void Form1::CommandDoctor_Click()
+void Form1::onDoctorClicked()
 {
     applyPendingEdits();
     // The picture browser closes as Cancel closes it: the list it covers is
@@ -225,8 +221,8 @@ void Form1::CommandDoctor_Click()
             setEnabled(true);
             // Packs the doctor mended are read afresh when chosen again.
             if (m_doctor->mendedSomething()) {
-                File1->refresh();
-                File1_PathChange();
+                m_archiveFileList->refresh();
+                fillArchiveList();
                 showDefaultPicture();
                 disableArchiveButtons();
                 resetPanels();
@@ -235,7 +231,7 @@ void Form1::CommandDoctor_Click()
             setFocus(Qt::OtherFocusReason);
         });
     }
-    m_doctor->open(fsPath(Dir1->path()), language());
+    m_doctor->open(fsPath(m_archiveFolderList->path()), language());
 
     const QRect screen = screenGeometry();
     m_doctor->move(screen.x() + (screen.width() - m_doctor->width()) / 2,

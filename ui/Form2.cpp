@@ -65,119 +65,119 @@ void Form2::build()
     setWindowIcon(pictureIcon(Picture::WindowIcon));
     setFont(dialogFont());
 
-    Image1 = picture(this, "Image1", rectTw(0, 0, 600, 3600), Picture::AboutStrip);
+    m_sideStrip = picture(this, "Image1", rectTw(0, 0, 600, 3600), Picture::AboutStrip);
 
-    Image2 = picture(this, "Image2", rectTw(600, 0, 2940, 1980), Picture::AboutGroup);
-    Image2->setCursor(Qt::WhatsThisCursor);
-    Image2->setToolTip(address(project::kGamingGroupPage));
-    connect(Image2, &ClickableLabel::clicked, this, &Form2::Image2_Click);
+    m_gamingGroupPicture = picture(this, "Image2", rectTw(600, 0, 2940, 1980), Picture::AboutGroup);
+    m_gamingGroupPicture->setCursor(Qt::WhatsThisCursor);
+    m_gamingGroupPicture->setToolTip(address(project::kGamingGroupPage));
+    connect(m_gamingGroupPicture, &ClickableLabel::clicked, this, &Form2::onGamingGroupPictureClicked);
 
-    Image4 = picture(this, "Image4", rectTw(3540, 0, 2895, 1425), Picture::AboutSite);
-    Image4->setCursor(Qt::WhatsThisCursor);
-    Image4->setToolTip(address(project::kSitePage));
-    connect(Image4, &ClickableLabel::clicked, this, &Form2::Image4_Click);
+    m_sitePicture = picture(this, "Image4", rectTw(3540, 0, 2895, 1425), Picture::AboutSite);
+    m_sitePicture->setCursor(Qt::WhatsThisCursor);
+    m_sitePicture->setToolTip(address(project::kSitePage));
+    connect(m_sitePicture, &ClickableLabel::clicked, this, &Form2::onSitePictureClicked);
 
-    Image3 = picture(this, "Image3", rectTw(3540, 1425, 2895, 555), Picture::AboutSiteBanner);
-    Image3->setCursor(Qt::WhatsThisCursor);
-    Image3->setToolTip(address(project::kSitePage));
-    connect(Image3, &ClickableLabel::clicked, this, &Form2::Image3_Click);
+    m_siteBanner = picture(this, "Image3", rectTw(3540, 1425, 2895, 555), Picture::AboutSiteBanner);
+    m_siteBanner->setCursor(Qt::WhatsThisCursor);
+    m_siteBanner->setToolTip(address(project::kSitePage));
+    connect(m_siteBanner, &ClickableLabel::clicked, this, &Form2::onSiteBannerClicked);
 
-    Text1 = named(new QPlainTextEdit(this), "Text1", rectTw(600, 0, 5830, 2355));
-    Text1->setReadOnly(true);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->hide();
+    m_helpText = named(new QPlainTextEdit(this), "Text1", rectTw(600, 0, 5830, 2355));
+    m_helpText->setReadOnly(true);
+    m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_helpText->hide();
 
-    Label1 = named(new QLabel(this), "Label1", rectTw(1080, 2080, 4725, 195));
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setText(switchedText(kAboutDescription).text(Language::Polish));
-    Label1->adjustSize();
+    m_descriptionLabel = named(new QLabel(this), "Label1", rectTw(1080, 2080, 4725, 195));
+    m_descriptionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_descriptionLabel->setText(switchedText(kAboutDescription).text(Language::Polish));
+    m_descriptionLabel->adjustSize();
 
-    Label3 = named(new QLabel(this), "Label3", rectTw(1440, 2400, 1575, 255));
-    Label3->setText(switchedText("Label18").text(Language::Polish));
+    m_siteIntroLabel = named(new QLabel(this), "Label3", rectTw(1440, 2400, 1575, 255));
+    m_siteIntroLabel->setText(switchedText("Label18").text(Language::Polish));
 
-    Label5 = named(new QLabel(this), "Label5", rectTw(3120, 2400, 2535, 255));
-    Label5->setText(QStringLiteral("Brennvik Quake 3 Unofficial Page"));
+    m_siteNameLabel = named(new QLabel(this), "Label5", rectTw(3120, 2400, 2535, 255));
+    m_siteNameLabel->setText(QStringLiteral("Brennvik Quake 3 Unofficial Page"));
     QFont underlined = namedFont("MS Sans Serif", 8.25);
     underlined.setUnderline(true);
-    Label5->setFont(underlined);
+    m_siteNameLabel->setFont(underlined);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("Autor"), this), "Frame1", rectTw(720, 2640, 5655, 855));
+    m_authorFrame = named(new QGroupBox(QStringLiteral("Autor"), this), "Frame1", rectTw(720, 2640, 5655, 855));
 
-    Label4 = named(new QLabel(Frame1), "Label4", rectTw(120, 360, 2775, 255));
-    Label4->setText(qs(project::kAuthorCredit));
-    Label4->setFont(namedFont("MS Sans Serif", 8.25, true));
+    m_authorCreditLabel = named(new QLabel(m_authorFrame), "Label4", rectTw(120, 360, 2775, 255));
+    m_authorCreditLabel->setText(qs(project::kAuthorCredit));
+    m_authorCreditLabel->setFont(namedFont("MS Sans Serif", 8.25, true));
 
-    Label2 = named(new ClickableLabel(Frame1), "Label2", rectTw(120, 600, 3195, 195));
-    Label2->setText(address(project::kAuthorHomePage));
-    Label2->setCursor(Qt::WhatsThisCursor);
-    Label2->setToolTip(address(project::kAuthorHomePage));
-    connect(Label2, &ClickableLabel::clicked, this, &Form2::Label2_Click);
+    m_homePageLink = named(new ClickableLabel(m_authorFrame), "Label2", rectTw(120, 600, 3195, 195));
+    m_homePageLink->setText(address(project::kAuthorHomePage));
+    m_homePageLink->setCursor(Qt::WhatsThisCursor);
+    m_homePageLink->setToolTip(address(project::kAuthorHomePage));
+    connect(m_homePageLink, &ClickableLabel::clicked, this, &Form2::onHomePageLinkClicked);
 
-    Command2 = named(new QToolButton(Frame1), "Command2", rectTw(3960, 180, 735, 615));
-    Command2->setIcon(pictureIcon(Picture::Help));
-    Command2->setIconSize(QSize(32, 32));
-    connect(Command2, &QToolButton::clicked, this, &Form2::Command2_Click);
+    m_helpButton = named(new QToolButton(m_authorFrame), "Command2", rectTw(3960, 180, 735, 615));
+    m_helpButton->setIcon(pictureIcon(Picture::Help));
+    m_helpButton->setIconSize(QSize(32, 32));
+    connect(m_helpButton, &QToolButton::clicked, this, &Form2::onHelpClicked);
 
-    Command1 = named(new QToolButton(Frame1), "Command1", rectTw(4800, 180, 735, 615));
-    Command1->setIcon(pictureIcon(Picture::Close));
-    Command1->setIconSize(QSize(32, 32));
-    connect(Command1, &QToolButton::clicked, this, &Form2::Command1_Click);
+    m_closeButton = named(new QToolButton(m_authorFrame), "Command1", rectTw(4800, 180, 735, 615));
+    m_closeButton->setIcon(pictureIcon(Picture::Close));
+    m_closeButton->setIconSize(QSize(32, 32));
+    connect(m_closeButton, &QToolButton::clicked, this, &Form2::onCloseClicked);
 
     // Shown, the help text covers the pictures and the description, which
     // were made after it.
-    Text1->raise();
+    m_helpText->raise();
 }
 
-void Form2::Form_Load(const Opening& opening)
+void Form2::open(const Opening& opening)
 {
     setLanguageTexts(opening.caption, opening.description);
 
-    Text1->hide();
-    Text1->clear();
+    m_helpText->hide();
+    m_helpText->clear();
 
     const bool polish = polishByPolishOption(opening.language);
     const char* helpName = polish ? "Korvelinp.inf" : "Korvelina.inf";
     std::optional<QString> help;
     if (const auto path = m_programFolder.helpFile(helpName))
         help = readHelpText(*path);
-    Text1->setPlainText(help ? *help : helpFileMissingText(opening.language));
+    m_helpText->setPlainText(help ? *help : helpFileMissingText(opening.language));
 
-    Label3->setText(opening.siteIntro);
+    m_siteIntroLabel->setText(opening.siteIntro);
 }
 
 void Form2::setLanguageTexts(const QString& caption, const QString& description)
 {
     setWindowTitle(caption);
-    Label1->setText(description);
-    Label1->adjustSize();
+    m_descriptionLabel->setText(description);
+    m_descriptionLabel->adjustSize();
 }
 
-void Form2::Command1_Click()
+void Form2::onCloseClicked()
 {
     close();
 }
 
-void Form2::Command2_Click()
+void Form2::onHelpClicked()
 {
-    Text1->setHidden(!Text1->isHidden());
+    m_helpText->setHidden(!m_helpText->isHidden());
 }
 
-void Form2::Image2_Click()
+void Form2::onGamingGroupPictureClicked()
 {
     openPage(m_urls, project::kGamingGroupPage);
 }
 
-void Form2::Image3_Click()
+void Form2::onSiteBannerClicked()
 {
     openPage(m_urls, project::kSitePage);
 }
 
-void Form2::Image4_Click()
+void Form2::onSitePictureClicked()
 {
     openPage(m_urls, project::kSitePage);
 }
 
-void Form2::Label2_Click()
+void Form2::onHomePageLinkClicked()
 {
     openPage(m_urls, project::kAuthorHomePage);
 }

@@ -2,6 +2,24 @@
 // The About window: what the tool is for, the credits, the help text of the
 // current language and links to the project's web pages. The main window
 // disables itself while this window is open.
+//
+// Object names are the window's own widget names (tests find widgets by
+// them); members are named for the control's role, handlers for what they do.
+//
+// Object name  Role                                Member                Slot
+// Image1       picture strip down the left side    m_sideStrip           -
+// Image2       the gaming group's picture          m_gamingGroupPicture  onGamingGroupPictureClicked
+// Image4       the site's picture                  m_sitePicture         onSitePictureClicked
+// Image3       the site's banner                   m_siteBanner          onSiteBannerClicked
+// Text1        the help text, hidden at first      m_helpText            -
+// Label1       what the tool is for                m_descriptionLabel    -
+// Label3       introduction of the site's name     m_siteIntroLabel      -
+// Label5       the site's name                     m_siteNameLabel       -
+// Frame1       the author's frame                  m_authorFrame         -
+// Label4       the author's credit                 m_authorCreditLabel   -
+// Label2       the author's home page              m_homePageLink        onHomePageLinkClicked
+// Command2     show or hide the help text          m_helpButton          onHelpClicked
+// Command1     close                               m_closeButton         onCloseClicked
 
 #include "archive/ProgramFolder.h"
 #include "model/Language.h"
@@ -26,23 +44,23 @@ public:
     // What the window shows each time it opens.
     struct Opening {
         QString caption;     // the current language's caption, or the initial one
-        QString description; // Label1
-        QString siteIntro;   // the main window's Label18, copied into Label3
+        QString description; // what the tool is for
+        QString siteIntro;   // the main window's introduction of the site's name
         Language language;   // picks the help file and its missing-file text
     };
 
     // The steps of each opening; the caller shows the window afterwards.
-    void Form_Load(const Opening& opening);
+    void open(const Opening& opening);
 
     // Texts a language switch sets while the window exists.
     void setLanguageTexts(const QString& caption, const QString& description);
 
-    void Command1_Click(); // close
-    void Command2_Click(); // show or hide the help text
-    void Image2_Click();   // the gaming group's page
-    void Image3_Click();   // the site's page
-    void Image4_Click();   // the site's page
-    void Label2_Click();   // the author's home page
+    void onCloseClicked();
+    void onHelpClicked(); // shows or hides the help text
+    void onGamingGroupPictureClicked(); // the gaming group's page
+    void onSiteBannerClicked();         // the site's page
+    void onSitePictureClicked();        // the site's page
+    void onHomePageLinkClicked();       // the author's home page
 
 signals:
     // The window has closed, by its close button or its close box.
@@ -57,19 +75,19 @@ private:
     ProgramFolder m_programFolder;
     UrlOpener& m_urls;
 
-    ClickableLabel* Image1 = nullptr;
-    ClickableLabel* Image2 = nullptr;
-    ClickableLabel* Image3 = nullptr;
-    ClickableLabel* Image4 = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label5 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label4 = nullptr;
-    ClickableLabel* Label2 = nullptr;
-    QToolButton* Command2 = nullptr;
-    QToolButton* Command1 = nullptr;
+    ClickableLabel* m_sideStrip = nullptr;
+    ClickableLabel* m_gamingGroupPicture = nullptr;
+    ClickableLabel* m_siteBanner = nullptr;
+    ClickableLabel* m_sitePicture = nullptr;
+    QPlainTextEdit* m_helpText = nullptr;
+    QLabel* m_descriptionLabel = nullptr;
+    QLabel* m_siteIntroLabel = nullptr;
+    QLabel* m_siteNameLabel = nullptr;
+    QGroupBox* m_authorFrame = nullptr;
+    QLabel* m_authorCreditLabel = nullptr;
+    ClickableLabel* m_homePageLink = nullptr;
+    QToolButton* m_helpButton = nullptr;
+    QToolButton* m_closeButton = nullptr;
 };
 
 } // namespace korvelin::ui

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
 
     ui::Form1 window(ProgramFolder::ofRunningProgram(), dialogs, urls, starter, options);
     dialogs.setOwner(&window);
-    if (window.Form_Load() == ui::StartupOutcome::EndProgram)
+    if (window.start() == ui::StartupOutcome::EndProgram)
         return 1;
     window.show();
     return app.exec();

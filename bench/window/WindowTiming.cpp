@@ -121,6 +121,9 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The time zone named as the window program names it: one read of it,
+    // not one per archive entry.
+    setenv("TZ", ":/etc/localtime", 0);
     const int runs = argc == needed + 1 ? std::atoi(argv[needed]) : 7;
 
     QApplication app(argc, argv);
@@ -140,7 +143,7 @@ int main(int argc, char** argv)
     options.defaultGameFolder = folder;
     options.workFolder = &workFolder;
     ui::Form1 window(ProgramFolder(fsPath(programDir.path())), dialogs, urls, starter, options);
-    if (window.Form_Load() == ui::StartupOutcome::EndProgram)
+    if (window.start() == ui::StartupOutcome::EndProgram)
         return fail("the window ended at startup");
     window.show();
     QCoreApplication::processEvents();

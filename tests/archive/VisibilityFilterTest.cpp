@@ -106,3 +106,28 @@ TEST(VisibilityFilter, FiveHundredSmallArchivesFilterQuickly)
     EXPECT_LT(took, std::chrono::seconds(3))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
+
+TEST(VisibilityFilter, WalksTheNamesGivenInTheirOrderAndTellsWhichCannotBeRead)
+{
+    // The window walks the list it shows: names out of the folder's order,
+    // one that is gone since, and an archive of the folder it does not show.
+    ScratchFolder scratch;
+    buildZip(scratch / "a.pk3", {{"maps/a.bsp", "x"}, {"scripts/a.arena", block("a", "Alpha")}});
+    buildZip(scratch / "b.pk3", {{"maps/b.bsp", "x"}, {"scripts/b.arena", block("b", "Bravo")}});
+    buildZip(scratch / "c.pk3", {{"maps/c.bsp", "x"}, {"scripts/c.arena", block("c", "Charlie")}});
+    buildZip(scratch / "d.pk3", {{"maps/d.bsp", "x"}});
+
+    int archivesAnnounced = 0;
+    const FilterWalk walk =
+        filterArchivesWithUnread(scratch.path(), {"b.pk3", "gone.pk3", "d.pk3", "a.pk3"}, VisibilityChoice::Visible,
+                                 kNoName, [&archivesAnnounced] { ++archivesAnnounced; });
+
+    std::vector<std::string> kept;
+    for (const KeptArchive& archive : walk.kept)
+        kept.push_back(archive.name + "\t" + archive.firstLongName);
+    EXPECT_EQ(kept, (std::vector<std::string>{"b.pk3\tBravo", "a.pk3\tAlpha"}));
+    ASSERT_EQ(walk.unread.size(), 1u);
+    EXPECT_EQ(walk.unread[0].name, "gone.pk3");
+    EXPECT_FALSE(walk.unread[0].problem);
+    EXPECT_EQ(archivesAnnounced, 4);
+}

@@ -80,7 +80,7 @@ TEST(Browser, FirstFilterChoiceReadsTheFolderAfreshWithNothingSelected)
     EXPECT_FALSE(option4->isEnabled());
     EXPECT_FALSE(list1->isHidden());
     EXPECT_TRUE(h.find<QWidget>("List8")->isHidden());
-    EXPECT_FALSE(h.form->filterPass());
+    EXPECT_FALSE(h.form->filterRunning());
 }
 
 TEST(Browser, DriveThatIsNotReadyFallsBackToTheFirstDrive)

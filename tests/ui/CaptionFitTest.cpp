@@ -87,7 +87,7 @@ TEST(CaptionFit, EveryCaptionFitsItsControlInBothLanguages)
         EXPECT_FALSE(kind->geometry().intersects(h.find<QLabel>("Label15")->geometry()));
         expectEverythingFits(&form);
 
-        form.Command5_Click();
+        form.onAboutClicked();
         ASSERT_NE(form.aboutWindow(), nullptr);
         expectEverythingFits(form.aboutWindow());
         form.aboutWindow()->close();

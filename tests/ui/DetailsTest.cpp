@@ -172,7 +172,7 @@ TEST_F(Details, ClosingTheWindowAppliesThePendingEdit)
     text4->setFocus();
     typeInto(text4, QStringLiteral("45"));
     // Close without the box losing the focus first.
-    form->Form_Unload();
+    form->cleanUpOnClose();
     EXPECT_EQ(form->mapTable().row(0).fragLimit, "45");
 }
 
@@ -196,7 +196,7 @@ TEST_F(Details, ClearingTheOnlyMarkFallsBackToTheFirstItem)
     EXPECT_TRUE(form->mapTable().row(0).types[1].empty());
 }
 
-TEST_F(Details, InMapNameBoxFollowsCheck1AndPastesIntoTheLongName)
+TEST_F(Details, InMapNameBoxFollowsItsCheckAndPastesIntoTheLongName)
 {
     auto* check1 = h.find<QCheckBox>("Check1");
     auto* text5 = h.find<QLineEdit>("Text5");
@@ -225,7 +225,7 @@ TEST_F(Details, InMapNameBoxFollowsCheck1AndPastesIntoTheLongName)
     EXPECT_TRUE(text5->text().isEmpty());
 }
 
-TEST_F(Details, Check2AlwaysStaysGreyed)
+TEST_F(Details, LongNameCheckAlwaysStaysGreyed)
 {
     auto* check2 = h.find<QCheckBox>("Check2");
     for (int i = 0; i < 3; ++i) {
@@ -240,22 +240,22 @@ TEST_F(Details, ClearingOperationsEmptyThePanel)
     auto* label13 = h.find<QLabel>("Label13");
     label13->show();
 
-    form->CzyscMapInfo();
+    form->clearMapDetails();
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), QStringLiteral("0"));
     EXPECT_TRUE(text3->text().isEmpty());
     EXPECT_TRUE(text4->text().isEmpty());
     EXPECT_TRUE(label13->isHidden());
     EXPECT_EQ(marked(bots).size(), 2); // the marks are the other operations' work
 
-    form->CzyscTryb();
+    form->clearGameTypes();
     EXPECT_TRUE(marked(types).isEmpty());
-    form->CzyscBoty();
+    form->clearBots();
     EXPECT_TRUE(marked(bots).isEmpty());
     // Program-set marks never touched the table.
     EXPECT_FALSE(form->mapTable().row(1).bots[23].empty());
 
     form->entryLists().scriptEntries = {"scripts/a.arena"};
-    form->CzyscListy();
+    form->clearLists();
     EXPECT_EQ(combo1->count(), 0);
     EXPECT_TRUE(form->entryLists().scriptEntries.empty());
     EXPECT_TRUE(form->entryLists().mapEntries.empty());

@@ -73,7 +73,7 @@ TEST_F(FilterWalk, EachChoiceKeepsExactlyWhatTheEnginesRuleKeeps)
         EXPECT_EQ(h.find<QRadioButton>("Option4")->isEnabled(), c.namesListed);
         EXPECT_FALSE(list1()->isHidden());
         EXPECT_EQ(list1()->currentRow(), -1);
-        EXPECT_FALSE(form->filterPass());
+        EXPECT_FALSE(form->filterRunning());
         EXPECT_EQ(mapNames(), QStringList());
         EXPECT_FALSE(marksShown());
         EXPECT_EQ(form->loadedArchive(), nullptr);

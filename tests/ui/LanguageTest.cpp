@@ -33,7 +33,7 @@ QString caption(const QWidget* control)
 void expectSwitchedTexts(WindowHarness& h, Language language)
 {
     Form1& form = *h.form;
-    form.Command5_Click();
+    form.onAboutClicked();
     Form2* about = form.aboutWindow();
     ASSERT_NE(about, nullptr);
     for (const SwitchedText& row : kSwitchedTexts) {

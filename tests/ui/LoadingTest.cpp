@@ -179,7 +179,7 @@ TEST_F(Loading, EachLoadLetsTheWindowsEventsThroughOnceWithTheControlsLocked)
     EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare", "empty"}));
 }
 
-TEST_F(Loading, TickingCheck1ReadsTheInMapNamesInPlaceKeepingEdits)
+TEST_F(Loading, TickingInMapNamesReadsThemInPlaceKeepingEdits)
 {
     pack(QStringLiteral("a.pk3"),
          {{"maps/a.bsp", bspWithMessage("Arena of Alpha")},

@@ -168,7 +168,7 @@ TEST_F(Pictures, AChangeOfFolderAfterAClickTakesOkAway)
     EXPECT_EQ(file2()->fileNames(), (QStringList{"three.jpg"}));
     EXPECT_FALSE(enabled("Command4"));
     // A folder is never recorded: OK cannot be pressed, and called anyway records nothing.
-    form->Command4_Click();
+    form->onAcceptPictureClicked();
     EXPECT_EQ(form->mapTable().row(0).picture, "levelshots/a.jpg");
 }
 
@@ -224,7 +224,7 @@ TEST_F(Pictures, OpenPictureOpensTheRightFileAsAFileUrl)
     h.urls.opened.clear();
     openBrowserOn(pictureFolder);
     clickFile(QStringLiteral("two.jpg"));
-    form->Command9_Click();
+    form->onOpenPictureClicked();
     EXPECT_EQ(h.urls.opened,
               (std::vector<QString>{QUrl::fromLocalFile(QDir(pictureFolder).filePath(QStringLiteral("two.jpg"))).toString()}));
 

@@ -77,7 +77,7 @@ TEST_F(Start, WithoutTheGameShowsTheMissingExecutableMessageByTheEnglishOptionsT
         own.defaultFolder = archives;
         own.setSettings(c.settings);
         own.make();
-        ASSERT_EQ(own.form->Form_Load(), StartupOutcome::ShowWindow);
+        ASSERT_EQ(own.form->start(), StartupOutcome::ShowWindow);
         auto* list = own.find<QListWidget>("List1");
         clickRow(list, 0);
         ASSERT_EQ(own.find<QComboBox>("Combo1")->count(), 1);
@@ -122,7 +122,7 @@ TEST_F(Start, NoMapChosenDoesNothing)
 {
     addGame();
     start();
-    form->Command10_Click();
+    form->onStartClicked();
     EXPECT_TRUE(h.dialogs.shown().empty());
     EXPECT_TRUE(h.starter.starts.empty());
     EXPECT_FALSE(QFile::exists(config()));

@@ -196,7 +196,7 @@ QSize outerTwips(const Form1& form)
     return QSize(twips(outer.width()), twips(outer.height()));
 }
 
-TEST(FormResize, SizesBeyondEitherLimitSnapBackToTheDesignSize)
+TEST(SizeLimits, SizesBeyondEitherLimitSnapBackToTheDesignSize)
 {
     WindowHarness h;
     Form1& form = h.start();
@@ -220,7 +220,7 @@ TEST(FormResize, SizesBeyondEitherLimitSnapBackToTheDesignSize)
     }
 }
 
-TEST(FormResize, MinimisedWindowIsNeverResized)
+TEST(SizeLimits, MinimisedWindowIsNeverResized)
 {
     WindowHarness h;
     Form1& form = h.start();
@@ -228,7 +228,7 @@ TEST(FormResize, MinimisedWindowIsNeverResized)
     setOuterTwips(form, 5010, 4005);
     form.setWindowState(Qt::WindowMinimized);
     QApplication::processEvents();
-    form.Form_Resize();
+    form.keepSizeWithinLimits();
     form.setWindowState(Qt::WindowNoState);
     QApplication::processEvents();
     EXPECT_EQ(outerTwips(form), QSize(5010, 4005));

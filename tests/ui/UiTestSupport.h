@@ -198,7 +198,7 @@ public:
     Form1& start()
     {
         make();
-        outcome = form->Form_Load();
+        outcome = form->start();
         return *form;
     }
 
