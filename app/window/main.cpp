@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     using namespace korvelin;
     ui::QtDialogs dialogs;
     ui::DesktopUrlOpener urls;
-    QtProcessStarter starter;
+    SystemProcessStarter starter;
     // The private work folder: made by startup, emptied by every load and at
     // exit, removed with everything in it when main returns.
     ui::TemporaryWorkFolder workFolder;
