@@ -13,6 +13,7 @@
 #include "ui/HandlerChains.h"
 #include "ui/LanguageTexts.h"
 #include "ui/QtOwnTexts.h"
+#include "ui/QtPaths.h"
 
 #include <QPixmap>
 #include <QRect>
