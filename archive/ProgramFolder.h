@@ -4,31 +4,28 @@
 // program's folder cannot be written, as after a system-wide install) and the
 // help files (beside the program, else in the install's data folder).
 
-#include <QString>
-
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 namespace korvelin {
 
-// Paths between Qt and the standard library, in the file system's own encoding.
-QString qtPath(const std::filesystem::path& path);
-std::filesystem::path fsPath(const QString& path);
-
 class ProgramFolder {
 public:
     // `folder` is taken as it is; tests give a temporary folder.
     explicit ProgramFolder(std::filesystem::path folder);
 
-    // The folder of the running executable (needs a QCoreApplication).
+    // The folder of the running executable, links resolved: the folder of
+    // /proc/self/exe, else of the name the program was started by (found on
+    // PATH when it holds no "/"), else the current folder.
     static ProgramFolder ofRunningProgram();
 
     const std::filesystem::path& folder() const { return m_folder; }
 
-    // The settings file: in the program folder when that folder (or the file
-    // already in it) can be written, otherwise in the per-user data folder
-    // (QStandardPaths::AppLocalDataLocation), which is made when missing.
+    // The settings file: in the program folder when that folder (or the
+    // ordinary file already in it) may be written by this user (access(2)),
+    // otherwise in the per-user data folder of "korvelin" (userDataFolder),
+    // which is made when missing.
     std::filesystem::path settingsFile() const;
 
     // The help file `name`: beside the program, else in "<prefix>/share/korvelin"
@@ -41,8 +38,7 @@ private:
 };
 
 // The folder the archive browser opens on: where the player's own archives
-// live for the game ("C:\Program Files\Quake III Arena\baseq3" on Windows,
-// "~/.q3a/baseq3" elsewhere).
-QString defaultGameFolder();
+// live for the game, "<home folder>/.q3a/baseq3".
+std::filesystem::path defaultGameFolder();
 
 } // namespace korvelin

@@ -1,12 +1,13 @@
 #include "archive/SettingsFile.h"
 
-#include "archive/ProgramFolder.h"
+#include "archive/WholeFileSave.h"
 
-#include <QFile>
-#include <QSaveFile>
-
+#include <cerrno>
 #include <charconv>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace korvelin {
 
@@ -70,12 +71,22 @@ bool SettingsFile::createIfMissing() const
 
 Language SettingsFile::read() const
 {
-    QFile file(qtPath(m_path));
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return Language::None;
     // The value sits on the first line; a short read is plenty.
-    const QByteArray head = file.read(256);
-    return languageOfSettings(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+    char head[256];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return languageOfSettings(std::string_view(head, got));
 }
 
 bool SettingsFile::write(Language language) const
@@ -83,14 +94,7 @@ bool SettingsFile::write(Language language) const
     const std::string bytes = settingsBytes(language);
     if (bytes.empty())
         return false;
-    QSaveFile file(qtPath(m_path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveWholeFile(m_path, bytes).ok();
 }
 
 } // namespace korvelin

@@ -1,14 +1,12 @@
 #include "archive/WorkFolder.h"
 
+#include "archive/CleanPath.h"
 #include "archive/DiskFile.h"
 #include "archive/EntryName.h"
 #include "archive/StagedFile.h"
+#include "archive/UserFolders.h"
 #include "archive/zip/ZipCommitLock.h"
 #include "model/Text.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +17,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,16 +25,6 @@
 namespace korvelin {
 
 namespace {
-
-std::filesystem::path fromQt(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString toQt(const std::filesystem::path& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
 
 // The subfolders, in the order they are made and emptied.
 constexpr const char* kSubfolders[] = {"levelshots", "scripts", "maps"};
@@ -62,7 +51,7 @@ FileOutcome emptyFolder(const std::filesystem::path& folder)
     return first;
 }
 
-// "korvelin-" and the six letters or digits QTemporaryDir puts for XXXXXX.
+// "korvelin-" and the six letters or digits mkdtemp puts for XXXXXX.
 bool isWorkFolderName(const std::string& name)
 {
     constexpr std::string_view kPrefix = "korvelin-";
@@ -146,11 +135,28 @@ void removeDeadRuns(const std::filesystem::path& parent, const std::filesystem::
     closedir(listing);
 }
 
+int removeEntry(const char* path, const struct stat*, int kind, struct FTW*)
+{
+    // What cannot go stays, and the rest still goes.
+    if (kind == FTW_DP || kind == FTW_DNR)
+        (void)rmdir(path);
+    else
+        (void)unlink(path);
+    return 0;
+}
+
+// Removes `folder` and everything in it as far as it can: links are removed,
+// never followed, and one entry that cannot go does not stop the others.
+void removeEverything(const std::filesystem::path& folder)
+{
+    (void)nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 } // namespace
 
 WorkFolder::WorkFolder()
 {
-    make(fromQt(QDir::tempPath()));
+    make(temporaryFolder());
 }
 
 WorkFolder::WorkFolder(const std::filesystem::path& parent)
@@ -160,7 +166,10 @@ WorkFolder::WorkFolder(const std::filesystem::path& parent)
 
 WorkFolder::~WorkFolder()
 {
-    // QTemporaryDir then removes the folder and all in it.
+    // The folder goes before the run lock, so that no other run ever finds it
+    // without one.
+    if (!m_root.empty())
+        removeEverything(m_root);
     if (m_runLock >= 0) {
         removeLockFile(m_runLockPath);
         close(m_runLock);
@@ -169,21 +178,23 @@ WorkFolder::~WorkFolder()
 
 void WorkFolder::make(const std::filesystem::path& parent)
 {
-    m_folder = std::make_unique<QTemporaryDir>(toQt(parent / "korvelin-XXXXXX"));
-    if (!m_folder->isValid()) {
-        m_created = FileOutcome::failure(
-            FileProblem::Failed,
-            "cannot create the work folder: " + m_folder->errorString().toStdString());
+    // An empty parent (no temporary folder) makes the folder in the current one.
+    std::string pattern = (parent / "korvelin-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) { // mode 0700: the user's alone
+        const FileOutcome failed = failureFromErrno(errno);
+        m_created = FileOutcome::failure(failed.problem(), "cannot create the work folder: " + failed.reason());
         return;
     }
-    m_root = fromQt(m_folder->path());
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(pattern, error);
+    m_root = cleanPath(error ? pattern : absolute.string());
     m_runLock = takeRunLock(m_root, m_runLockPath);
     removeDeadRuns(parent, m_root);
     for (const char* name : kSubfolders) {
-        std::error_code error;
-        std::filesystem::create_directory(m_root / name, error);
-        if (error && m_created.ok())
-            m_created = failureFromErrno(error.value(),
+        std::error_code made;
+        std::filesystem::create_directory(m_root / name, made);
+        if (made && m_created.ok())
+            m_created = failureFromErrno(made.value(),
                                          std::string("cannot create the work folder's ") + name);
     }
 }

@@ -19,17 +19,15 @@
 #include "archive/FileOutcome.h"
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string_view>
-
-class QTemporaryDir;
 
 namespace korvelin {
 
 class WorkFolder {
 public:
-    // Makes the folder under the system's temporary folder.
+    // Makes the folder under the system's temporary folder (temporaryFolder:
+    // $TMPDIR, else /tmp), or in the current folder when that does not exist.
     WorkFolder();
     // Makes the folder inside `parent` instead (tests).
     explicit WorkFolder(const std::filesystem::path& parent);
@@ -64,7 +62,6 @@ public:
 private:
     void make(const std::filesystem::path& parent);
 
-    std::unique_ptr<QTemporaryDir> m_folder;
     int m_runLock = -1;
     std::filesystem::path m_runLockPath;
     std::filesystem::path m_root;

@@ -1,10 +1,17 @@
 #include "launch/GameExecutable.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QString>
-#include <QStringList>
+#include "archive/CleanPath.h"
+#include "archive/UserFolders.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvelin {
 
@@ -12,35 +19,48 @@ namespace {
 
 // A path made absolute and resolved as the system resolves it, ".." after a
 // symbolic link included; cleaned by its text alone when it does not exist.
-QString resolvedPath(const QString& path)
+std::string resolvedPath(const std::string& path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir(path).absolutePath() : canonical;
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    if (!error)
+        return canonical.string();
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(path.empty() ? std::string(".") : path, error);
+    return cleanPath(error ? path : absolute.string());
 }
 
-QString folderAbove(const std::string& archiveFolder)
+std::string folderAbove(const std::string& archiveFolder)
 {
-    const QString folder = archiveFolder.empty() ? QStringLiteral(".") : QString::fromStdString(archiveFolder);
-    return resolvedPath(folder + QStringLiteral("/.."));
+    return resolvedPath((archiveFolder.empty() ? std::string(".") : archiveFolder) + "/..");
 }
 
-bool isExecutableFile(const QString& path)
+// `name` in `folder`, joined by one "/" ("/usr/bin/" and "/usr/bin" alike).
+std::string inFolder(std::string folder, std::string_view name)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + std::string(name);
+}
+
+bool isOrdinaryFile(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isExecutableFile(const std::string& path)
+{
+    return isOrdinaryFile(path) && access(path.c_str(), X_OK) == 0;
 }
 
 bool isPlayersOwnGameFolder(const std::string& archiveFolder, const std::string& homeFolder)
 {
     if (homeFolder.empty())
         return false;
-    const QString own = QString::fromStdString(homeFolder) + QStringLiteral("/.q3a/baseq3");
-    return resolvedPath(QString::fromStdString(archiveFolder)) == resolvedPath(own);
-}
-
-std::string nativeUtf8(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
+    return resolvedPath(archiveFolder) == resolvedPath(homeFolder + "/.q3a/baseq3");
 }
 
 } // namespace
@@ -48,38 +68,35 @@ std::string nativeUtf8(const QString& path)
 LaunchEnvironment LaunchEnvironment::ofThisProcess()
 {
     LaunchEnvironment environment;
-    environment.homeFolder = QDir::homePath().toStdString();
-    environment.searchPath =
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")).toStdString();
-#ifdef Q_OS_WIN
-    environment.windowsNames = true;
-#endif
+    environment.homeFolder = korvelin::homeFolder().string();
+    const char* searchPath = std::getenv("PATH");
+    environment.searchPath = searchPath != nullptr ? searchPath : "";
     return environment;
 }
 
 std::string gameFolderOf(const std::string& archiveFolder)
 {
-    return nativeUtf8(folderAbove(archiveFolder));
+    return folderAbove(archiveFolder);
 }
 
 std::optional<std::string> findGameExecutable(const std::string& archiveFolder,
                                               const LaunchEnvironment& environment)
 {
-    const QDir above(folderAbove(archiveFolder));
+    const std::string above = folderAbove(archiveFolder);
 
     if (environment.windowsNames) {
-        const QString path = above.filePath(QStringLiteral("quake3.exe"));
-        if (QFileInfo(path).isFile())
-            return nativeUtf8(path);
+        const std::string path = inFolder(above, "quake3.exe");
+        if (isOrdinaryFile(path))
+            return path;
         return std::nullopt;
     }
 
     static const char* const besideNames[] = {"ioquake3", "ioquake3.x86_64", "quake3",
                                               "quake3.x86_64", "quake3.x86"};
     for (const char* name : besideNames) {
-        const QString path = above.filePath(QString::fromLatin1(name));
+        const std::string path = inFolder(above, name);
         if (isExecutableFile(path))
-            return nativeUtf8(path);
+            return path;
     }
 
     if (!isPlayersOwnGameFolder(archiveFolder, environment.homeFolder))
@@ -87,16 +104,21 @@ std::optional<std::string> findGameExecutable(const std::string& archiveFolder,
 
     // Empty and relative entries of PATH are skipped: they name the current
     // folder, which is no place to take a program from.
-    const QStringList folders =
-        QString::fromStdString(environment.searchPath).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    std::vector<std::string> folders;
+    std::string_view rest = environment.searchPath;
+    while (!rest.empty()) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const std::string_view folder = rest.substr(0, colon);
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
+        if (!folder.empty() && folder.front() == '/')
+            folders.emplace_back(folder);
+    }
     static const char* const pathNames[] = {"ioquake3", "quake3"};
     for (const char* name : pathNames) {
-        for (const QString& folder : folders) {
-            if (QDir::isRelativePath(folder))
-                continue;
-            const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        for (const std::string& folder : folders) {
+            const std::string path = inFolder(folder, name);
             if (isExecutableFile(path))
-                return nativeUtf8(path);
+                return path;
         }
     }
     return std::nullopt;

@@ -1,13 +1,10 @@
 #include "launch/LaunchConfig.h"
 
+#include "archive/WholeFileSave.h"
 #include "model/BotRoster.h"
 #include "model/FragLimit.h"
 #include "model/ProjectInfo.h"
 #include "model/Text.h"
-
-#include <QDir>
-#include <QSaveFile>
-#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -98,30 +95,22 @@ std::string launchConfigText(std::string_view mapName, std::string_view fragLimi
 
 std::string launchConfigPath(const std::string& archiveFolder)
 {
-    const QString path = QDir(QString::fromStdString(archiveFolder))
-                             .filePath(QString::fromUtf8(kLaunchConfigName.data(),
-                                                         static_cast<qsizetype>(kLaunchConfigName.size())));
-    return QDir::toNativeSeparators(path).toStdString();
+    // "" is the current folder; one trailing "/" is dropped before the name
+    // is joined with one.
+    std::string folder = archiveFolder.empty() ? std::string(".") : archiveFolder;
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.back() != '/')
+        folder += '/';
+    return folder + std::string(kLaunchConfigName);
 }
 
 bool writeFileWhole(const std::string& path, std::string_view bytes, std::string& error)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    const FileOutcome saved = saveWholeFile(path, bytes);
+    if (!saved)
+        error = saved.reason();
+    return saved.ok();
 }
 
 } // namespace korvelin

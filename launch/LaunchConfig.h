@@ -29,12 +29,13 @@ std::vector<std::string> botsInListOrder(const std::vector<std::string>& tickedB
 std::string launchConfigText(std::string_view mapName, std::string_view fragLimitText,
                              const std::vector<std::string>& tickedBots);
 
-// The file's path in `archiveFolder` (UTF-8, native separators).
+// The file's path in `archiveFolder`.
 std::string launchConfigPath(const std::string& archiveFolder);
 
-// Writes `bytes` as the whole file at `path`: into a temporary file beside it,
-// renamed over the old one only when every byte is written, so a failure
-// leaves the old file as it was. On failure returns false and sets `error`.
+// Writes `bytes` as the whole file at `path` (saveWholeFile): into a temporary
+// file beside it, renamed over the old one only when every byte is on the
+// disk, so a failure leaves the old file as it was. On failure returns false
+// and sets `error` to the reason.
 bool writeFileWhole(const std::string& path, std::string_view bytes, std::string& error);
 
 } // namespace korvelin

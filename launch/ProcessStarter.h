@@ -18,8 +18,15 @@ public:
                                const std::string& workingFolder, std::string& error) = 0;
 };
 
-// The real start, through QProcess.
-class QtProcessStarter final : public ProcessStarter {
+// The real start. The program is run from its path (a name without "/" is
+// looked for in the folders of PATH first) with the arguments as the argument
+// vector, never through a shell, after a change into `workingFolder` (when
+// not empty); it inherits the standard streams and the environment. It runs
+// detached: in a session of its own and not as a child of this process
+// (whose exit or signals do not touch it, and which never has to wait for
+// it). False when the working folder cannot be entered or the program
+// cannot be run; the program's own exit status is not awaited.
+class SystemProcessStarter final : public ProcessStarter {
 public:
     bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& workingFolder, std::string& error) override;

@@ -76,6 +76,7 @@
 #include "ui/HandlerChains.h"
 #include "ui/LanguageTexts.h"
 #include "ui/QtOwnTexts.h"
+#include "ui/QtPaths.h"
 
 #include <QPixmap>
 #include <QRect>

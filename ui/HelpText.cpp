@@ -1,7 +1,7 @@
 #include "ui/HelpText.h"
 
-#include "archive/ProgramFolder.h"
 #include "model/Text.h"
+#include "ui/QtPaths.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -6,8 +6,6 @@
 #include "archive/SettingsFile.h"
 #include "model/Text.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <iostream>
 
@@ -15,10 +13,10 @@ namespace korvelin::cli {
 
 namespace {
 
+// The window's settings file: the program folder and the per-user data
+// folder are the same for both programs, so they find one file.
 Language settingsLanguage()
 {
-    if (QCoreApplication::instance() == nullptr)
-        return Language::Polish;
     const SettingsFile settings(ProgramFolder::ofRunningProgram().settingsFile());
     const Language language = settings.read();
     return language == Language::None ? Language::Polish : language;

@@ -46,7 +46,7 @@ int runLaunch(const Arguments& args, Language language)
     if (dryRun) {
         outcome = prepareLaunch(request, environment);
     } else {
-        QtProcessStarter starter;
+        SystemProcessStarter starter;
         outcome = launchGame(request, environment, starter);
     }
     if (outcome.status != LaunchStatus::Started && outcome.status != LaunchStatus::Prepared)

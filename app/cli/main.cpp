@@ -3,8 +3,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
-#include <QCoreApplication>
-
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -88,8 +87,8 @@ void printVersion()
 int main(int argc, char** argv)
 {
     using namespace korvelin::cli;
-    // Alone, these need neither Qt nor the settings file: answered before
-    // either is set up, so that they cost no more than starting the program.
+    // Alone, these need neither the locale nor the settings file: answered
+    // before either is read, so that they cost no more than starting the program.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         printVersion();
         return kExitDone;
@@ -102,10 +101,9 @@ int main(int argc, char** argv)
     // time; with TZ unset the C library checks /etc/localtime again for each
     // one. Naming that same zone makes it read the file once.
     setenv("TZ", ":/etc/localtime", 0);
-    // The program folder and the settings file's place come from Qt; the
-    // window runs under the same name, so both find one settings file.
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("korvelin"));
+    // The user's locale, as the window takes it: the system's own error texts
+    // in the messages come in the user's language.
+    std::setlocale(LC_ALL, "");
     // --lang may stand before the command as well as among its arguments.
     Arguments args(argv + 1, argv + argc);
     korvelin::Language language = korvelin::Language::Polish;

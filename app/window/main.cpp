@@ -4,6 +4,7 @@
 #include "launch/ProcessStarter.h"
 #include "ui/Form1.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     using namespace korvelin;
     ui::QtDialogs dialogs;
     ui::DesktopUrlOpener urls;
-    QtProcessStarter starter;
+    SystemProcessStarter starter;
     // The private work folder: made by startup, emptied by every load and at
     // exit, removed with everything in it when main returns.
     ui::TemporaryWorkFolder workFolder;
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     ui::Form1Options options;
     // A folder given as the first argument replaces the default game folder.
     const QStringList arguments = QApplication::arguments();
-    options.defaultGameFolder = arguments.size() > 1 ? arguments.at(1) : defaultGameFolder();
+    options.defaultGameFolder = arguments.size() > 1 ? arguments.at(1) : qtPath(defaultGameFolder());
     options.workFolder = &workFolder;
 
     ui::Form1 window(ProgramFolder::ofRunningProgram(), dialogs, urls, starter, options);

@@ -19,6 +19,7 @@
 #include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
 #include "ui/Form1.h"
+#include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
 

@@ -438,6 +438,11 @@ TEST(CliArchiveCommands, TheDefaultLanguageIsTheSettingsFilesAndPolishWithoutOne
 
     writeBytes(program.parent_path() / "Korvelin.ini", "2\r\n");
     EXPECT_EQ(longName(runProgram(program.string(), scratch, show)), "NO NAME - change !!!");
+    // Started through a link from elsewhere, it is still the program's own folder.
+    fs::create_directories(scratch / "links");
+    fs::create_symlink(program, scratch / "links" / "korvelin-cli");
+    EXPECT_EQ(longName(runProgram((scratch / "links" / "korvelin-cli").string(), scratch, show)),
+              "NO NAME - change !!!");
     std::vector<std::string> polish = show;
     polish.insert(polish.end(), {"--lang", "pl"});
     EXPECT_EQ(longName(runProgram(program.string(), scratch, polish)), "BRAK NAZWY - zmień !!!");

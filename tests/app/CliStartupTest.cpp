@@ -1,10 +1,14 @@
-// What korvelin-cli loads: the display libraries only when a picture has to
-// be converted, never to start or to read archives.
+// What korvelin-cli loads: no Qt at all to start or to read archives (it
+// starts as fast as a plain C tool), and Qt Gui with the display libraries
+// only when a picture has to be converted.
 
 #include "archive/EngineFixtures.h"
 #include "support/CliRun.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 
 using namespace korvelin;
 using namespace korvelin::test;
@@ -34,7 +38,34 @@ bool loaded(const CliRun& run, const std::string& library)
     return false;
 }
 
+// The libraries the program names in its dynamic section (DT_NEEDED), read
+// by readelf, which the compiler's binutils bring.
+std::vector<std::string> neededLibraries(const ScratchFolder& folder, const std::string& program)
+{
+    const CliRun run = testsupport::runProgram("readelf", folder.path(), {"--dynamic", "--wide", program});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> needed;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find("(NEEDED)") != std::string::npos ? line.find('[') : std::string::npos;
+        if (open != std::string::npos)
+            needed.push_back(line.substr(open + 1, line.find(']', open) - open - 1));
+    }
+    return needed;
+}
+
 } // namespace
+
+TEST(CliStartup, TheProgramNeedsNoQtLibrary)
+{
+    ScratchFolder scratch;
+    const std::vector<std::string> needed = neededLibraries(scratch, KORVELIN_CLI);
+    ASSERT_FALSE(needed.empty()) << "no dynamic section read";
+    EXPECT_TRUE(std::any_of(needed.begin(), needed.end(),
+                            [](const std::string& library) { return library.starts_with("libzip.so"); }));
+    for (const std::string& library : needed)
+        EXPECT_FALSE(library.starts_with("libQt")) << library;
+}
 
 TEST(CliStartup, OnlyAPictureToConvertLoadsQtGui)
 {
@@ -63,11 +94,15 @@ TEST(CliStartup, OnlyAPictureToConvertLoadsQtGui)
         SCOPED_TRACE(c.what);
         const CliRun run = runTracingLibraries(scratch, c.args);
         ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+        EXPECT_EQ(loaded(run, "libQt6Core"), c.converts);
         EXPECT_EQ(loaded(run, "libQt6Gui"), c.converts);
         EXPECT_EQ(loaded(run, "korvelin-jpg-converter.so"), c.converts);
         if (!c.converts) {
             for (const char* display : {"libX11", "libEGL", "libxcb", "libfontconfig"})
                 EXPECT_FALSE(loaded(run, display)) << display;
+            // What Qt Core would bring along.
+            for (const char* companion : {"libicuuc", "libglib-2.0", "libpcre2-16", "libdouble-conversion", "libb2"})
+                EXPECT_FALSE(loaded(run, companion)) << companion;
         }
     }
     const std::string converted = zipData(pack, "levelshots/one.jpg");

@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace korvelin;
 using korvelin::testing::LaunchTestFolder;
@@ -182,7 +187,7 @@ protected:
 TEST_F(RealStart, GameStartsInTheFolderAboveWithTheListedArguments)
 {
     makeRecordingGame(folder.gameFolder() / "ioquake3");
-    QtProcessStarter realStarter;
+    SystemProcessStarter realStarter;
     const LaunchOutcome outcome = launchGame(request("mymap"), environment, realStarter);
     ASSERT_EQ(outcome.status, LaunchStatus::Started) << outcome.detail;
     EXPECT_EQ(waitForRecord(), folder.gameFolder().string() + "\n[+exec]\n[Korvelin.cfg]\n");
@@ -192,7 +197,7 @@ TEST_F(RealStart, ArgumentsNeverPassThroughAShell)
 {
     const auto program = folder.root() / "recorder";
     makeRecordingGame(program);
-    QtProcessStarter realStarter;
+    SystemProcessStarter realStarter;
     std::string error;
     ASSERT_TRUE(realStarter.startDetached(program.string(), {"a b", "$(touch x);echo y", "*"},
                                           folder.archiveFolder().string(), error))
@@ -201,12 +206,67 @@ TEST_F(RealStart, ArgumentsNeverPassThroughAShell)
     EXPECT_FALSE(std::filesystem::exists(folder.archiveFolder() / "x"));
 }
 
-TEST_F(RealStart, MissingProgramFailsWithAReason)
+TEST_F(RealStart, AStartThatCannotHappenFailsWithAReason)
 {
-    QtProcessStarter realStarter;
+    const auto notExecutable = folder.root() / "not-executable";
+    LaunchTestFolder::writeFile(notExecutable, "#!/bin/sh\n");
+    const struct {
+        std::string program;
+        std::string workingFolder;
+        std::string inReason;
+    } cases[] = {
+        {(folder.root() / "none").string(), folder.root().string(), "no such file"},
+        {"no-such-program-anywhere", folder.root().string(), "no such file"},
+        {notExecutable.string(), folder.root().string(), "permission denied"},
+        {"/usr/bin/touch", (folder.root() / "no folder").string(), "no folder"},
+        {"", folder.root().string(), "no program"},
+    };
+    SystemProcessStarter realStarter;
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(realStarter.startDetached(c.program, {"x"}, c.workingFolder, error)) << c.program;
+        EXPECT_NE(error.find(c.inReason), std::string::npos) << c.program << ": " << error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.root() / "x"));
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a failed start left a child behind";
+}
+
+// A real program, no script: the file named relative to the working folder
+// appears there. The program is found by its path or, named alone, on PATH;
+// it is neither a child of this process nor in its session, so nothing of
+// it is left here to wait for and the player's terminal closing does not
+// end the game.
+TEST_F(RealStart, TheProgramRunsInItsWorkingFolderDetachedFromThisProcess)
+{
+    const auto waitFor = [](const std::filesystem::path& file) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!std::filesystem::exists(file) && timer.elapsed() < 10000)
+            QThread::msleep(10);
+        return std::filesystem::exists(file);
+    };
+    SystemProcessStarter realStarter;
     std::string error;
-    EXPECT_FALSE(realStarter.startDetached((folder.root() / "none").string(), {}, folder.root().string(), error));
-    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(realStarter.startDetached("/usr/bin/touch", {"by path"}, folder.archiveFolder().string(), error))
+        << error;
+    ASSERT_TRUE(realStarter.startDetached("touch", {"by name"}, folder.archiveFolder().string(), error)) << error;
+    EXPECT_TRUE(waitFor(folder.archiveFolder() / "by path"));
+    EXPECT_TRUE(waitFor(folder.archiveFolder() / "by name"));
+
+    const auto where = folder.root() / "where";
+    LaunchTestFolder::makeProgram(folder.root() / "where-am-i",
+                                  "#!/bin/sh\nread -r stat < /proc/$$/stat\nset -- $stat\n"
+                                  "echo \"$PPID $6\" > where.part\nmv where.part where\n");
+    ASSERT_TRUE(realStarter.startDetached((folder.root() / "where-am-i").string(), {}, folder.root().string(), error))
+        << error;
+    ASSERT_TRUE(waitFor(where));
+    long parent = 0;
+    long session = 0;
+    std::istringstream(LaunchTestFolder::readFile(where)) >> parent >> session;
+    EXPECT_NE(parent, static_cast<long>(getpid()));
+    EXPECT_NE(session, static_cast<long>(getsid(0)));
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a start left a child of this process behind";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "archive/ProgramFolder.h"
 #include "archive/SettingsFile.h"
+#include "ui/QtPaths.h"
 
 #include "UiTestSupport.h"
 

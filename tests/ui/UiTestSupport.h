@@ -6,6 +6,7 @@
 #include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
 #include "ui/Form1.h"
+#include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
 #include "ui/WorkFolderHooks.h"
