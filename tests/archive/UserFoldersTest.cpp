@@ -1,7 +1,7 @@
 #include "archive/CleanPath.h"
 #include "archive/UserFolders.h"
 
-#include "ZipFixtures.h"
+#include "archive/zip/ZipFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "archive/WholeFileSave.h"
 
-#include "ZipFixtures.h"
+#include "archive/zip/ZipFixtures.h"
 
 #include <gtest/gtest.h>
 
