@@ -225,4 +225,15 @@ QStringList FileList::fileNames() const
     return names;
 }
 
+void openFolderOfChosenDrive(DriveList& drives, FolderList& folders)
+{
+    const QString drive = drives.drive();
+    if (!folders.setPath(drives.currentFolderOn(drive)) && !folders.setPath(drive)) {
+        const QString fallback = drives.firstDrive();
+        if (!folders.setPath(drives.currentFolderOn(fallback)))
+            folders.setPath(fallback);
+    }
+    drives.followFolder(folders.path());
+}
+
 } // namespace korvelin::ui

@@ -73,6 +73,11 @@ private:
     QString m_path;
 };
 
+// Opens in `folders` the folder last open on the drive `drives` shows; a
+// drive that is not ready falls back to the first drive. The drive list then
+// shows the drive of the folder opened.
+void openFolderOfChosenDrive(DriveList& drives, FolderList& folders);
+
 // A file list: the ordinary files of its folder matching its patterns
 // (without regard to case; hidden and system files left out), sorted without
 // regard to case. A user's click on a file, also on the one already selected,

@@ -73,17 +73,7 @@ std::optional<Form1::FilterChoice> Form1::filterChoice() const
 void Form1::onArchiveDriveChanged()
 {
     applyPendingEdits();
-    // The folder last open on that drive; a drive that is not ready falls
-    // back to the first drive.
-    const QString drive = m_archiveDriveList->drive();
-    if (!m_archiveFolderList->setPath(m_archiveDriveList->currentFolderOn(drive))
-        && !m_archiveFolderList->setPath(drive)) {
-        const QString fallback = m_archiveDriveList->firstDrive();
-        if (!m_archiveFolderList->setPath(m_archiveDriveList->currentFolderOn(fallback)))
-            m_archiveFolderList->setPath(fallback);
-    }
-    // The drive list shows the drive of the folder the browser ended on.
-    m_archiveDriveList->followFolder(m_archiveFolderList->path());
+    openFolderOfChosenDrive(*m_archiveDriveList, *m_archiveFolderList);
     // Nothing of the archive shown before stays.
     showDefaultPicture();
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_acceptPictureButton})

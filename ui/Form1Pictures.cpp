@@ -250,16 +250,7 @@ void Form1::onPictureFolderChanged()
 
 void Form1::onPictureDriveChanged()
 {
-    // The folder last open on that drive; a drive that is not ready falls
-    // back to the first drive.
-    const QString drive = m_pictureDriveList->drive();
-    if (!m_pictureFolderList->setPath(m_pictureDriveList->currentFolderOn(drive))
-        && !m_pictureFolderList->setPath(drive)) {
-        const QString fallback = m_pictureDriveList->firstDrive();
-        if (!m_pictureFolderList->setPath(m_pictureDriveList->currentFolderOn(fallback)))
-            m_pictureFolderList->setPath(fallback);
-    }
-    m_pictureDriveList->followFolder(m_pictureFolderList->path());
+    openFolderOfChosenDrive(*m_pictureDriveList, *m_pictureFolderList);
     updateOkButton();
 }
 
