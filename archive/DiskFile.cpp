@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -270,6 +271,25 @@ std::filesystem::path pathFromBytes(std::string_view bytes)
 #else
     return std::filesystem::path(std::string(bytes));
 #endif
+}
+
+std::vector<std::string> namesInFolder(int folder, const std::function<bool(const char* name)>& keep)
+{
+    std::vector<std::string> names;
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return names;
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
+        return names;
+    }
+    while (const dirent* item = readdir(entries)) {
+        if (keep(item->d_name))
+            names.emplace_back(item->d_name);
+    }
+    closedir(entries);
+    return names;
 }
 
 } // namespace korvelin

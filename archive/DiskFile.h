@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -50,6 +52,11 @@ FileOutcome failureFromErrno(int errorNumber, std::string_view doing = {});
 // Writes all of `data` at `offset` (retrying short writes); false with
 // `error` set to the system error when a write fails.
 bool writeAllAt(int descriptor, std::string_view data, std::uint64_t offset, int& error);
+
+// The names in the folder open as `folder` that `keep` takes ("." and ".."
+// included in what it is asked); empty when the folder cannot be listed.
+// `folder` stays open and its own position is untouched.
+std::vector<std::string> namesInFolder(int folder, const std::function<bool(const char* name)>& keep);
 
 // Reads up to `length` bytes at `offset` into `data`, stopping early only at
 // the end of the file; `got` says how many. False with `error` set when a

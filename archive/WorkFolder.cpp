@@ -15,7 +15,6 @@
 #include <system_error>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/file.h>
@@ -99,20 +98,12 @@ int takeRunLock(const std::filesystem::path& root, std::filesystem::path& lockPa
 // Removes the work folders in `parent` of runs that are no longer alive.
 void removeDeadRuns(const std::filesystem::path& parent, const std::filesystem::path& own)
 {
-    const int folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    const int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
         return;
-    DIR* listing = fdopendir(folder);
-    if (listing == nullptr) {
-        close(folder);
-        return;
-    }
-    std::vector<std::string> candidates;
-    while (const dirent* item = readdir(listing)) {
-        if (isWorkFolderName(item->d_name) && item->d_name != own.filename().string())
-            candidates.emplace_back(item->d_name);
-    }
-    const int parentFd = dirfd(listing);
+    const std::string ownName = own.filename().string();
+    const std::vector<std::string> candidates = namesInFolder(
+        parentFd, [&](const char* name) { return isWorkFolderName(name) && name != ownName; });
     for (const std::string& name : candidates) {
         // A folder itself (no link to one), the user's own.
         struct stat st {};
@@ -132,7 +123,7 @@ void removeDeadRuns(const std::filesystem::path& parent, const std::filesystem::
         }
         close(lock);
     }
-    closedir(listing);
+    close(parentFd);
 }
 
 int removeEntry(const char* path, const struct stat*, int kind, struct FTW*)

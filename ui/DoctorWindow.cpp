@@ -23,14 +23,6 @@ enum Column { PackColumn, MapColumn, ProblemColumn, FixColumn };
 
 const QColor kFailedRed(192, 0, 0);
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name, QRect geometry)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 // The progress bar moves while the engine works; the user's input waits.
 void letTheBarMove()
 {
@@ -53,10 +45,10 @@ void DoctorWindow::build()
     setWindowIcon(pictureIcon(Picture::WindowIcon));
     setFont(dialogFont());
 
-    m_folderLabel = named(new QLabel(this), "m_folderLabel", rectTw(120, 120, 11760, 255));
+    m_folderLabel = placed(new QLabel(this), "m_folderLabel", rectTw(120, 120, 11760, 255));
     m_folderLabel->setTextFormat(Qt::PlainText);
 
-    m_problemList = named(new QTreeWidget(this), "m_problemList", rectTw(120, 420, 11760, 3960));
+    m_problemList = placed(new QTreeWidget(this), "m_problemList", rectTw(120, 420, 11760, 3960));
     m_problemList->setColumnCount(4);
     m_problemList->setRootIsDecorated(false);
     m_problemList->setWordWrap(true);
@@ -68,17 +60,17 @@ void DoctorWindow::build()
     m_problemList->setColumnWidth(MapColumn, px(1200));
     m_problemList->setColumnWidth(FixColumn, px(600));
 
-    m_summaryLabel = named(new QLabel(this), "m_summaryLabel", rectTw(120, 4500, 5400, 255));
+    m_summaryLabel = placed(new QLabel(this), "m_summaryLabel", rectTw(120, 4500, 5400, 255));
     m_summaryLabel->setTextFormat(Qt::PlainText);
 
-    m_progressBar = named(new QProgressBar(this), "m_progressBar", rectTw(120, 4860, 5400, 315));
+    m_progressBar = placed(new QProgressBar(this), "m_progressBar", rectTw(120, 4860, 5400, 315));
     m_progressBar->hide();
 
-    m_fixButton = named(new QPushButton(this), "m_fixButton", rectTw(8700, 4800, 1500, 420));
+    m_fixButton = placed(new QPushButton(this), "m_fixButton", rectTw(8700, 4800, 1500, 420));
     m_fixButton->setIcon(pictureIcon(Picture::Doctor));
     connect(m_fixButton, &QPushButton::clicked, this, &DoctorWindow::onFixClicked);
 
-    m_closeButton = named(new QPushButton(this), "m_closeButton", rectTw(10380, 4800, 1500, 420));
+    m_closeButton = placed(new QPushButton(this), "m_closeButton", rectTw(10380, 4800, 1500, 420));
     m_closeButton->setIcon(pictureIcon(Picture::Close));
     connect(m_closeButton, &QPushButton::clicked, this, &DoctorWindow::onCloseClicked);
 

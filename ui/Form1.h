@@ -267,6 +267,9 @@ private:
     QRect screenGeometry() const;
     QSize frameExtra() const;
     void placeWindow();
+    // Shows the About or doctor window centred on the screen, kept above
+    // this one and out of the task bar.
+    void showAboveThisWindow(QWidget& window);
     void endProgram();
 
     // Browser (Form1Browser.cpp)

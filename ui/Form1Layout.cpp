@@ -36,17 +36,9 @@ namespace {
 const QColor kDarkBlue(0, 0, 64);
 const QColor kWarningRed(192, 0, 0);
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, QRect geometry)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QFrame* plainFrame(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* frame = place(new QFrame(parent), name, geometry);
+    auto* frame = placed(new QFrame(parent), name, geometry);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     return frame;
@@ -55,7 +47,7 @@ QFrame* plainFrame(QWidget* parent, const char* name, QRect geometry)
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto* caption = place(new QLabel(parent), name, geometry);
+    auto* caption = placed(new QLabel(parent), name, geometry);
     caption->setTextFormat(Qt::PlainText);
     caption->setAlignment(alignment);
     caption->setText(text);
@@ -71,7 +63,7 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, Picture picture)
 {
-    auto* button = place(new QToolButton(parent), name, geometry);
+    auto* button = placed(new QToolButton(parent), name, geometry);
     button->setIcon(pictureIcon(picture));
     // The icon keeps its drawn proportions inside the button's face.
     button->setIconSize(geometry.size() - QSize(8, 8));
@@ -82,7 +74,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, Pi
 
 QLabel* visibilityMark(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* mark = place(new QLabel(parent), name, geometry);
+    auto* mark = placed(new QLabel(parent), name, geometry);
     mark->setScaledContents(true);
     mark->setPixmap(picturePixmap(Picture::VisibleMark, geometry.size()));
     mark->hide();
@@ -91,7 +83,7 @@ QLabel* visibilityMark(QWidget* parent, const char* name, QRect geometry)
 
 QListWidget* checkList(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* list = place(new QListWidget(parent), name, geometry);
+    auto* list = placed(new QListWidget(parent), name, geometry);
     list->setFont(namedFont("Terminal", 9));
     return list;
 }
@@ -172,14 +164,14 @@ void Form1::buildBrowser()
     // The browser opens on the folder that is current when the window is made.
     const QString startFolder = QDir::currentPath();
 
-    m_archiveDriveList = place(new DriveList(m_browserFrame), "Drive1", rectTw(120, 160, 2175, 315));
-    m_pictureDriveList = place(new DriveList(m_browserFrame), "Drive2", rectTw(120, 160, 2175, 315));
+    m_archiveDriveList = placed(new DriveList(m_browserFrame), "Drive1", rectTw(120, 160, 2175, 315));
+    m_pictureDriveList = placed(new DriveList(m_browserFrame), "Drive2", rectTw(120, 160, 2175, 315));
     m_pictureDriveList->hide();
-    m_archiveFolderList = place(new FolderList(m_browserFrame), "Dir1", rectTw(120, 480, 2175, 1215));
-    m_pictureFolderList = place(new FolderList(m_browserFrame), "Dir2", rectTw(120, 480, 2175, 1215));
+    m_archiveFolderList = placed(new FolderList(m_browserFrame), "Dir1", rectTw(120, 480, 2175, 1215));
+    m_pictureFolderList = placed(new FolderList(m_browserFrame), "Dir2", rectTw(120, 480, 2175, 1215));
     m_pictureFolderList->hide();
     m_archiveFileList =
-        place(new FileList({QStringLiteral("*.pk3")}, m_browserFrame), "File1", rectTw(1080, 840, 855, 675));
+        placed(new FileList({QStringLiteral("*.pk3")}, m_browserFrame), "File1", rectTw(1080, 840, 855, 675));
     m_archiveFileList->hide();
 
     m_fileKindLabel = label(m_browserFrame, "Label6", rectTw(120, 1800, 975, 195), QStringLiteral(" PK3"),
@@ -189,21 +181,21 @@ void Form1::buildBrowser()
     m_archiveCountLabel = label(m_browserFrame, "Label17", rectTw(1920, 1800, 90, 195), QStringLiteral("0"));
     setSizedToText(m_archiveCountLabel);
 
-    m_archiveList = place(new ChoiceList(m_browserFrame), "List1", rectTw(120, 2040, 2145, 3960));
-    m_pictureFileList = place(new FileList({QStringLiteral("*.gif"), QStringLiteral("*.jpg")}, m_browserFrame), "File2",
+    m_archiveList = placed(new ChoiceList(m_browserFrame), "List1", rectTw(120, 2040, 2145, 3960));
+    m_pictureFileList = placed(new FileList({QStringLiteral("*.gif"), QStringLiteral("*.jpg")}, m_browserFrame), "File2",
                   rectTw(120, 2040, 2175, 3990));
     m_pictureFileList->hide();
-    m_visibleArchiveList = place(new ChoiceList(m_browserFrame), "List8", rectTw(120, 2040, 2145, 3960));
+    m_visibleArchiveList = placed(new ChoiceList(m_browserFrame), "List8", rectTw(120, 2040, 2145, 3960));
     m_visibleArchiveList->hide();
 
     m_filterCaption = label(m_browserFrame, "Label3", rectTw(240, 6180, 615, 255), QString());
-    m_filterChoice = place(new QComboBox(m_browserFrame), "Combo2", rectTw(840, 6120, 1455, 315));
+    m_filterChoice = placed(new QComboBox(m_browserFrame), "Combo2", rectTw(840, 6120, 1455, 315));
     for (std::string_view choice : kFilterChoicesInitial)
         m_filterChoice->addItem(qs(choice));
     m_filterChoice->setCurrentIndex(-1);
 
-    m_fileNamesOption = place(new QRadioButton(m_browserFrame), "Option3", rectTw(120, 6480, 810, 255));
-    m_longNamesOption = place(new QRadioButton(m_browserFrame), "Option4", rectTw(1080, 6480, 1290, 255));
+    m_fileNamesOption = placed(new QRadioButton(m_browserFrame), "Option3", rectTw(120, 6480, 810, 255));
+    m_longNamesOption = placed(new QRadioButton(m_browserFrame), "Option4", rectTw(1080, 6480, 1290, 255));
     auto* viewGroup = new QButtonGroup(this);
     viewGroup->addButton(m_fileNamesOption);
     viewGroup->addButton(m_longNamesOption);
@@ -222,9 +214,9 @@ void Form1::buildLanguageChoice()
 {
     m_languageFrame = plainFrame(this, "Frame5", rectTw(0, 7560, 2415, 600));
     m_englishOption =
-        place(new QRadioButton(QStringLiteral("English"), m_languageFrame), "Option2", rectTw(120, 240, 855, 255));
+        placed(new QRadioButton(QStringLiteral("English"), m_languageFrame), "Option2", rectTw(120, 240, 855, 255));
     m_polishOption =
-        place(new QRadioButton(QStringLiteral("Polski"), m_languageFrame), "Option1", rectTw(1080, 240, 735, 255));
+        placed(new QRadioButton(QStringLiteral("Polski"), m_languageFrame), "Option1", rectTw(1080, 240, 735, 255));
     auto* languageGroup = new QButtonGroup(this);
     languageGroup->addButton(m_englishOption);
     languageGroup->addButton(m_polishOption);
@@ -232,26 +224,26 @@ void Form1::buildLanguageChoice()
 
 void Form1::buildDetails()
 {
-    m_detailsFrame = place(new QGroupBox(QStringLiteral("Map Info"), this), "Frame1", rectTw(2380, 840, 5415, 1725));
+    m_detailsFrame = placed(new QGroupBox(QStringLiteral("Map Info"), this), "Frame1", rectTw(2380, 840, 5415, 1725));
 
     m_mapCaption = label(m_detailsFrame, "Label1", rectTw(120, 270, 495, 255), QString());
-    m_mapChoice = place(new QComboBox(m_detailsFrame), "Combo1", rectTw(1320, 240, 2775, 315));
+    m_mapChoice = placed(new QComboBox(m_detailsFrame), "Combo1", rectTw(1320, 240, 2775, 315));
     m_visibleCaption =
         label(m_detailsFrame, "Label14", rectTw(4340, 0, 735, 195), QString(), Qt::AlignHCenter | Qt::AlignTop);
     setSizedToText(m_visibleCaption);
     m_firstVisibleMark = visibilityMark(m_detailsFrame, "Image3_0", rectTw(4320, 240, 345, 345));
     m_secondVisibleMark = visibilityMark(m_detailsFrame, "Image3_1", rectTw(4800, 240, 345, 345));
 
-    m_longNameCheck = place(new QCheckBox(m_detailsFrame), "Check2", rectTw(120, 600, 1215, 255));
+    m_longNameCheck = placed(new QCheckBox(m_detailsFrame), "Check2", rectTw(120, 600, 1215, 255));
     m_longNameCheck->setTristate(true);
     m_longNameCheck->setCheckState(Qt::PartiallyChecked);
-    m_longNameEdit = place(new QLineEdit(m_detailsFrame), "Text3", rectTw(1320, 600, 2775, 285));
+    m_longNameEdit = placed(new QLineEdit(m_detailsFrame), "Text3", rectTw(1320, 600, 2775, 285));
     m_longNameEdit->setCursor(Qt::IBeamCursor);
     m_pasteInMapNameButton = pictureButton(m_detailsFrame, "Command7", rectTw(4440, 690, 615, 380), Picture::Paste);
     m_pasteInMapNameButton->setEnabled(false);
 
-    m_inMapNameCheck = place(new QCheckBox(m_detailsFrame), "Check1", rectTw(120, 960, 1170, 255));
-    m_inMapNameEdit = place(new QLineEdit(m_detailsFrame), "Text5", rectTw(1320, 960, 2775, 285));
+    m_inMapNameCheck = placed(new QCheckBox(m_detailsFrame), "Check1", rectTw(120, 960, 1170, 255));
+    m_inMapNameEdit = placed(new QLineEdit(m_detailsFrame), "Text5", rectTw(1320, 960, 2775, 285));
     m_inMapNameEdit->setReadOnly(true);
     m_inMapNameEdit->setEnabled(false);
     {
@@ -262,12 +254,12 @@ void Form1::buildDetails()
     }
 
     m_fragLimitCaption = label(m_detailsFrame, "Label4", rectTw(120, 1365, 735, 255), QStringLiteral("Frag limit"));
-    m_fragLimitEdit = place(new QLineEdit(m_detailsFrame), "Text4", rectTw(1320, 1320, 615, 285));
+    m_fragLimitEdit = placed(new QLineEdit(m_detailsFrame), "Text4", rectTw(1320, 1320, 615, 285));
     m_fragLimitEdit->setCursor(Qt::IBeamCursor);
     m_mapCountCaption =
         label(m_detailsFrame, "Label11", rectTw(3360, 1365, 990, 195), QString(), Qt::AlignRight | Qt::AlignTop);
     setSizedToText(m_mapCountCaption);
-    m_mapCountBox = place(new QLineEdit(m_detailsFrame), "Text1", rectTw(4440, 1320, 615, 285));
+    m_mapCountBox = placed(new QLineEdit(m_detailsFrame), "Text1", rectTw(4440, 1320, 615, 285));
     m_mapCountBox->setReadOnly(true);
     m_mapCountBox->setAlignment(Qt::AlignCenter);
 
@@ -288,9 +280,9 @@ void Form1::buildDetails()
 
 void Form1::buildPicturePanel()
 {
-    m_pictureFrame = place(new QGroupBox(this), "Frame2", rectTw(2390, 3710, 5415, 4455));
+    m_pictureFrame = placed(new QGroupBox(this), "Frame2", rectTw(2390, 3710, 5415, 4455));
 
-    m_pictureView = place(new ClickableLabel(m_pictureFrame), "Image1", rectTw(105, 240, 5185, 4095));
+    m_pictureView = placed(new ClickableLabel(m_pictureFrame), "Image1", rectTw(105, 240, 5185, 4095));
     m_pictureView->setScaledContents(true);
     m_pictureView->setFrameShape(QFrame::Box);
     m_pictureView->setFrameShadow(QFrame::Plain);

@@ -193,16 +193,7 @@ void Form1::onAboutClicked()
     opening.language = language();
     m_about->open(opening);
 
-    // Centred on the screen, kept above the main window and out of the task bar.
-    const QRect screen = screenGeometry();
-    m_about->move(screen.x() + (screen.width() - m_about->width()) / 2,
-                  screen.y() + (screen.height() - m_about->height()) / 2);
-    m_about->winId();
-    if (QWindow* own = windowHandle(); own != nullptr && m_about->windowHandle() != nullptr)
-        m_about->windowHandle()->setTransientParent(own);
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    showAboveThisWindow(*m_about);
 }
 
 void Form1::onDoctorClicked()
@@ -232,16 +223,21 @@ void Form1::onDoctorClicked()
         });
     }
     m_doctor->open(fsPath(m_archiveFolderList->path()), language());
+    showAboveThisWindow(*m_doctor);
+}
 
+void Form1::showAboveThisWindow(QWidget& window)
+{
+    // Centred on the screen, kept above the main window and out of the task bar.
     const QRect screen = screenGeometry();
-    m_doctor->move(screen.x() + (screen.width() - m_doctor->width()) / 2,
-                   screen.y() + (screen.height() - m_doctor->height()) / 2);
-    m_doctor->winId();
-    if (QWindow* own = windowHandle(); own != nullptr && m_doctor->windowHandle() != nullptr)
-        m_doctor->windowHandle()->setTransientParent(own);
-    m_doctor->show();
-    m_doctor->raise();
-    m_doctor->activateWindow();
+    window.move(screen.x() + (screen.width() - window.width()) / 2,
+                screen.y() + (screen.height() - window.height()) / 2);
+    window.winId();
+    if (QWindow* own = windowHandle(); own != nullptr && window.windowHandle() != nullptr)
+        window.windowHandle()->setTransientParent(own);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace korvelin::ui

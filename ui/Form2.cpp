@@ -30,17 +30,9 @@ void openPage(UrlOpener& urls, std::string_view page)
     (void)urls.openUrl(QUrl(address(page)));
 }
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name, QRect geometry)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 ClickableLabel* picture(QWidget* parent, const char* name, QRect geometry, Picture kind)
 {
-    auto* image = named(new ClickableLabel(parent), name, geometry);
+    auto* image = placed(new ClickableLabel(parent), name, geometry);
     image->setScaledContents(true);
     image->setPixmap(picturePixmap(kind, geometry.size()));
     return image;
@@ -82,43 +74,43 @@ void Form2::build()
     m_siteBanner->setToolTip(address(project::kSitePage));
     connect(m_siteBanner, &ClickableLabel::clicked, this, &Form2::onSiteBannerClicked);
 
-    m_helpText = named(new QPlainTextEdit(this), "Text1", rectTw(600, 0, 5830, 2355));
+    m_helpText = placed(new QPlainTextEdit(this), "Text1", rectTw(600, 0, 5830, 2355));
     m_helpText->setReadOnly(true);
     m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_helpText->hide();
 
-    m_descriptionLabel = named(new QLabel(this), "Label1", rectTw(1080, 2080, 4725, 195));
+    m_descriptionLabel = placed(new QLabel(this), "Label1", rectTw(1080, 2080, 4725, 195));
     m_descriptionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_descriptionLabel->setText(switchedText(kAboutDescription).text(Language::Polish));
     m_descriptionLabel->adjustSize();
 
-    m_siteIntroLabel = named(new QLabel(this), "Label3", rectTw(1440, 2400, 1575, 255));
+    m_siteIntroLabel = placed(new QLabel(this), "Label3", rectTw(1440, 2400, 1575, 255));
     m_siteIntroLabel->setText(switchedText("Label18").text(Language::Polish));
 
-    m_siteNameLabel = named(new QLabel(this), "Label5", rectTw(3120, 2400, 2535, 255));
+    m_siteNameLabel = placed(new QLabel(this), "Label5", rectTw(3120, 2400, 2535, 255));
     m_siteNameLabel->setText(QStringLiteral("Brennvik Quake 3 Unofficial Page"));
     QFont underlined = namedFont("MS Sans Serif", 8.25);
     underlined.setUnderline(true);
     m_siteNameLabel->setFont(underlined);
 
-    m_authorFrame = named(new QGroupBox(QStringLiteral("Autor"), this), "Frame1", rectTw(720, 2640, 5655, 855));
+    m_authorFrame = placed(new QGroupBox(QStringLiteral("Autor"), this), "Frame1", rectTw(720, 2640, 5655, 855));
 
-    m_authorCreditLabel = named(new QLabel(m_authorFrame), "Label4", rectTw(120, 360, 2775, 255));
+    m_authorCreditLabel = placed(new QLabel(m_authorFrame), "Label4", rectTw(120, 360, 2775, 255));
     m_authorCreditLabel->setText(qs(project::kAuthorCredit));
     m_authorCreditLabel->setFont(namedFont("MS Sans Serif", 8.25, true));
 
-    m_homePageLink = named(new ClickableLabel(m_authorFrame), "Label2", rectTw(120, 600, 3195, 195));
+    m_homePageLink = placed(new ClickableLabel(m_authorFrame), "Label2", rectTw(120, 600, 3195, 195));
     m_homePageLink->setText(address(project::kAuthorHomePage));
     m_homePageLink->setCursor(Qt::WhatsThisCursor);
     m_homePageLink->setToolTip(address(project::kAuthorHomePage));
     connect(m_homePageLink, &ClickableLabel::clicked, this, &Form2::onHomePageLinkClicked);
 
-    m_helpButton = named(new QToolButton(m_authorFrame), "Command2", rectTw(3960, 180, 735, 615));
+    m_helpButton = placed(new QToolButton(m_authorFrame), "Command2", rectTw(3960, 180, 735, 615));
     m_helpButton->setIcon(pictureIcon(Picture::Help));
     m_helpButton->setIconSize(QSize(32, 32));
     connect(m_helpButton, &QToolButton::clicked, this, &Form2::onHelpClicked);
 
-    m_closeButton = named(new QToolButton(m_authorFrame), "Command1", rectTw(4800, 180, 735, 615));
+    m_closeButton = placed(new QToolButton(m_authorFrame), "Command1", rectTw(4800, 180, 735, 615));
     m_closeButton->setIcon(pictureIcon(Picture::Close));
     m_closeButton->setIconSize(QSize(32, 32));
     connect(m_closeButton, &QToolButton::clicked, this, &Form2::onCloseClicked);

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace korvelin::ui {
 
@@ -24,5 +25,14 @@ inline QRect rectTw(int left, int top, int width, int height)
 }
 
 inline QPoint pointTw(int x, int y) { return QPoint(px(x), px(y)); }
+
+// `widget` with its object name and its place in its parent.
+template <typename Widget>
+Widget* placed(Widget* widget, const char* name, QRect geometry)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
 
 } // namespace korvelin::ui

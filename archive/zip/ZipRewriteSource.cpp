@@ -9,7 +9,6 @@
 #include <random>
 #include <string_view>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -687,20 +686,9 @@ void ZipRewriteSource::discardTemporary()
 // right after the swap; the archive itself is whole in both cases.
 void ZipRewriteSource::removeLeftovers(int folder, const std::string& archiveName, uid_t archiveOwner)
 {
-    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return; // a folder that cannot be listed keeps what it holds
-    DIR* entries = fdopendir(listing);
-    if (entries == nullptr) {
-        close(listing);
-        return;
-    }
-    std::vector<std::string> found;
-    while (const dirent* item = readdir(entries)) {
-        if (isTemporaryName(item->d_name, archiveName))
-            found.emplace_back(item->d_name);
-    }
-    closedir(entries);
+    // A folder that cannot be listed keeps what it holds.
+    const std::vector<std::string> found =
+        namesInFolder(folder, [&](const char* name) { return isTemporaryName(name, archiveName); });
 
     for (const std::string& name : found) {
         struct stat st {};
