@@ -264,22 +264,29 @@ def check_reference_filter(manifest, key="filter"):
         warn("the Python scan kept other packs than the data holds as visible")
 
 
+def run_harness(harness, arguments, work):
+    """The window timing harness's figures for `arguments`, or None (said why)."""
+    if not harness or not os.access(harness, os.X_OK):
+        print("  skipped: the window timing harness is not built (see bench/README.md)")
+        return None
+    environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    done = subprocess.run([harness] + arguments, env=environment, cwd=work,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        lines = done.stderr.strip().splitlines()
+        print("  skipped: %s" % (lines[-1] if lines else "the harness failed"))
+        return None
+    return json.loads(done.stdout)
+
+
 def time_window(harness, show_pack, runs, work):
     print("\n== window: a click on %s in the archive list until map 0 is shown"
           % os.path.basename(show_pack), flush=True)
     goal = ("window shows map 0 within 100 ms", 100, " ms")
-    if not harness or not os.access(harness, os.X_OK):
-        print("  skipped: the window timing harness is not built (see bench/README.md)")
+    measured = run_harness(harness, [os.path.dirname(show_pack), os.path.basename(show_pack),
+                                     str(runs)], work)
+    if measured is None:
         return Goal(*goal), None
-    environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    done = subprocess.run([harness, os.path.dirname(show_pack), os.path.basename(show_pack),
-                           str(runs)], env=environment, cwd=work, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, text=True)
-    if done.returncode != 0:
-        lines = done.stderr.strip().splitlines()
-        print("  skipped: %s" % (lines[-1] if lines else "the harness failed"))
-        return Goal(*goal), None
-    measured = json.loads(done.stdout)
     times = sorted(measured["times_ms"])
     median = statistics.median(times)
     print("  first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f  (%d runs)"
@@ -294,17 +301,9 @@ def time_window_filter(harness, folder, runs, work, cli_filter):
     print("\n== window: the filter walk over %s, against korvelin-cli filter"
           % os.path.basename(folder), flush=True)
     goal = ("window filter walk <= 1.5 x cli filter", 1.5, "x")
-    if not harness or not os.access(harness, os.X_OK):
-        print("  skipped: the window timing harness is not built (see bench/README.md)")
+    measured = run_harness(harness, ["--filter", folder, str(runs)], work)
+    if measured is None:
         return Goal(*goal), None
-    environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    done = subprocess.run([harness, "--filter", folder, str(runs)], env=environment, cwd=work,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if done.returncode != 0:
-        lines = done.stderr.strip().splitlines()
-        print("  skipped: %s" % (lines[-1] if lines else "the harness failed"))
-        return Goal(*goal), None
-    measured = json.loads(done.stdout)
     times = sorted(measured["times_ms"])
     median = statistics.median(times)
     print("  first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f  (%d runs, %d kept)"

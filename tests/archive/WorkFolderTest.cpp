@@ -2,6 +2,8 @@
 
 #include "archive/zip/ZipFixtures.h"
 
+#include "support/ChildOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -223,12 +225,7 @@ fs::path leftByAKilledRun(const fs::path& parent, std::optional<uid_t> user = st
             pause();
     }
     close(channel[1]);
-    std::string root;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
-        root.append(buffer, static_cast<std::size_t>(got));
-    close(channel[0]);
+    const std::string root = testsupport::readUntilEnd(channel[0]);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return root;

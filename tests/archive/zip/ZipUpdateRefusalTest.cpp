@@ -5,6 +5,8 @@
 
 #include "ZipFixtures.h"
 
+#include "support/ChildOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -72,12 +74,7 @@ std::string inOwnMountNamespace(const std::function<std::string()>& body)
         _exit(0);
     }
     close(channel[1]);
-    std::string verdict;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
-        verdict.append(buffer, static_cast<std::size_t>(got));
-    close(channel[0]);
+    const std::string verdict = testsupport::readUntilEnd(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status))
@@ -411,12 +408,7 @@ TEST_F(ZipUpdateRefusal, AnotherUsersPackThatCannotBeGivenBackIsRefusedWithAMess
         _exit(0);
     }
     close(channel[1]);
-    std::string verdict;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
-        verdict.append(buffer, static_cast<std::size_t>(got));
-    close(channel[0]);
+    const std::string verdict = testsupport::readUntilEnd(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
     if (verdict.rfind("skip: ", 0) == 0)
