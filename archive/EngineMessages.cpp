@@ -227,8 +227,8 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
         return pl ? "gra nie pokaże obrazka " + entry + " (" + other + ")"
                   : "the game cannot show the level shot " + entry + " (" + other + ")";
     case ProblemKind::BadMapName:
-        return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ; lub \" albo za długa)"
-                  : "the game cannot start a map of this name (blanks, non-ASCII bytes, ; or \", or too long)";
+        return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
+                  : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";
     }
     return {};
 }
@@ -278,6 +278,31 @@ std::string fixSummaryText(Language language, std::size_t fixed, std::size_t fai
             + ", nieudanych: " + std::to_string(failed) + ".";
     return std::to_string(fixed) + (dryRun ? " packs to mend, " : " packs mended, ")
         + std::to_string(failed) + " failed.";
+}
+
+std::string fixLeftUndoneText(Language language, std::string_view fileName, std::string_view entry,
+                              bool blockTooLarge, const std::vector<std::string>& maps)
+{
+    const bool pl = polish(language);
+    std::string text = std::string(fileName) + ": ";
+    if (!entry.empty())
+        text += utf8FromLatin1(entry) + ": ";
+    text += pl ? "nie naprawiono: " : "not mended: ";
+    if (blockTooLarge)
+        text += pl ? "blok sam ma 8192 bajty lub więcej, a gra czyta tylko krótsze skrypty"
+                   : "a block alone takes 8192 bytes or more, and the game reads only shorter scripts";
+    else
+        text += pl ? "nowe skrypty wypchnęłyby inne mapy z listy skryptów gry"
+                   : "new scripts would push other maps out of the game's list of scripts";
+    std::string names;
+    for (const std::string& map : maps) {
+        if (map.empty())
+            continue;
+        names += (names.empty() ? "" : ", ") + utf8FromLatin1(map);
+    }
+    if (!names.empty())
+        text += (pl ? " (mapy: " : " (maps: ") + names + ")";
+    return text;
 }
 
 } // namespace korvelin

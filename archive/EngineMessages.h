@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvelin {
 
@@ -58,6 +59,12 @@ std::string wouldWriteText(Language language, std::string_view fileName, std::st
                            std::size_t bytes);
 std::string wouldRemoveText(Language language, std::string_view fileName, std::string_view entry);
 std::string fixSummaryText(Language language, std::size_t fixed, std::size_t failed, bool dryRun);
+// A part fix leaves undone: a block too large for any script the game reads
+// (`blockTooLarge`), or new scripts that would push other maps out of the
+// game's list of scripts. `entry` (raw, may be empty) and `maps` (raw) say
+// what stays as it is.
+std::string fixLeftUndoneText(Language language, std::string_view fileName, std::string_view entry,
+                              bool blockTooLarge, const std::vector<std::string>& maps);
 
 // Why something failed, in the language: the outcome's reason in English, a
 // short phrase for its kind of problem in Polish (or, for the reasons below,

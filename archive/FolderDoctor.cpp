@@ -133,20 +133,6 @@ std::string utf8(std::string_view raw)
     return utf8FromLatin1(raw);
 }
 
-// A map name the game cannot start or its console splits: blanks (bytes the
-// tokenizer skips, 0x80 and above included), ";" and double quotes, or a
-// path longer than the game's paths.
-bool badMapName(std::string_view raw)
-{
-    if (raw.empty())
-        return true;
-    for (const char c : raw) {
-        if (isScriptBlank(c) || c == ';' || c == '"')
-            return true;
-    }
-    return std::string("maps/").size() + raw.size() + 4 >= kMaxGamePath;
-}
-
 // The bot names of an arena's "bots" value, parted by spaces alone as
 // G_SpawnBots (game/g_bot.c) parts them.
 std::vector<std::string_view> botWords(std::string_view value)
@@ -170,6 +156,18 @@ std::vector<std::string_view> botWords(std::string_view value)
 std::string mapKey(std::string_view rawName)
 {
     return asciiUpperCopy(rawName);
+}
+
+bool badMapName(std::string_view raw)
+{
+    if (raw.empty())
+        return true;
+    for (const char c : raw) {
+        // Info_SetValueForKey refuses a value holding "\\", ";" or '"'.
+        if (isScriptBlank(c) || c == ';' || c == '"' || c == '\\')
+            return true;
+    }
+    return std::string("maps/").size() + raw.size() + 4 >= kMaxGamePath;
 }
 
 std::string_view problemKindName(ProblemKind kind)
@@ -473,11 +471,12 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
                 continue; // a dead copy: reported as in two packs
             const std::string name = utf8(map);
             const std::string lower = asciiLowerCopy(map);
-            if (badMapName(map))
-                add(ProblemKind::BadMapName, p, name, "maps/" + name + ".bsp");
             const bool hidden = std::any_of(pack.hiddenMaps.begin(), pack.hiddenMaps.end(),
                                             [&](const std::string& h) { return mapKey(h) == key; });
-            if (!firstBlock.contains(key) && !hidden && !coveredHere.contains(key))
+            if (badMapName(map))
+                add(ProblemKind::BadMapName, p, name, "maps/" + name + ".bsp");
+            // A bad name is told as such alone: no block can list the map.
+            else if (!firstBlock.contains(key) && !hidden && !coveredHere.contains(key))
                 add(ProblemKind::NotInMenus, p, name, "maps/" + name + ".bsp");
             if (!folderEntries.contains("maps/" + lower + ".aas"))
                 add(ProblemKind::NoBotNavigation, p, name, "maps/" + name + ".aas");

@@ -133,4 +133,9 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading);
 // The key maps and blocks meet by: upper case, as Q_stricmp compares.
 std::string mapKey(std::string_view rawName);
 
+// A map name (raw) the game cannot start, name in a block or take from the
+// menus' unquoted command: blanks (bytes the tokenizer skips, 0x80 and above
+// included), ";", '"' and "\\", or a path longer than the game's paths.
+bool badMapName(std::string_view rawName);
+
 } // namespace korvelin

@@ -1,16 +1,19 @@
 #include "archive/FolderFix.h"
 
+#include "archive/BspMapName.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/MapTable.h"
+#include "model/ScriptText.h"
 #include "model/Text.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +23,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kKeptArenasFile = "korvelin/arenas";
+constexpr std::string_view kScripts = "scripts/";
 
 std::string withLineEnd(std::string text)
 {
@@ -33,20 +37,63 @@ std::string blockText(const ArenaFile& file, const ArenaBlock& block)
     return withLineEnd(std::string(file.bytes.substr(block.begin, block.end - block.begin)));
 }
 
+// A copy of an arenas file an earlier fix kept out of the game's sight:
+// "korvelin/arenas.txt" or "korvelin/arenas-<n>.txt".
+bool isKeptArenasFile(std::string_view entryName)
+{
+    const std::string key = gameLookupKey(entryName);
+    const std::string prefix(kKeptArenasFile);
+    if (key == prefix + ".txt")
+        return true;
+    if (!key.starts_with(prefix + "-") || !key.ends_with(".txt"))
+        return false;
+    const std::string_view number = std::string_view(key).substr(prefix.size() + 1, key.size() - prefix.size() - 5);
+    return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+enum class FixScriptKind {
+    ArenasFile,
+    Arena,
+    Kept, // a copy an earlier fix kept: read by nobody but fix
+};
+
 // A script of a player's pack read whole again, the too-large ones too.
 struct FixScript {
-    std::size_t index = 0; // into the pack's scripts.scripts
-    ScriptKind kind = ScriptKind::Arena;
+    FixScriptKind kind = FixScriptKind::Arena;
     std::string name;
-    bool listed = false; // the game lists it (no earlier pack lists its name)
+    bool listed = false;   // the game lists it (no earlier pack lists its name)
+    bool tooLarge = false; // the game ignores it whole
     std::unique_ptr<std::string> bytes;
     ArenaFile file;
     std::vector<std::size_t> dropBlocks;
+
+    // Blocks the game reads from it where the plan begins.
+    bool read() const { return kind == FixScriptKind::Arena && listed && !tooLarge; }
 };
 
 struct NewBlock {
     std::string mapName; // raw
+    std::string text;    // empty until the map's own name is known
+    // The other pack whose arenas file gives the block: it must keep that
+    // file until this pack holds the block.
+    std::optional<std::size_t> fromPack;
+};
+
+// A too-large script cut into scripts the game reads.
+struct Split {
+    std::size_t script = 0;               // index into FixPack::scripts
+    std::optional<std::string> stays;     // its own name's new bytes; none: unchanged
+    std::vector<std::string> pieces;      // new scripts, in order
+    std::vector<std::string> names;       // their entry names
+    std::vector<std::string> movedMaps;   // raw names of the maps the pieces bring back
+};
+
+// New scripts for new blocks that the pack's one script cannot take.
+struct NewScript {
+    std::string name;
     std::string text;
+    std::vector<std::string> maps;
+    bool refused = false;
 };
 
 struct FixPack {
@@ -54,6 +101,8 @@ struct FixPack {
     FileOutcome outcome;
     std::vector<FixScript> scripts;
     std::vector<NewBlock> newBlocks;
+    std::vector<Split> splits;
+    std::vector<NewScript> newScripts;
 };
 
 FixPack readFixPack(const FolderReading& reading, std::size_t p,
@@ -68,22 +117,35 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
         fix.outcome = FileOutcome::failure(FileProblem::ChangedOnDisk, "the pack changed since it was read");
     if (!fix.outcome)
         return fix;
-    for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
-        const ReadScript& read = pack.scripts.scripts[s];
+    const auto readOne = [&](FixScript& script, const ZipEntry& entry) {
+        script.bytes = std::make_unique<std::string>();
+        if (FileOutcome done = readScriptEntry(zip, entry, *script.bytes); !done) {
+            fix.outcome = std::move(done);
+            return false;
+        }
+        script.file = parseArenaFile(*script.bytes);
+        script.tooLarge = script.kind != FixScriptKind::Kept && script.bytes->size() >= kMaxArenaFileBytes;
+        return true;
+    };
+    for (const ReadScript& read : pack.scripts.scripts) {
         if (read.kind == ScriptKind::Hidden)
             continue;
         FixScript script;
-        script.index = s;
-        script.kind = read.kind;
+        script.kind = read.kind == ScriptKind::ArenasFile ? FixScriptKind::ArenasFile : FixScriptKind::Arena;
         script.name = read.script.name;
         script.listed = listedHere.contains(read.script.name);
-        script.bytes = std::make_unique<std::string>();
-        const ZipEntry& entry = zip.entries().at(read.script.index);
-        if (FileOutcome done = readScriptEntry(zip, entry, *script.bytes); !done) {
-            fix.outcome = std::move(done);
+        if (!readOne(script, zip.entries().at(read.script.index)))
             return fix;
-        }
-        script.file = parseArenaFile(*script.bytes);
+        fix.scripts.push_back(std::move(script));
+    }
+    for (const ZipEntry& entry : zip.entries()) {
+        if (entry.isFolder() || !isKeptArenasFile(entry.name))
+            continue;
+        FixScript script;
+        script.kind = FixScriptKind::Kept;
+        script.name = entry.name;
+        if (!readOne(script, entry))
+            return fix;
         fix.scripts.push_back(std::move(script));
     }
     return fix;
@@ -108,174 +170,532 @@ public:
         m_taken.insert(gameLookupKey(name));
         return name;
     }
+    void release(std::string_view name) { m_taken.erase(gameLookupKey(name)); }
 
 private:
     std::unordered_set<std::string> m_taken;
 };
 
-// `text` cut between blocks into pieces each under the game's limit (a
-// single block too large for it stays whole), in order.
-std::vector<std::string> splitUnderLimit(const std::string& text)
+// Texts packed in order into as few scripts under the game's limit as they
+// allow (each text is under it).
+std::vector<std::string> packUnderLimit(const std::vector<std::string>& texts)
 {
-    const ArenaFile file = parseArenaFile(text);
-    std::vector<std::size_t> cuts = {0};
-    for (std::size_t b = 1; b < file.blocks.size(); ++b)
-        cuts.push_back(file.blocks[b].begin);
-    cuts.push_back(text.size());
     std::vector<std::string> pieces;
     std::string current;
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const std::string piece = withLineEnd(text.substr(cuts[i], cuts[i + 1] - cuts[i]));
-        if (!current.empty() && current.size() + piece.size() >= kMaxArenaFileBytes) {
+    for (const std::string& text : texts) {
+        if (!current.empty() && current.size() + text.size() >= kMaxArenaFileBytes) {
             pieces.push_back(std::move(current));
             current.clear();
         }
-        current += piece;
+        current += text;
     }
     if (!current.empty())
         pieces.push_back(std::move(current));
     return pieces;
 }
 
-} // namespace
-
-FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defaultLongName)
+// The long name a new block gets: the map's own, as a script can hold it
+// (the character rule the window's long names follow).
+std::string ownLongName(std::string_view rawMapName, std::string_view inMapName)
 {
-    FolderFixPlan plan;
-    const auto& packs = reading.packs;
-    const auto player = [&](std::size_t p) { return packs[p].readable() && !packs[p].place.context(); };
+    std::string name(trimSpaces(longNameAsWritten(inMapName)));
+    if (name.empty())
+        name = std::string(trimSpaces(longNameAsWritten(utf8FromLatin1(rawMapName))));
+    return name;
+}
 
-    // Which scripts the game lists, per pack.
-    std::vector<std::unordered_set<std::string>> listedNames(packs.size());
-    for (const ListedScript& listed : reading.listed)
-        listedNames[listed.pack].insert(packs[listed.pack].scripts.scripts[listed.script].script.name);
+// The in-map names (UTF-8) of a pack's maps, by raw map name; a map whose
+// file cannot be read has none.
+std::unordered_map<std::string, std::string> inMapNames(const DoctorPack& pack, const std::vector<std::string>& maps)
+{
+    std::unordered_map<std::string, std::string> names;
+    ZipArchive zip;
+    if (!zip.open(pack.place.path))
+        return names;
+    std::unordered_map<std::string, const ZipEntry*> bsp; // "maps/<map>.bsp" looked up as the game does
+    for (const ZipEntry& entry : zip.entries())
+        bsp.emplace(gameLookupKey(entry.name), &entry);
+    for (const std::string& map : maps) {
+        const auto found = bsp.find(gameLookupKey("maps/" + map + ".bsp"));
+        if (found == bsp.end())
+            continue;
+        ZipEntryStream stream = zip.openEntry(*found->second);
+        if (!stream.outcome())
+            continue;
+        names[map] = bspMapName([&](char* buffer, std::size_t capacity) { return stream.read(buffer, capacity); },
+                                found->second->size);
+    }
+    return names;
+}
 
-    std::vector<FixPack> fixes;
-    std::vector<std::optional<std::size_t>> fixOf(packs.size());
-    for (std::size_t p = 0; p < packs.size(); ++p) {
-        if (!player(p))
-            continue;
-        FixPack fix = readFixPack(reading, p, listedNames[p]);
-        if (!fix.outcome) {
-            plan.unreadable.emplace_back(p, fix.outcome);
-            continue;
+// The game's lists of ".arena" names (FolderDoctor.h): which scripts a
+// plan would leave in each list.
+class ScriptLists {
+public:
+    ScriptLists(const FolderReading& reading, const std::vector<std::optional<std::size_t>>& fixOf)
+        : m_reading(reading), m_fixOf(fixOf)
+    {
+        for (const ListedScript& listed : reading.listed) {
+            const std::string key = gameLookupKey(listed.listedName);
+            if (listed.inGameList)
+                m_inGameBefore.emplace(listed.pack, key);
+            if (listed.inMenuList)
+                m_inMenusBefore.emplace(listed.pack, key);
         }
-        fixOf[p] = fixes.size();
-        fixes.push_back(std::move(fix));
     }
 
-    // What stays read: the game's own arenas file once the player's go, and
-    // the blocks of listed scripts, the game's own first.
-    std::unordered_set<std::string> covered;
-    std::unordered_set<std::string> gameOwn;
-    for (std::size_t p = 0; p < packs.size(); ++p) {
-        const auto file = packs[p].scripts.arenasFile();
-        if (!file || player(p))
-            continue;
-        const ReadScript& script = packs[p].scripts.scripts[*file];
-        if (script.readable()) {
+    // Whether every script in a list before stays in it with the pack's
+    // changes as `fixes` say.
+    bool nothingPushedOut(const std::vector<FixPack>& fixes,
+                          const std::vector<std::unordered_set<std::string>>& removed) const
+    {
+        std::unordered_set<std::string> seen;
+        std::size_t gameUsed = 0;
+        std::size_t menuUsed = 0;
+        bool gameFull = false;
+        bool menuFull = false;
+        bool lost = false;
+        const auto add = [&](std::size_t p, const std::string& name) {
+            const std::string key = gameLookupKey(name);
+            if (!seen.insert(key).second)
+                return;
+            const std::size_t length = name.size() + 1;
+            const std::pair<std::size_t, std::string> at(p, key);
+            // FS_GetFileList stops at the first name that does not fit.
+            gameFull = gameFull || gameUsed + length + 1 >= kGameArenaListBytes;
+            menuFull = menuFull || menuUsed + length + 1 >= kMenuArenaListBytes;
+            if (!gameFull)
+                gameUsed += length;
+            else if (m_inGameBefore.contains(at))
+                lost = true;
+            if (!menuFull)
+                menuUsed += length;
+            else if (m_inMenusBefore.contains(at))
+                lost = true;
+        };
+        for (std::size_t p = 0; p < m_reading.packs.size() && !lost; ++p) {
+            const DoctorPack& pack = m_reading.packs[p];
+            if (!pack.readable())
+                continue;
+            for (const ReadScript& script : pack.scripts.scripts) {
+                if (script.kind != ScriptKind::Arena)
+                    continue;
+                if (m_fixOf[p] && removed[*m_fixOf[p]].contains(gameLookupKey(script.script.name)))
+                    continue;
+                add(p, script.script.name.substr(kScripts.size()));
+            }
+            if (!m_fixOf[p])
+                continue;
+            const FixPack& fix = fixes[*m_fixOf[p]];
+            for (const Split& split : fix.splits) {
+                for (const std::string& name : split.names)
+                    add(p, name.substr(kScripts.size()));
+            }
+            for (const NewScript& script : fix.newScripts) {
+                if (!script.refused)
+                    add(p, script.name.substr(kScripts.size()));
+            }
+        }
+        return !lost;
+    }
+
+private:
+    const FolderReading& m_reading;
+    const std::vector<std::optional<std::size_t>>& m_fixOf;
+    std::set<std::pair<std::size_t, std::string>> m_inGameBefore;
+    std::set<std::pair<std::size_t, std::string>> m_inMenusBefore;
+};
+
+class FixPlanner {
+public:
+    explicit FixPlanner(const FolderReading& reading) : m_reading(reading), m_names(reading) {}
+
+    FolderFixPlan plan()
+    {
+        readPacks();
+        coverWhatTheGameReads();
+        planSplits();
+        giveNewBlocks();
+        for (FixPack& fix : m_fixes)
+            placeNewBlocks(fix);
+        refuseWhatCrowdsTheLists();
+        for (FixPack& fix : m_fixes) {
+            if (PackFix change = changesOf(fix); !change.changes.empty())
+                m_plan.packs.push_back(std::move(change));
+        }
+        orderCommits();
+        return std::move(m_plan);
+    }
+
+private:
+    bool player(std::size_t p) const
+    {
+        return m_reading.packs[p].readable() && !m_reading.packs[p].place.context();
+    }
+
+    void readPacks()
+    {
+        const auto& packs = m_reading.packs;
+        std::vector<std::unordered_set<std::string>> listedNames(packs.size());
+        for (const ListedScript& listed : m_reading.listed)
+            listedNames[listed.pack].insert(packs[listed.pack].scripts.scripts[listed.script].script.name);
+        m_fixOf.assign(packs.size(), std::nullopt);
+        for (std::size_t p = 0; p < packs.size(); ++p) {
+            if (!player(p))
+                continue;
+            FixPack fix = readFixPack(m_reading, p, listedNames[p]);
+            if (!fix.outcome) {
+                m_plan.unreadable.emplace_back(p, fix.outcome);
+                continue;
+            }
+            m_fixOf[p] = m_fixes.size();
+            m_fixes.push_back(std::move(fix));
+        }
+    }
+
+    // What stays read: the game's own arenas file once the player's go, the
+    // blocks of the listed scripts the game reads, the game's own first;
+    // of a map's blocks in the player's read scripts, the first stays.
+    void coverWhatTheGameReads()
+    {
+        const auto& packs = m_reading.packs;
+        const auto coverAll = [&](const ReadScript& script) {
+            if (!script.readable())
+                return;
             for (const ArenaBlock& block : script.file.blocks) {
                 if (const auto map = block.mapName())
-                    gameOwn.insert(mapKey(*map));
+                    m_covered.insert(mapKey(*map));
             }
-        }
-        break;
-    }
-    for (const ListedScript& listed : reading.listed) {
-        if (player(listed.pack))
-            continue;
-        const ReadScript& script = packs[listed.pack].scripts.scripts[listed.script];
-        if (!script.readable())
-            continue;
-        for (const ArenaBlock& block : script.file.blocks) {
-            if (const auto map = block.mapName())
-                gameOwn.insert(mapKey(*map));
-        }
-    }
-    covered = gameOwn;
-    // Of a map's blocks in the player's listed scripts, the first stays
-    // unless the game's own packs name it.
-    for (const ListedScript& listed : reading.listed) {
-        if (!fixOf[listed.pack])
-            continue;
-        FixPack& fix = fixes[*fixOf[listed.pack]];
-        for (FixScript& script : fix.scripts) {
-            if (script.index != listed.script)
+        };
+        for (std::size_t p = 0; p < packs.size(); ++p) {
+            const auto file = packs[p].scripts.arenasFile();
+            if (!file || player(p))
                 continue;
+            coverAll(packs[p].scripts.scripts[*file]);
+            break;
+        }
+        for (const ListedScript& listed : m_reading.listed) {
+            if (!m_fixOf[listed.pack])
+                coverAll(packs[listed.pack].scripts.scripts[listed.script]);
+        }
+        forEachListed([&](FixScript& script) {
+            if (!script.read())
+                return;
             for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
                 const auto map = script.file.blocks[b].mapName();
-                if (!map)
-                    continue;
-                if (!covered.insert(mapKey(*map)).second)
+                if (map && !m_covered.insert(mapKey(*map)).second)
                     script.dropBlocks.push_back(b);
             }
+        });
+    }
+
+    // Calls `visit` for each script of the player's packs the game lists,
+    // in the game's order.
+    template <typename Visit>
+    void forEachListed(Visit visit)
+    {
+        for (const ListedScript& listed : m_reading.listed) {
+            if (!m_fixOf[listed.pack])
+                continue;
+            const std::string& name = m_reading.packs[listed.pack].scripts.scripts[listed.script].script.name;
+            for (FixScript& script : m_fixes[*m_fixOf[listed.pack]].scripts) {
+                if (script.kind == FixScriptKind::Arena && script.name == name)
+                    visit(script);
+            }
         }
+    }
+
+    // The too-large scripts the game lists, cut into scripts it reads. Only
+    // the blocks naming maps nothing read names move; a block that alone
+    // reaches the limit stays, reported.
+    void planSplits()
+    {
+        for (FixPack& fix : m_fixes) {
+            for (std::size_t s = 0; s < fix.scripts.size(); ++s) {
+                FixScript& script = fix.scripts[s];
+                if (script.kind == FixScriptKind::Arena && script.listed && script.tooLarge)
+                    planSplit(fix, s);
+            }
+        }
+    }
+
+    void planSplit(FixPack& fix, std::size_t s)
+    {
+        FixScript& script = fix.scripts[s];
+        for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
+            const auto map = script.file.blocks[b].mapName();
+            if (map && !m_covered.insert(mapKey(*map)).second)
+                script.dropBlocks.push_back(b);
+        }
+        const std::string text = script.dropBlocks.empty() ? *script.bytes
+                                                           : withoutBlocks(script.file, script.dropBlocks);
+        const ArenaFile file = parseArenaFile(text);
+        // Each block with the text after it up to the next block; where that
+        // reaches the limit, the block alone.
+        std::vector<std::string> units;
+        std::vector<std::size_t> moved;
+        std::vector<std::string> tooLargeMaps;
+        for (std::size_t b = 0; b < file.blocks.size(); ++b) {
+            const std::size_t begin = b == 0 ? 0 : file.blocks[b].begin;
+            const std::size_t end = b + 1 < file.blocks.size() ? file.blocks[b + 1].begin : text.size();
+            std::string unit = withLineEnd(text.substr(begin, end - begin));
+            if (unit.size() >= kMaxArenaFileBytes)
+                unit = blockText(file, file.blocks[b]);
+            if (unit.size() >= kMaxArenaFileBytes) {
+                tooLargeMaps.push_back(file.blocks[b].mapName().value_or(""));
+                continue;
+            }
+            units.push_back(std::move(unit));
+            moved.push_back(b);
+        }
+        if (!tooLargeMaps.empty())
+            m_plan.refused.push_back({fix.pack, FixRefusalKind::BlockTooLarge, script.name, tooLargeMaps});
+        if (units.empty()) {
+            // Every block it held is read elsewhere: it goes. Nothing of it
+            // can be read anywhere, or it holds no block: it stays as it is.
+            const bool duplicate = !script.file.blocks.empty() && tooLargeMaps.empty() && !script.file.stopsAt;
+            if (duplicate)
+                fix.splits.push_back({s, std::string(), {}, {}, {}});
+            return;
+        }
+
+        Split split;
+        split.script = s;
+        for (const std::size_t b : moved)
+            split.movedMaps.push_back(file.blocks[b].mapName().value_or(""));
+        std::vector<std::string> pieces = packUnderLimit(units);
+        if (tooLargeMaps.empty()) {
+            split.stays = std::move(pieces.front());
+            pieces.erase(pieces.begin());
+        } else {
+            split.stays = withoutBlocks(file, moved); // what cannot move stays where it was
+        }
+        for (std::string& piece : pieces) {
+            const ArenaFile pieceFile = parseArenaFile(piece);
+            const std::string first = pieceFile.blocks.empty() ? std::string("arenas")
+                                                               : pieceFile.blocks.front().mapName().value_or("arenas");
+            split.names.push_back(m_names.take(first));
+            split.pieces.push_back(std::move(piece));
+        }
+        fix.splits.push_back(std::move(split));
     }
 
     // The blocks the player's packs hold where the game does not read them:
-    // a pack's own first, then any arenas file of the player's packs.
-    const auto unreadBlock = [&](const FixPack& fix, const std::string& key) -> std::optional<std::string> {
-        for (const FixScript& script : fix.scripts) {
-            if (script.kind == ScriptKind::Arena && script.listed)
-                continue;
-            for (const ArenaBlock& block : script.file.blocks) {
-                if (block.mapName() && mapKey(*block.mapName()) == key)
-                    return blockText(script.file, block);
-            }
-        }
-        for (const FixPack& other : fixes) {
-            for (const FixScript& script : other.scripts) {
-                if (script.kind != ScriptKind::ArenasFile)
+    // a pack's own first (its arenas file, a script another pack's of the
+    // same name hides, what an earlier fix kept), then the arenas files of
+    // the player's other packs, then what earlier fixes kept in them.
+    std::optional<NewBlock> unreadBlock(const FixPack& fix, const std::string& map) const
+    {
+        const std::string key = mapKey(map);
+        const auto find = [&](const FixPack& in, auto&& wanted) -> std::optional<NewBlock> {
+            for (const FixScript& script : in.scripts) {
+                if (!wanted(script))
                     continue;
                 for (const ArenaBlock& block : script.file.blocks) {
-                    if (block.mapName() && mapKey(*block.mapName()) == key)
-                        return blockText(script.file, block);
+                    if (block.mapName() && mapKey(*block.mapName()) == key) {
+                        NewBlock found{map, blockText(script.file, block), std::nullopt};
+                        if (in.pack != fix.pack && script.kind == FixScriptKind::ArenasFile)
+                            found.fromPack = in.pack;
+                        return found;
+                    }
                 }
             }
+            return std::nullopt;
+        };
+        const auto unread = [](const FixScript& s) {
+            return s.kind == FixScriptKind::ArenasFile || (s.kind == FixScriptKind::Arena && !s.listed);
+        };
+        const auto kept = [](const FixScript& s) { return s.kind == FixScriptKind::Kept; };
+        const auto arenasFile = [](const FixScript& s) { return s.kind == FixScriptKind::ArenasFile; };
+        if (auto found = find(fix, unread))
+            return found;
+        if (auto found = find(fix, kept))
+            return found;
+        for (const FixPack& other : m_fixes) {
+            if (auto found = find(other, arenasFile))
+                return found;
+        }
+        for (const FixPack& other : m_fixes) {
+            if (auto found = find(other, kept))
+                return found;
         }
         return std::nullopt;
-    };
-    std::unordered_map<std::string, std::size_t> mapOwner;
-    for (std::size_t p = 0; p < packs.size(); ++p) {
-        for (const std::string& map : packs[p].maps)
-            mapOwner.emplace(mapKey(map), p);
     }
-    for (FixPack& fix : fixes) {
-        const DoctorPack& pack = packs[fix.pack];
-        std::unordered_set<std::string> hidden;
-        for (const std::string& map : pack.hiddenMaps)
-            hidden.insert(mapKey(map));
-        for (const std::string& map : pack.maps) {
-            const std::string key = mapKey(map);
-            if (mapOwner.at(key) != fix.pack || hidden.contains(key) || covered.contains(key))
-                continue;
-            covered.insert(key);
-            if (auto text = unreadBlock(fix, key)) {
-                fix.newBlocks.push_back({map, std::move(*text)});
-                continue;
+
+    // A block for each map of a player's pack that nothing read names, but
+    // for hidden maps and maps the game cannot name in a block.
+    void giveNewBlocks()
+    {
+        const auto& packs = m_reading.packs;
+        std::unordered_map<std::string, std::size_t> mapOwner;
+        for (std::size_t p = 0; p < packs.size(); ++p) {
+            for (const std::string& map : packs[p].maps)
+                mapOwner.emplace(mapKey(map), p);
+        }
+        for (FixPack& fix : m_fixes) {
+            const DoctorPack& pack = packs[fix.pack];
+            std::unordered_set<std::string> hidden;
+            for (const std::string& map : pack.hiddenMaps)
+                hidden.insert(mapKey(map));
+            std::vector<std::string> unnamed;
+            for (const std::string& map : pack.maps) {
+                const std::string key = mapKey(map);
+                if (mapOwner.at(key) != fix.pack || hidden.contains(key) || m_covered.contains(key)
+                    || badMapName(map))
+                    continue;
+                m_covered.insert(key);
+                if (auto found = unreadBlock(fix, map)) {
+                    fix.newBlocks.push_back(std::move(*found));
+                } else {
+                    fix.newBlocks.push_back({map, std::string(), std::nullopt});
+                    unnamed.push_back(map);
+                }
             }
-            MapTable table;
-            table.setMapCount(1);
-            table.giveDefaults(0, defaultLongName);
-            fix.newBlocks.push_back({map, writeArenaBlock(utf8FromLatin1(map), table.row(0))});
+            if (unnamed.empty())
+                continue;
+            const auto named = inMapNames(pack, unnamed);
+            for (NewBlock& block : fix.newBlocks) {
+                if (!block.text.empty())
+                    continue;
+                const auto inMap = named.find(block.mapName);
+                MapTable table;
+                table.setMapCount(1);
+                table.giveDefaults(0, ownLongName(block.mapName, inMap == named.end() ? "" : inMap->second));
+                block.text = writeArenaBlock(utf8FromLatin1(block.mapName), table.row(0));
+            }
         }
     }
 
-    // Each pack's changes.
-    FolderScriptNames names(reading);
-    for (FixPack& fix : fixes) {
+    // The pack's one listed script the game reads whole, which new blocks
+    // may join; none when the pack lists several or none.
+    FixScript* ownScript(FixPack& fix)
+    {
+        FixScript* own = nullptr;
+        std::size_t listed = 0;
+        for (FixScript& script : fix.scripts) {
+            if (script.kind != FixScriptKind::Arena || !script.listed)
+                continue;
+            ++listed;
+            own = &script;
+        }
+        if (listed != 1 || own->tooLarge || own->file.stopsAt
+            || own->dropBlocks.size() == own->file.blocks.size())
+            return nullptr;
+        return own;
+    }
+
+    // New blocks that do not join the pack's one script go into new scripts.
+    void placeNewBlocks(FixPack& fix)
+    {
+        std::size_t next = 0;
+        if (FixScript* own = ownScript(fix)) {
+            std::size_t size = withLineEnd(currentText(*own)).size();
+            while (next < fix.newBlocks.size() && size + fix.newBlocks[next].text.size() < kMaxArenaFileBytes)
+                size += fix.newBlocks[next++].text.size();
+            m_joinOwn[fix.pack] = next;
+        }
+        while (next < fix.newBlocks.size()) {
+            NewScript script;
+            script.name = m_names.take(fix.newBlocks[next].mapName);
+            script.text = fix.newBlocks[next].text;
+            script.maps.push_back(fix.newBlocks[next++].mapName);
+            while (next < fix.newBlocks.size()
+                   && script.text.size() + fix.newBlocks[next].text.size() < kMaxArenaFileBytes) {
+                script.text += fix.newBlocks[next].text;
+                script.maps.push_back(fix.newBlocks[next++].mapName);
+            }
+            fix.newScripts.push_back(std::move(script));
+        }
+    }
+
+    static std::string currentText(const FixScript& script)
+    {
+        return script.dropBlocks.empty() ? *script.bytes : withoutBlocks(script.file, script.dropBlocks);
+    }
+
+    // The entries (lookup keys) a pack's plan removes.
+    std::unordered_set<std::string> removedBy(const FixPack& fix) const
+    {
+        std::unordered_set<std::string> removed;
+        for (const FixScript& script : fix.scripts) {
+            if (script.kind == FixScriptKind::ArenasFile || emptied(fix, script))
+                removed.insert(gameLookupKey(script.name));
+        }
+        for (const Split& split : fix.splits) {
+            if (split.stays && split.stays->empty() && m_reading.packs[fix.pack].entries.size() > 1)
+                removed.insert(gameLookupKey(fix.scripts[split.script].name));
+        }
+        return removed;
+    }
+
+    // A read script whose every block is read elsewhere goes, but a pack of
+    // nothing else keeps it emptied: an archive cannot be left without entries.
+    bool emptied(const FixPack& fix, const FixScript& script) const
+    {
+        return script.read() && !script.dropBlocks.empty() && script.dropBlocks.size() == script.file.blocks.size()
+            && !script.file.stopsAt && m_reading.packs[fix.pack].entries.size() > 1;
+    }
+
+    // New script names that would push a script out of a list it stood in
+    // are not written, in the game's order of packs: a split goes whole or
+    // not at all, new blocks' scripts one by one. What is left out is
+    // reported.
+    void refuseWhatCrowdsTheLists()
+    {
+        ScriptLists lists(m_reading, m_fixOf);
+        std::vector<std::unordered_set<std::string>> removed;
+        for (const FixPack& fix : m_fixes)
+            removed.push_back(removedBy(fix));
+        // Cheap first look: when every name fits, nothing can be pushed out.
+        if (lists.nothingPushedOut(m_fixes, removed))
+            return;
+        // Undo everything that adds names, then take each part back in order.
+        std::vector<std::vector<Split>> allSplits;
+        for (FixPack& fix : m_fixes) {
+            allSplits.push_back(std::move(fix.splits));
+            fix.splits.clear();
+            for (NewScript& script : fix.newScripts)
+                script.refused = true;
+        }
+        for (std::size_t f = 0; f < m_fixes.size(); ++f) {
+            FixPack& fix = m_fixes[f];
+            for (Split& split : allSplits[f]) {
+                fix.splits.push_back(std::move(split));
+                if (fix.splits.back().names.empty() || lists.nothingPushedOut(m_fixes, removed))
+                    continue;
+                Split& back = fix.splits.back();
+                for (const std::string& name : back.names)
+                    m_names.release(name);
+                m_plan.refused.push_back({fix.pack, FixRefusalKind::ListWouldOverflow,
+                                          fix.scripts[back.script].name, back.movedMaps});
+                fix.splits.pop_back();
+            }
+            for (NewScript& script : fix.newScripts) {
+                script.refused = false;
+                if (lists.nothingPushedOut(m_fixes, removed))
+                    continue;
+                script.refused = true;
+                m_names.release(script.name);
+                m_plan.refused.push_back({fix.pack, FixRefusalKind::ListWouldOverflow, std::string(), script.maps});
+            }
+        }
+    }
+
+    PackFix changesOf(FixPack& fix)
+    {
         PackFix change;
         change.pack = fix.pack;
-        const DoctorPack& pack = packs[fix.pack];
+        const DoctorPack& pack = m_reading.packs[fix.pack];
         std::unordered_set<std::string> entries;
         for (const ZipEntry& entry : pack.entries)
             entries.insert(gameLookupKey(entry.name));
+        const auto write = [&](const FixScript& script, std::string text) {
+            if (text != *script.bytes)
+                change.changes.push_back({script.name, std::move(text)});
+        };
 
-        std::optional<std::string> ownScript;     // the one listed script new blocks may join
-        std::optional<std::string> ownScriptText;
-        std::size_t listedCount = 0;
         for (FixScript& script : fix.scripts) {
-            if (script.kind == ScriptKind::ArenasFile) {
+            if (script.kind == FixScriptKind::ArenasFile) {
                 // Kept whole, out of the game's sight, unless every block it
                 // holds moved into this pack.
                 bool allMoved = !script.file.stopsAt;
@@ -294,65 +714,105 @@ FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defau
                 change.changes.push_back({script.name, std::nullopt});
                 continue;
             }
-            if (!script.listed)
+            if (!script.read() || script.dropBlocks.empty())
                 continue;
-            ++listedCount;
-            std::string text = script.dropBlocks.empty() ? *script.bytes
-                                                         : withoutBlocks(script.file, script.dropBlocks);
-            if (!script.dropBlocks.empty() && script.dropBlocks.size() == script.file.blocks.size()
-                && !script.file.stopsAt) {
-                // Emptied scripts go, but a pack of nothing else keeps its
-                // script emptied: an archive cannot be left without entries.
-                if (pack.entries.size() > 1)
-                    change.changes.push_back({script.name, std::nullopt});
-                else
-                    change.changes.push_back({script.name, text});
-                continue;
-            }
-            if (text.size() >= kMaxArenaFileBytes) {
-                std::vector<std::string> pieces = splitUnderLimit(text);
-                change.changes.push_back({script.name, pieces.front()});
-                for (std::size_t i = 1; i < pieces.size(); ++i) {
-                    const ArenaFile piece = parseArenaFile(pieces[i]);
-                    const std::string first = piece.blocks.empty() ? std::string("arenas")
-                                                                   : piece.blocks.front().mapName().value_or("arenas");
-                    change.changes.push_back({names.take(first), pieces[i]});
-                }
-                continue;
-            }
-            if (!script.dropBlocks.empty())
-                change.changes.push_back({script.name, text});
-            if (!script.file.stopsAt) {
-                ownScript = script.name;
-                ownScriptText = std::move(text);
-            }
+            if (emptied(fix, script))
+                change.changes.push_back({script.name, std::nullopt});
+            else
+                write(script, withoutBlocks(script.file, script.dropBlocks));
         }
 
-        std::size_t next = 0;
-        if (listedCount == 1 && ownScript && !fix.newBlocks.empty()) {
-            std::string text = withLineEnd(std::move(*ownScriptText));
-            while (next < fix.newBlocks.size() && text.size() + fix.newBlocks[next].text.size() < kMaxArenaFileBytes)
-                text += fix.newBlocks[next++].text;
-            if (next > 0) {
-                std::erase_if(change.changes, [&](const EntryChange& c) { return c.entry == *ownScript; });
-                change.changes.push_back({*ownScript, std::move(text)});
-            }
+        for (const Split& split : fix.splits) {
+            const FixScript& script = fix.scripts[split.script];
+            if (split.stays && split.stays->empty() && pack.entries.size() > 1)
+                change.changes.push_back({script.name, std::nullopt});
+            else if (split.stays)
+                write(script, *split.stays);
+            for (std::size_t i = 0; i < split.pieces.size(); ++i)
+                change.changes.push_back({split.names[i], split.pieces[i]});
         }
-        while (next < fix.newBlocks.size()) {
-            const std::string entry = names.take(fix.newBlocks[next].mapName);
-            std::string text = fix.newBlocks[next++].text;
-            while (next < fix.newBlocks.size() && text.size() + fix.newBlocks[next].text.size() < kMaxArenaFileBytes)
-                text += fix.newBlocks[next++].text;
-            change.changes.push_back({entry, std::move(text)});
+
+        if (const auto joined = m_joinOwn.find(fix.pack); joined != m_joinOwn.end() && joined->second > 0) {
+            FixScript& own = *ownScript(fix);
+            std::string text = withLineEnd(currentText(own));
+            for (std::size_t i = 0; i < joined->second; ++i)
+                text += fix.newBlocks[i].text;
+            std::erase_if(change.changes, [&](const EntryChange& c) { return c.entry == own.name; });
+            write(own, std::move(text));
         }
-        if (!change.changes.empty())
-            plan.packs.push_back(std::move(change));
+        for (const NewScript& script : fix.newScripts) {
+            if (!script.refused)
+                change.changes.push_back({script.name, script.text});
+        }
+        return change;
     }
 
-    std::stable_sort(plan.packs.begin(), plan.packs.end(), [&](const PackFix& a, const PackFix& b) {
-        return compareNoCase(packs[a.pack].place.fileName, packs[b.pack].place.fileName) < 0;
-    });
-    return plan;
+    // The archive list's order of names, but a pack taking a block out of
+    // another pack's arenas file before that pack: stopped in between, the
+    // game still reads the block from one of them.
+    void orderCommits()
+    {
+        const auto& packs = m_reading.packs;
+        const auto byName = [&](std::size_t a, std::size_t b) {
+            return compareNoCase(packs[m_plan.packs[a].pack].place.fileName,
+                                 packs[m_plan.packs[b].pack].place.fileName) < 0;
+        };
+        std::vector<std::size_t> order(m_plan.packs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), byName);
+
+        std::unordered_map<std::size_t, std::size_t> planOf; // pack -> index into m_plan.packs
+        for (std::size_t i = 0; i < m_plan.packs.size(); ++i)
+            planOf[m_plan.packs[i].pack] = i;
+        std::vector<std::set<std::size_t>> waitsFor(m_plan.packs.size()); // givers wait for takers
+        for (const FixPack& fix : m_fixes) {
+            const auto taker = planOf.find(fix.pack);
+            if (taker == planOf.end())
+                continue;
+            for (const NewBlock& block : fix.newBlocks) {
+                if (!block.fromPack)
+                    continue;
+                if (const auto giver = planOf.find(*block.fromPack); giver != planOf.end())
+                    waitsFor[giver->second].insert(taker->second);
+            }
+        }
+        std::vector<PackFix> ordered;
+        std::vector<bool> done(m_plan.packs.size(), false);
+        while (ordered.size() < m_plan.packs.size()) {
+            std::optional<std::size_t> ready;
+            for (const std::size_t i : order) {
+                if (done[i])
+                    continue;
+                const bool free = std::all_of(waitsFor[i].begin(), waitsFor[i].end(),
+                                              [&](std::size_t t) { return done[t]; });
+                if (free) {
+                    ready = i;
+                    break;
+                }
+            }
+            if (!ready) // packs giving each other blocks: the names decide
+                ready = *std::find_if(order.begin(), order.end(), [&](std::size_t i) { return !done[i]; });
+            done[*ready] = true;
+            ordered.push_back(std::move(m_plan.packs[*ready]));
+        }
+        m_plan.packs = std::move(ordered);
+    }
+
+    const FolderReading& m_reading;
+    FolderFixPlan m_plan;
+    FolderScriptNames m_names;
+    std::vector<FixPack> m_fixes;
+    std::vector<std::optional<std::size_t>> m_fixOf; // pack -> index into m_fixes
+    std::unordered_set<std::string> m_covered;       // map keys with a block the game reads after the plan
+    std::unordered_map<std::size_t, std::size_t> m_joinOwn; // pack -> new blocks joining its one script
+};
+
+} // namespace
+
+FolderFixPlan planFolderFix(const FolderReading& reading)
+{
+    return FixPlanner(reading).plan();
 }
 
 std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const FolderFixPlan& plan,

@@ -7,18 +7,31 @@
 //   other maps is kept whole as "korvelin/arenas.txt", where the game does
 //   not look; the game's own list of maps is read again;
 // - of several blocks naming one map only one stays: the game's own when
-//   there is one, else the first the game reads;
+//   there is one, else the first the game reads; a block in a script the
+//   game ignores never wins over one it reads;
 // - a script the game ignores as too large is split into as few files
-//   under the limit as its size needs, the first keeping its name;
+//   under the limit as its size needs, the first keeping its name; a block
+//   too large for any script the game reads stays where it is, reported;
 // - each map the menus would still lack gets a block: the one the player's
-//   packs already hold for it where the game does not read it, else a new
-//   one with the default details. A pack's new blocks go into its one
-//   script when that stays under the limit, else into as few new scripts as
-//   the limit allows, each named after its first map and unique across the
-//   folder (a name another pack lists first would hide it).
+//   packs already hold for it where the game does not read it (an arenas
+//   file, or a copy an earlier fix kept), else a new one whose long name is
+//   the map's own (the name stored in the map file, else its file name). A
+//   pack's new blocks go into its one script when that stays under the
+//   limit, else into as few new scripts as the limit allows, each named
+//   after its first map and unique across the folder (a name another pack
+//   lists first would hide it);
+// - a map whose name the game cannot put in a block gets none;
+// - a new script whose name would push a script out of the game's or the
+//   menus' list of names, where it stood before, is not written: that part
+//   is reported instead.
 // The game's own packs, the install folder's packs and the maps Korvelin
 // hides are never changed. What stays reported only (the game's name lists,
-// map files in two packs, bots, level shots) is not touched.
+// map files in two packs, bots, level shots) is not touched. A change that
+// would leave an entry's bytes as they are is no change.
+//
+// The packs are written so that a fix stopped between two of them loses no
+// map's block the game reads: a pack taking a block out of another pack's
+// arenas file is written before that pack.
 
 #include "archive/FileOutcome.h"
 #include "archive/FolderDoctor.h"
@@ -42,16 +55,32 @@ struct PackFix {
     std::vector<EntryChange> changes;
 };
 
+// A part of the mend the plan leaves out, and why.
+enum class FixRefusalKind {
+    BlockTooLarge,     // a block that alone reaches the game's script limit
+    ListWouldOverflow, // new script names would push others out of the game's lists
+};
+
+struct FixRefusal {
+    std::size_t pack = 0;
+    FixRefusalKind kind = FixRefusalKind::BlockTooLarge;
+    std::string entry;             // the script concerned (raw); empty for new scripts
+    std::vector<std::string> maps; // raw names of the maps left without a block the game reads
+};
+
 struct FolderFixPlan {
-    // Packs to change, in the archive list's order of names.
+    // Packs to change, in the order they are to be written: the archive
+    // list's order of names, but a pack given a block out of another pack's
+    // arenas file before that pack.
     std::vector<PackFix> packs;
     // Packs that needed a change but whose scripts could not be read again.
     std::vector<std::pair<std::size_t, FileOutcome>> unreadable;
+    // What fix cannot mend or leaves undone, in the order of the packs.
+    std::vector<FixRefusal> refused;
 };
 
-// The plan for a folder as read. `defaultLongName` is the long name a new
-// block gets (the no-name text in the chosen language).
-FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defaultLongName);
+// The plan for a folder as read.
+FolderFixPlan planFolderFix(const FolderReading& reading);
 
 struct PackFixOutcome {
     std::size_t pack = 0;

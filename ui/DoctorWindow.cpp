@@ -152,7 +152,7 @@ void DoctorWindow::onFixClicked()
     m_closeButton->setEnabled(false);
     m_failed.clear();
 
-    const FolderFixPlan plan = planFolderFix(m_reading, defaultLongNameText(m_language));
+    const FolderFixPlan plan = planFolderFix(m_reading);
     for (const auto& [pack, outcome] : plan.unreadable)
         m_failed.emplace_back(m_reading.packs[pack].place.fileName, outcome);
 

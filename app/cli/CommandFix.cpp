@@ -18,13 +18,20 @@ int runFix(const Arguments& args, Language language)
     const auto reading = readFolderOrReport(options, language);
     if (!reading)
         return kExitFailed;
-    const FolderFixPlan plan = planFolderFix(*reading, defaultLongNameText(language));
+    const FolderFixPlan plan = planFolderFix(*reading);
 
     std::size_t failed = 0;
     for (const auto& [pack, outcome] : plan.unreadable) {
         failure(saveFailedText(language, reading->packs[pack].place.fileName, outcome));
         ++failed;
     }
+    // What cannot be mended, or only by making the game's lists worse, is
+    // told and left as it is.
+    for (const FixRefusal& refusal : plan.refused)
+        std::cout << terminalSafe(fixLeftUndoneText(language, reading->packs[refusal.pack].place.fileName,
+                                                    refusal.entry, refusal.kind == FixRefusalKind::BlockTooLarge,
+                                                    refusal.maps))
+                  << "\n";
     if (options.flag) {
         for (const PackFix& fix : plan.packs) {
             const std::string& name = reading->packs[fix.pack].place.fileName;

@@ -212,7 +212,7 @@ TEST_P(FolderDoctorCases, FindsTheProblemsAndFixMendsWhatItCan)
     ASSERT_TRUE(before.outcome.ok());
     EXPECT_EQ(describe(diagnoseFolder(before)), sorted(c.problems)) << c.name;
 
-    const FolderFixPlan plan = planFolderFix(before, kNoName);
+    const FolderFixPlan plan = planFolderFix(before);
     for (const PackFixOutcome& outcome : applyFolderFix(before, plan))
         EXPECT_TRUE(outcome.outcome.ok()) << c.name << ": " << outcome.outcome.reason();
 
@@ -222,7 +222,7 @@ TEST_P(FolderDoctorCases, FindsTheProblemsAndFixMendsWhatItCan)
     // The install folder is never written.
     EXPECT_EQ(readBytes(base / "pak0.pk3"), baseBefore);
     // A second fix finds nothing more to change.
-    EXPECT_TRUE(planFolderFix(after, kNoName).packs.empty()) << c.name;
+    EXPECT_TRUE(planFolderFix(after).packs.empty()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderDoctorCases, ::testing::ValuesIn(cases()),
@@ -306,7 +306,7 @@ TEST(FolderFix, AReadOnlyPackIsReportedAndTheOthersAreMended)
     const std::string before = readBytes(scratch / "a.pk3");
     chmod((scratch / "a.pk3").c_str(), 0444);
     const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    const FolderFixPlan plan = planFolderFix(reading, kNoName);
+    const FolderFixPlan plan = planFolderFix(reading);
     ASSERT_EQ(plan.packs.size(), 2u);
     const auto outcomes = applyFolderFix(reading, plan);
     ASSERT_EQ(outcomes.size(), 2u);
@@ -322,7 +322,7 @@ TEST(FolderFix, APackChangedSinceTheReadingIsNotOverwritten)
     ScratchFolder scratch;
     buildZip(scratch / "a.pk3", mapFiles("amap"));
     const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    const FolderFixPlan plan = planFolderFix(reading, kNoName);
+    const FolderFixPlan plan = planFolderFix(reading);
     buildZip(scratch / "a.pk3", joined({mapFiles("amap"), {{"readme.txt", "changed meanwhile"}}}));
     const std::string changed = readBytes(scratch / "a.pk3");
     const auto outcomes = applyFolderFix(reading, plan);
@@ -339,7 +339,7 @@ TEST(FolderFix, NewScriptNamesDoNotClashAcrossTheFolder)
     buildZip(scratch / "a.pk3", mapFiles("amap"));
     buildZip(scratch / "b.pk3", joined({mapFiles("bmap"), {{"scripts/amap.arena", arena("bmap")}}}));
     const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    const FolderFixPlan plan = planFolderFix(reading, kNoName);
+    const FolderFixPlan plan = planFolderFix(reading);
     ASSERT_EQ(plan.packs.size(), 1u);
     ASSERT_EQ(plan.packs[0].changes.size(), 1u);
     EXPECT_EQ(plan.packs[0].changes[0].entry, "scripts/amap-2.arena");
@@ -355,7 +355,7 @@ TEST(FolderFix, AnArenasFileNamingOtherMapsIsKeptWholeOutOfTheGamesSight)
     const std::string arenas = "// my list\n" + arena("q3dm1") + arena("mine");
     buildZip(scratch / "custom.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arenas}}}));
     const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    for (const PackFixOutcome& outcome : applyFolderFix(reading, planFolderFix(reading, kNoName)))
+    for (const PackFixOutcome& outcome : applyFolderFix(reading, planFolderFix(reading)))
         ASSERT_TRUE(outcome.outcome.ok()) << outcome.outcome.reason();
     const auto names = zipNames(scratch / "custom.pk3");
     EXPECT_EQ(std::count(names.begin(), names.end(), "scripts/arenas.txt"), 0);
