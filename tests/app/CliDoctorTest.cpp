@@ -116,7 +116,7 @@ TEST(CliFix, DryRunWritesNothing)
               "custom.pk3: would remove scripts/arenas.txt\n"
               "custom.pk3: would write scripts/mine.arena ("
                   + std::to_string(block("mine", "Mine", "sarge").size()) + " bytes)\n"
-              "lonely.pk3: would write scripts/lonely.arena (94 bytes)\n"
+              "lonely.pk3: would write scripts/lonely.arena (80 bytes)\n" // long name "lonely"
               "2 packs to mend, 0 failed.\n");
     EXPECT_EQ(readBytes(scratch / "home" / "custom.pk3"), custom);
     EXPECT_EQ(readBytes(scratch / "home" / "lonely.pk3"), lonely);
