@@ -763,8 +763,11 @@ private:
         std::stable_sort(order.begin(), order.end(), byName);
 
         std::unordered_map<std::size_t, std::size_t> planOf; // pack -> index into m_plan.packs
-        for (std::size_t i = 0; i < m_plan.packs.size(); ++i)
+        std::vector<std::size_t> packOf;                      // the other way
+        for (std::size_t i = 0; i < m_plan.packs.size(); ++i) {
             planOf[m_plan.packs[i].pack] = i;
+            packOf.push_back(m_plan.packs[i].pack);
+        }
         std::vector<std::set<std::size_t>> waitsFor(m_plan.packs.size()); // givers wait for takers
         for (const FixPack& fix : m_fixes) {
             const auto taker = planOf.find(fix.pack);
@@ -794,6 +797,10 @@ private:
             if (!ready) // packs giving each other blocks: the names decide
                 ready = *std::find_if(order.begin(), order.end(), [&](std::size_t i) { return !done[i]; });
             done[*ready] = true;
+            for (const std::size_t taker : waitsFor[*ready]) {
+                if (done[taker])
+                    m_plan.packs[*ready].givesTo.push_back(packOf[taker]);
+            }
             ordered.push_back(std::move(m_plan.packs[*ready]));
         }
         m_plan.packs = std::move(ordered);

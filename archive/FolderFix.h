@@ -53,6 +53,11 @@ struct EntryChange {
 struct PackFix {
     std::size_t pack = 0; // index into the reading's packs
     std::vector<EntryChange> changes;
+    // Packs (indices into the reading's packs) that take blocks out of this
+    // pack's arenas file and come before it in the plan: while one of them
+    // is not written, writing this pack takes those blocks out of the game's
+    // sight (the copy it keeps lets a later fix bring them back).
+    std::vector<std::size_t> givesTo;
 };
 
 // A part of the mend the plan leaves out, and why.

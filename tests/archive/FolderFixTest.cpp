@@ -320,6 +320,13 @@ TEST(FolderFix, StoppedAfterAnyPackEveryMapKeepsItsDetailsAndARerunFinishes)
     const FolderReading whole = readGameFolder(scratch / "whole", std::nullopt);
     const FolderFixPlan wholePlan = planFolderFix(whole);
     ASSERT_EQ(wholePlan.packs.size(), 3u);
+    // a.pk3 goes last and says which packs it gives blocks to.
+    EXPECT_EQ(whole.packs[wholePlan.packs.back().pack].place.fileName, "a.pk3");
+    std::vector<std::string> takers;
+    for (const std::size_t p : wholePlan.packs.back().givesTo)
+        takers.push_back(whole.packs[p].place.fileName);
+    std::sort(takers.begin(), takers.end());
+    EXPECT_EQ(takers, (std::vector<std::string>{"b.pk3", "c.pk3"}));
     applyAll(whole, wholePlan);
     const auto finished = gameView(readGameFolder(scratch / "whole", std::nullopt));
     EXPECT_EQ(namesOf(finished), kCrossPackNames);
