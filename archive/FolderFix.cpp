@@ -3,6 +3,7 @@
 #include "archive/BspMapName.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
+#include "archive/ScriptListRoom.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kKeptArenasFile = "korvelin/arenas";
-constexpr std::string_view kScripts = "scripts/";
 
 std::string withLineEnd(std::string text)
 {
@@ -227,84 +227,6 @@ std::unordered_map<std::string, std::string> inMapNames(const DoctorPack& pack, 
     }
     return names;
 }
-
-// The game's lists of ".arena" names (FolderDoctor.h): which scripts a
-// plan would leave in each list.
-class ScriptLists {
-public:
-    ScriptLists(const FolderReading& reading, const std::vector<std::optional<std::size_t>>& fixOf)
-        : m_reading(reading), m_fixOf(fixOf)
-    {
-        for (const ListedScript& listed : reading.listed) {
-            const std::string key = gameLookupKey(listed.listedName);
-            if (listed.inGameList)
-                m_inGameBefore.emplace(listed.pack, key);
-            if (listed.inMenuList)
-                m_inMenusBefore.emplace(listed.pack, key);
-        }
-    }
-
-    // Whether every script in a list before stays in it with the pack's
-    // changes as `fixes` say.
-    bool nothingPushedOut(const std::vector<FixPack>& fixes,
-                          const std::vector<std::unordered_set<std::string>>& removed) const
-    {
-        std::unordered_set<std::string> seen;
-        std::size_t gameUsed = 0;
-        std::size_t menuUsed = 0;
-        bool gameFull = false;
-        bool menuFull = false;
-        bool lost = false;
-        const auto add = [&](std::size_t p, const std::string& name) {
-            const std::string key = gameLookupKey(name);
-            if (!seen.insert(key).second)
-                return;
-            const std::size_t length = name.size() + 1;
-            const std::pair<std::size_t, std::string> at(p, key);
-            // FS_GetFileList stops at the first name that does not fit.
-            gameFull = gameFull || gameUsed + length + 1 >= kGameArenaListBytes;
-            menuFull = menuFull || menuUsed + length + 1 >= kMenuArenaListBytes;
-            if (!gameFull)
-                gameUsed += length;
-            else if (m_inGameBefore.contains(at))
-                lost = true;
-            if (!menuFull)
-                menuUsed += length;
-            else if (m_inMenusBefore.contains(at))
-                lost = true;
-        };
-        for (std::size_t p = 0; p < m_reading.packs.size() && !lost; ++p) {
-            const DoctorPack& pack = m_reading.packs[p];
-            if (!pack.readable())
-                continue;
-            for (const ReadScript& script : pack.scripts.scripts) {
-                if (script.kind != ScriptKind::Arena)
-                    continue;
-                if (m_fixOf[p] && removed[*m_fixOf[p]].contains(gameLookupKey(script.script.name)))
-                    continue;
-                add(p, script.script.name.substr(kScripts.size()));
-            }
-            if (!m_fixOf[p])
-                continue;
-            const FixPack& fix = fixes[*m_fixOf[p]];
-            for (const Split& split : fix.splits) {
-                for (const std::string& name : split.names)
-                    add(p, name.substr(kScripts.size()));
-            }
-            for (const NewScript& script : fix.newScripts) {
-                if (!script.refused)
-                    add(p, script.name.substr(kScripts.size()));
-            }
-        }
-        return !lost;
-    }
-
-private:
-    const FolderReading& m_reading;
-    const std::vector<std::optional<std::size_t>>& m_fixOf;
-    std::set<std::pair<std::size_t, std::string>> m_inGameBefore;
-    std::set<std::pair<std::size_t, std::string>> m_inMenusBefore;
-};
 
 class FixPlanner {
 public:
@@ -642,14 +564,14 @@ private:
     // reported.
     void refuseWhatCrowdsTheLists()
     {
-        ScriptLists lists(m_reading, m_fixOf);
-        std::vector<std::unordered_set<std::string>> removed;
+        const ScriptListRoom room(m_reading);
+        std::vector<std::unordered_set<std::string>> removed(m_reading.packs.size());
         for (const FixPack& fix : m_fixes)
-            removed.push_back(removedBy(fix));
+            removed[fix.pack] = removedBy(fix);
         // Cheap first look: when every name fits, nothing can be pushed out.
-        if (lists.nothingPushedOut(m_fixes, removed))
+        if (room.nothingPushedOut(removed, addedNames()))
             return;
-        // Undo everything that adds names, then take each part back in order.
+        // Take back everything that adds names, then each part in order.
         std::vector<std::vector<Split>> allSplits;
         for (FixPack& fix : m_fixes) {
             allSplits.push_back(std::move(fix.splits));
@@ -661,7 +583,7 @@ private:
             FixPack& fix = m_fixes[f];
             for (Split& split : allSplits[f]) {
                 fix.splits.push_back(std::move(split));
-                if (fix.splits.back().names.empty() || lists.nothingPushedOut(m_fixes, removed))
+                if (fix.splits.back().names.empty() || room.nothingPushedOut(removed, addedNames()))
                     continue;
                 Split& back = fix.splits.back();
                 for (const std::string& name : back.names)
@@ -672,13 +594,29 @@ private:
             }
             for (NewScript& script : fix.newScripts) {
                 script.refused = false;
-                if (lists.nothingPushedOut(m_fixes, removed))
+                if (room.nothingPushedOut(removed, addedNames()))
                     continue;
                 script.refused = true;
                 m_names.release(script.name);
                 m_plan.refused.push_back({fix.pack, FixRefusalKind::ListWouldOverflow, std::string(), script.maps});
             }
         }
+    }
+
+    // Per pack of the reading, the new ".arena" entries the plan adds now,
+    // in the order they are added.
+    std::vector<std::vector<std::string>> addedNames() const
+    {
+        std::vector<std::vector<std::string>> added(m_reading.packs.size());
+        for (const FixPack& fix : m_fixes) {
+            for (const Split& split : fix.splits)
+                added[fix.pack].insert(added[fix.pack].end(), split.names.begin(), split.names.end());
+            for (const NewScript& script : fix.newScripts) {
+                if (!script.refused)
+                    added[fix.pack].push_back(script.name);
+            }
+        }
+        return added;
     }
 
     PackFix changesOf(FixPack& fix)
