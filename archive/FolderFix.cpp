@@ -414,7 +414,9 @@ private:
                 if (!wanted(script))
                     continue;
                 for (const ArenaBlock& block : script.file.blocks) {
-                    if (block.mapName() && mapKey(*block.mapName()) == key) {
+                    // A block too large for any script the game reads is no source.
+                    if (block.mapName() && mapKey(*block.mapName()) == key
+                        && block.end - block.begin + kLineEnd.size() < kMaxArenaFileBytes) {
                         NewBlock found{map, blockText(script.file, block), std::nullopt};
                         if (in.pack != fix.pack && script.kind == FixScriptKind::ArenasFile)
                             found.fromPack = in.pack;

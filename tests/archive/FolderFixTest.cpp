@@ -143,6 +143,11 @@ struct Case {
     std::vector<std::string> problems;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Kinds whose reports the cases check; the others follow from the fixtures.
 bool checkedKind(ProblemKind kind)
 {
@@ -189,6 +194,11 @@ std::vector<Case> cases()
          {{"HUGE", ""}, {"M0", "m0 long"}, {"M1", "m1 long"}, {"M2", "m2 long"}},
          {"block-too-large huge"},
          {"script-ignored-too-large huge.pk3 "}},
+        {"a block too large in an arenas file is no source: the map gets a block of its own",
+         {{"list.pk3", joined({mapFiles("huge"), {{"scripts/arenas.txt", bigComment}}})}},
+         {{"HUGE", "huge"}, {"Q3DM1", "q3dm1 long"}},
+         {},
+         {"script-ignored-too-large list.pk3 "}},
         {"maps the game cannot name in a block get none and are told only as bad names",
          {{"names.pk3", joined({mapFiles("semi;colon"), mapFiles("two words"), mapFiles("quo\"te"),
                                 mapFiles("fine")})}},
