@@ -37,6 +37,7 @@ const char* polishReason(const std::string& reason)
     static const std::pair<const char*, const char*> kTexts[] = {
         {engine_reason::kCommitInProgress, "trwa zapis tego pliku przez inny program"},
         {engine_reason::kOtherSaveRunning, "wciąż trwa inny zapis tego pliku"},
+        {engine_reason::kBeingWritten, "inny program wciąż zapisuje ten plik"},
         {engine_reason::kNeedsZip64,
          "zapisany plik wymagałby formatu Zip64 (ponad 65 535 pozycji lub ponad 4 GiB), którego gra nie odczyta"},
         {engine_reason::kNulInName, "nazwa pozycji w archiwum zawiera bajt NUL, którego nowo zapisany plik nie zachowa"},
@@ -226,6 +227,9 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
     case ProblemKind::LevelShotUnreadable:
         return pl ? "gra nie pokaże obrazka " + entry + " (" + other + ")"
                   : "the game cannot show the level shot " + entry + " (" + other + ")";
+    case ProblemKind::PackBeingWritten:
+        return pl ? "inny program wciąż zapisuje tę paczkę (pobieranie?): Korvelin jej nie zmieni, dopóki jej nie zamknie"
+                  : "another program is still writing this pack (a download?): Korvelin leaves it alone until it closes it";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ; lub \" albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ; or \", or too long)";

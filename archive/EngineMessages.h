@@ -73,6 +73,8 @@ inline constexpr const char* kCommitInProgress = "a save of the archive by anoth
 inline constexpr const char* kOtherSaveRunning = "another save of the archive is still running";
 // The archive on disk is no longer the one that was loaded.
 inline constexpr const char* kChangedOnDisk = "the archive changed on disk since it was loaded";
+// Another program (a download) still holds the archive open for writing.
+inline constexpr const char* kBeingWritten = "another program is still writing the archive";
 inline constexpr const char* kNeedsZip64 =
     "the saved archive would need Zip64 (more than 65,535 entries or more than 4 GiB), which the game cannot read";
 inline constexpr const char* kNulInName = "an entry name holds a NUL byte, which a rewritten archive cannot keep";

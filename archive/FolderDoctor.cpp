@@ -1,8 +1,10 @@
 #include "archive/FolderDoctor.h"
 
+#include "archive/EngineMessages.h"
 #include "archive/GameJpeg.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
+#include "archive/zip/OpenWriters.h"
 #include "model/ArenaScript.h"
 #include "model/Text.h"
 
@@ -71,8 +73,12 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
     pack.place = place;
     ZipArchive zip;
     pack.outcome = zip.open(place.path);
-    if (!pack.outcome)
+    pack.beingWritten = !place.context() && openForWriting(place.path);
+    if (!pack.outcome) {
+        if (pack.beingWritten)
+            pack.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
         return pack;
+    }
     pack.fingerprint = zip.fingerprint();
     pack.entries = zip.entries();
     pack.scripts = PackScriptSet::read(zip);
@@ -189,6 +195,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::NoLevelShot: return "no-level-shot";
     case ProblemKind::LevelShotUnreadable: return "level-shot-unreadable";
     case ProblemKind::BadMapName: return "bad-map-name";
+    case ProblemKind::PackBeingWritten: return "pack-being-written";
     }
     return "unknown";
 }
@@ -329,7 +336,8 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         problem.archive = packs[p].place.fileName;
         problem.map = std::move(map);
         problem.entry = std::move(entry);
-        problem.fix = fixMends(kind);
+        // No commit touches a pack another program is writing.
+        problem.fix = fixMends(kind) && !packs[p].beingWritten;
         problems.push_back(std::move(problem));
         return problems.back();
     };
@@ -355,6 +363,10 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
             add(ProblemKind::ArenasFileOverridden, p, "", utf8(script.script.name)).other =
                 packs[*reading.arenasFile].place.fileName;
         }
+    }
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        if (reported(p) && packs[p].beingWritten)
+            add(ProblemKind::PackBeingWritten, p, "", "");
     }
     if (reading.botsFile && reported(*reading.botsFile)) {
         const std::size_t p = *reading.botsFile;

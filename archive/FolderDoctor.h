@@ -47,6 +47,7 @@ enum class ProblemKind {
     NoLevelShot,
     LevelShotUnreadable,
     BadMapName,
+    PackBeingWritten,
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -83,6 +84,9 @@ struct DoctorPack {
     std::vector<std::size_t> listedBots;  // entry indices of its listed .bot files
     // Maps (raw) whose JPG level shot the game would not show, and why.
     std::vector<std::pair<std::string, std::string>> badJpegs;
+    // Another program holds it open for writing (a download): no commit
+    // touches it (see OpenWriters).
+    bool beingWritten = false;
 
     bool readable() const { return outcome.ok(); }
 };

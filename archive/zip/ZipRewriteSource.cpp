@@ -1,6 +1,7 @@
 #include "archive/zip/ZipRewriteSource.h"
 
 #include "archive/EngineMessages.h"
+#include "archive/zip/OpenWriters.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -159,6 +160,11 @@ DirectoryScan scanDirectory(int fd)
     }
     scan.read = true;
     return scan;
+}
+
+FileOutcome beingWritten()
+{
+    return FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
 }
 
 FileOutcome needsZip64()
@@ -609,7 +615,23 @@ bool ZipRewriteSource::commitWrite()
     if (fsync(m_output) != 0)
         return failWrite(errno);
 
-    // The name must still hold the file that was read.
+    // No program may hold the archive open for writing (a download): it
+    // would go on writing into the old file once the new one has its name.
+    // The read lease held through the swap makes a program that opens it
+    // for writing meanwhile wait, and tells of it.
+    bool writing = false;
+    const bool leased = takeReadLease(m_input, writing);
+    if (writing)
+        return fail(ZIP_ER_WRITE, 0, beingWritten());
+    const bool swapped = swapIn(leased);
+    if (leased)
+        giveBackLease(m_input);
+    return swapped;
+}
+
+// The name must still hold the file that was read; then the swap.
+bool ZipRewriteSource::swapIn(bool leased)
+{
     struct stat now {};
     if (fstatat(m_folder, m_archiveName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0
         || !sameState(now, m_archiveStat))
@@ -644,6 +666,16 @@ bool ZipRewriteSource::commitWrite()
         return fail(ZIP_ER_CHANGED, 0,
                     FileOutcome::failure(FileProblem::ChangedOnDisk,
                                          engine_reason::kChangedOnDisk));
+    }
+    // A program that began to open the old archive for writing during the
+    // swap waits for the lease: the old archive gets its name back first,
+    // so that program writes the file the name shows. (A plain rename
+    // cannot be undone; the window is the few instructions of the swap.)
+    if (exchanged && leased && !readLeaseHeld(m_input)) {
+        if (renameat2(m_folder, m_temporaryName.c_str(), m_folder, m_archiveName.c_str(), RENAME_EXCHANGE) != 0)
+            m_temporaryName.clear(); // whatever it holds now is not ours to remove
+        syncFolder();
+        return fail(ZIP_ER_WRITE, 0, beingWritten());
     }
     // The swap to the disk before the old archive's space is given back, so
     // no file system may write the removal first; the archive is whole

@@ -1,0 +1,92 @@
+// korvelin-cli doctor and fix around what they must not write: a pack a
+// download still writes, a pack whose file lies elsewhere, what dead saves
+// left in the folder.
+
+#include "archive/EngineFixtures.h"
+#include "support/CliRun.h"
+#include "support/HeldOpen.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace korvelin;
+using namespace korvelin::test;
+using korvelin::testsupport::CliRun;
+using korvelin::testsupport::HeldOpen;
+
+namespace {
+
+CliRun runCli(const ScratchFolder& scratch, const std::vector<std::string>& args)
+{
+    return testsupport::runProgram(KORVELIN_CLI, scratch.path(), args);
+}
+
+QJsonArray doctorProblems(const ScratchFolder& scratch, const fs::path& folder)
+{
+    const CliRun run = runCli(scratch, {"--lang", "en", "doctor", folder.string(), "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    return json["problems"].toArray();
+}
+
+// The doctor's problems of `archive`: kind -> whether fix mends it.
+std::map<std::string, bool> problemsOf(const QJsonArray& problems, const std::string& archive)
+{
+    std::map<std::string, bool> found;
+    for (const auto& value : problems) {
+        const QJsonObject problem = value.toObject();
+        if (problem["archive"].toString().toStdString() == archive)
+            found[problem["kind"].toString().toStdString()] = problem["fix"].toBool();
+    }
+    return found;
+}
+
+// home/: a pack whose arenas file replaces the game's list, and a map
+// without a script.
+void buildHome(const ScratchFolder& scratch)
+{
+    fs::create_directories(scratch / "home");
+    buildZip(scratch / "home" / "custom.pk3",
+             {{"maps/mine.bsp", "IBSP"}, {"maps/mine.aas", "AAS"}, {"levelshots/mine.tga", "TGA"},
+              {"scripts/arenas.txt", block("mine", "Mine", "sarge")}});
+    buildZip(scratch / "home" / "lonely.pk3",
+             {{"maps/lonely.bsp", "IBSP"}, {"maps/lonely.aas", "AAS"}, {"levelshots/lonely.tga", "TGA"}});
+}
+
+} // namespace
+
+TEST(CliFixSafety, APackADownloadStillWritesIsReportedAndLeftWhileTheOthersAreMended)
+{
+    ScratchFolder scratch;
+    buildHome(scratch);
+    const fs::path custom = scratch / "home" / "custom.pk3";
+    const std::string bytes = readBytes(custom);
+    fs::remove(custom);
+    HeldOpen download(custom, HeldOpen::Mode::WritingTailFirst, bytes);
+
+    const QJsonArray problems = doctorProblems(scratch, scratch / "home");
+    const std::map<std::string, bool> expected = {{"arenas-file-replaces-game-list", false},
+                                                  {"pack-being-written", false}};
+    EXPECT_EQ(problemsOf(problems, "custom.pk3"), expected);
+    EXPECT_EQ(problemsOf(problems, "lonely.pk3"), (std::map<std::string, bool>{{"not-in-menus", true}}));
+
+    const CliRun run = runCli(scratch, {"--lang", "en", "fix", (scratch / "home").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("custom.pk3 - another program is still writing the archive"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("Mended the file : lonely.pk3"), std::string::npos) << run.out;
+    EXPECT_TRUE(readBytes(custom) == bytes) << "the download's pack was changed";
+
+    // Once the download is done, fix mends it too.
+    download.finish();
+    const CliRun later = runCli(scratch, {"--lang", "en", "fix", (scratch / "home").string()});
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_NE(later.out.find("Mended the file : custom.pk3"), std::string::npos) << later.out;
+}
