@@ -230,6 +230,11 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
     case ProblemKind::PackBeingWritten:
         return pl ? "inny program wciąż zapisuje tę paczkę (pobieranie?): Korvelin jej nie zmieni, dopóki jej nie zamknie"
                   : "another program is still writing this pack (a download?): Korvelin leaves it alone until it closes it";
+    case ProblemKind::SaveLeftover:
+        return pl ? "w folderze została kopia paczki po przerwanym zapisie, " + inQuotes(problem.entry)
+                      + ", i nie da się jej usunąć (" + other + ")"
+                  : "a save that was stopped left a copy of the pack in the folder, " + inQuotes(problem.entry)
+                      + ", and it cannot be removed (" + other + ")";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ; lub \" albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ; or \", or too long)";

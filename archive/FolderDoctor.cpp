@@ -196,6 +196,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::LevelShotUnreadable: return "level-shot-unreadable";
     case ProblemKind::BadMapName: return "bad-map-name";
     case ProblemKind::PackBeingWritten: return "pack-being-written";
+    case ProblemKind::SaveLeftover: return "save-leftover";
     }
     return "unknown";
 }
@@ -219,6 +220,8 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
                              const DoctorProgress& progress)
 {
     FolderReading reading;
+    // What saves that died left goes first; what cannot go is reported.
+    reading.leftovers = removeDeadCommitLeftovers(folder);
     SearchOrder order = gameSearchOrder(folder, base);
     if (!order.outcome) {
         reading.outcome = std::move(order.outcome);
@@ -367,6 +370,14 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
     for (std::size_t p = 0; p < packs.size(); ++p) {
         if (reported(p) && packs[p].beingWritten)
             add(ProblemKind::PackBeingWritten, p, "", "");
+    }
+    for (const CommitLeftover& leftover : reading.leftovers) {
+        FolderProblem problem;
+        problem.kind = ProblemKind::SaveLeftover;
+        problem.archive = leftover.archiveName;
+        problem.entry = leftover.name;
+        problem.other = leftover.why.reason();
+        problems.push_back(std::move(problem));
     }
     if (reading.botsFile && reported(*reading.botsFile)) {
         const std::size_t p = *reading.botsFile;

@@ -12,6 +12,7 @@
 #include "archive/GameSearchOrder.h"
 #include "archive/PackScriptSet.h"
 #include "archive/zip/ZipArchive.h"
+#include "archive/zip/ZipLeftovers.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -48,6 +49,7 @@ enum class ProblemKind {
     LevelShotUnreadable,
     BadMapName,
     PackBeingWritten,
+    SaveLeftover,
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -120,6 +122,8 @@ struct FolderReading {
     // Names (upper case) of the bots the game defines; empty when no bots
     // file was seen at all, so that bots cannot be judged.
     std::vector<std::string> bots;
+    // What saves that died left in the folder and could not be removed.
+    std::vector<CommitLeftover> leftovers;
 };
 
 // Called before each pack is read: how many are done, of how many.

@@ -2,6 +2,7 @@
 
 #include "archive/EngineMessages.h"
 #include "archive/zip/OpenWriters.h"
+#include "archive/zip/ZipLeftovers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -713,31 +714,18 @@ void ZipRewriteSource::discardTemporary()
 }
 
 // What a killed save left: files of exactly this archive's temporary pattern
-// that no save holds locked, owned by this user or the archive's owner. They
-// hold a partly written new archive, or the old one when the save was killed
-// right after the swap; the archive itself is whole in both cases.
+// that no save holds locked (see ZipLeftovers), owned by this user or the
+// archive's owner. They hold a partly written new archive, or the old one
+// when the save was killed right after the swap; the archive itself is
+// whole in both cases.
 void ZipRewriteSource::removeLeftovers(int folder, const std::string& archiveName, uid_t archiveOwner)
 {
     // A folder that cannot be listed keeps what it holds.
     const std::vector<std::string> found =
         namesInFolder(folder, [&](const char* name) { return isTemporaryName(name, archiveName); });
 
-    for (const std::string& name : found) {
-        struct stat st {};
-        if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (st.st_uid != geteuid() && st.st_uid != archiveOwner)
-            continue;
-        int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            fd = openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && sameFile(opened, st))
-            (void)unlinkat(folder, name.c_str(), 0);
-        close(fd);
-    }
+    for (const std::string& name : found)
+        (void)removeDeadLeftover(folder, name, archiveOwner);
 }
 
 void ZipRewriteSource::closeAll()

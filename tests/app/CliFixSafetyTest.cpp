@@ -90,3 +90,27 @@ TEST(CliFixSafety, APackADownloadStillWritesIsReportedAndLeftWhileTheOthersAreMe
     EXPECT_EQ(later.status, 0) << later.err;
     EXPECT_NE(later.out.find("Mended the file : custom.pk3"), std::string::npos) << later.out;
 }
+
+TEST(CliFixSafety, TheDoctorRemovesWhatDeadSavesLeftAndNamesWhatItCannot)
+{
+    ScratchFolder scratch;
+    buildHome(scratch);
+    const fs::path home = scratch / "home";
+    fs::copy_file(home / "custom.pk3", home / ".custom.pk3.korvelin-save-x1Y2z3");
+    fs::copy_file(home / "lonely.pk3", home / ".lonely.pk3.korvelin-save-a9B8c7");
+    if (chown((home / ".lonely.pk3.korvelin-save-a9B8c7").c_str(), 54321, 54321) != 0)
+        GTEST_SKIP() << "only the superuser can make another user's file here";
+
+    const QJsonArray problems = doctorProblems(scratch, home);
+    EXPECT_FALSE(fs::exists(home / ".custom.pk3.korvelin-save-x1Y2z3"));
+    EXPECT_TRUE(fs::exists(home / ".lonely.pk3.korvelin-save-a9B8c7"));
+    const std::map<std::string, bool> lonely = {{"not-in-menus", true}, {"save-leftover", false}};
+    EXPECT_EQ(problemsOf(problems, "lonely.pk3"), lonely);
+    for (const auto& value : problems) {
+        const QJsonObject problem = value.toObject();
+        if (problem["kind"].toString() == "save-leftover") {
+            EXPECT_EQ(problem["entry"].toString(), ".lonely.pk3.korvelin-save-a9B8c7");
+            EXPECT_TRUE(problem["detail"].toString().contains("it belongs to another user"));
+        }
+    }
+}
