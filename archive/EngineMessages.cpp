@@ -38,6 +38,7 @@ const char* polishReason(const std::string& reason)
         {engine_reason::kCommitInProgress, "trwa zapis tego pliku przez inny program"},
         {engine_reason::kOtherSaveRunning, "wciąż trwa inny zapis tego pliku"},
         {engine_reason::kBeingWritten, "inny program wciąż zapisuje ten plik"},
+        {engine_reason::kOutsideFolder, "jego plik leży poza folderem, prowadzi do niego dowiązanie"},
         {engine_reason::kNeedsZip64,
          "zapisany plik wymagałby formatu Zip64 (ponad 65 535 pozycji lub ponad 4 GiB), którego gra nie odczyta"},
         {engine_reason::kNulInName, "nazwa pozycji w archiwum zawiera bajt NUL, którego nowo zapisany plik nie zachowa"},
@@ -138,6 +139,22 @@ std::string mapNotVisibleText(Language language, std::string_view fileName, std:
             + " jest już niewidoczna - nic nie zmieniono."
         : "The map : " + std::string(mapName) + " in the file : " + std::string(fileName)
             + " is not visible already - nothing changed.";
+}
+
+std::string fixLeavesLinkedPackText(Language language, std::string_view fileName, std::string_view realPath)
+{
+    return polish(language) ? "fix pomija plik : " + std::string(fileName) + " - to dowiązanie do "
+            + std::string(realPath) + ", poza folderem"
+                            : "fix leaves the file : " + std::string(fileName) + " - it is a link to "
+            + std::string(realPath) + ", outside the folder";
+}
+
+std::string writingThroughLinkText(Language language, std::string_view fileName, std::string_view realPath)
+{
+    return polish(language) ? "Plik : " + std::string(fileName) + " to dowiązanie - zapisuję plik "
+            + std::string(realPath)
+                            : "The file : " + std::string(fileName) + " is a link - writing the file "
+            + std::string(realPath);
 }
 
 std::string folderMissingText(Language language, std::string_view folder)

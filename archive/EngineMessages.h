@@ -57,6 +57,10 @@ std::string packFixedText(Language language, std::string_view fileName, std::siz
 std::string wouldWriteText(Language language, std::string_view fileName, std::string_view entry,
                            std::size_t bytes);
 std::string wouldRemoveText(Language language, std::string_view fileName, std::string_view entry);
+// A pack reached through a link: fix leaves one whose file lies outside
+// the folder; save and hide say which file they write.
+std::string fixLeavesLinkedPackText(Language language, std::string_view fileName, std::string_view realPath);
+std::string writingThroughLinkText(Language language, std::string_view fileName, std::string_view realPath);
 std::string fixSummaryText(Language language, std::size_t fixed, std::size_t failed, bool dryRun);
 
 // Why something failed, in the language: the outcome's reason in English, a
@@ -73,6 +77,8 @@ inline constexpr const char* kCommitInProgress = "a save of the archive by anoth
 inline constexpr const char* kOtherSaveRunning = "another save of the archive is still running";
 // The archive on disk is no longer the one that was loaded.
 inline constexpr const char* kChangedOnDisk = "the archive changed on disk since it was loaded";
+// fix writes no pack whose file is reached through a link out of the folder.
+inline constexpr const char* kOutsideFolder = "its file lies outside the folder, reached through a link";
 // Another program (a download) still holds the archive open for writing.
 inline constexpr const char* kBeingWritten = "another program is still writing the archive";
 inline constexpr const char* kNeedsZip64 =

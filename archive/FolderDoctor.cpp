@@ -339,8 +339,9 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         problem.archive = packs[p].place.fileName;
         problem.map = std::move(map);
         problem.entry = std::move(entry);
-        // No commit touches a pack another program is writing.
-        problem.fix = fixMends(kind) && !packs[p].beingWritten;
+        // fix writes no pack another program is writing, nor one whose
+        // file lies outside the folder.
+        problem.fix = fixMends(kind) && !packs[p].beingWritten && !packs[p].place.outsideFolder;
         problems.push_back(std::move(problem));
         return problems.back();
     };

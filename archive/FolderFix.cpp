@@ -1,5 +1,6 @@
 #include "archive/FolderFix.h"
 
+#include "archive/EngineMessages.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/zip/ZipArchive.h"
@@ -369,6 +370,10 @@ std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const F
         if (pack.place.context()) {
             outcome.outcome = FileOutcome::failure(FileProblem::NoPermission,
                                                    "it is one of the game's own packs");
+        } else if (pack.place.outsideFolder) {
+            // A link out of the folder: its file may be another folder's,
+            // or the install's.
+            outcome.outcome = FileOutcome::failure(FileProblem::NoPermission, engine_reason::kOutsideFolder);
         } else {
             // Checked against the pack as the doctor read it: one changed
             // since is refused, never overwritten.

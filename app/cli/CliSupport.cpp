@@ -107,6 +107,17 @@ std::optional<LoadedArchive> loadOrReport(const std::string& archive, const Load
     return loaded;
 }
 
+void sayWhereItReallyIs(const std::string& archive, Language language)
+{
+    const std::filesystem::path path = pathArgument(archive);
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (!error)
+        std::cerr << "korvelin-cli: " << terminalSafe(writingThroughLinkText(language, archive, real.string())) << "\n";
+}
+
 std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
                                            const std::string& name, Language language)
 {

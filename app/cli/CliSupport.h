@@ -40,6 +40,10 @@ std::optional<LoadedArchive> loadOrReport(const std::string& archive, const Load
 
 // The map index of `name` in the loaded archive: the exact name, else the
 // first equal without regard to case. Reports an unknown name.
+// When ARCHIVE is a symbolic link, says on standard error which file is
+// written, before it is.
+void sayWhereItReallyIs(const std::string& archive, Language language);
+
 std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
                                            const std::string& name, Language language);
 

@@ -114,3 +114,65 @@ TEST(CliFixSafety, TheDoctorRemovesWhatDeadSavesLeftAndNamesWhatItCannot)
         }
     }
 }
+
+TEST(CliFixSafety, PacksBehindLinksAreJudgedByTheirRealFileAndNothingOutsideTheFolderIsWritten)
+{
+    ScratchFolder scratch;
+    buildHome(scratch);
+    const fs::path home = scratch / "home";
+    fs::create_directories(scratch / "game");
+    fs::create_directories(scratch / "elsewhere");
+    const fs::path pak0 = scratch / "game" / "pak0.pk3";
+    buildZip(pak0, {{"maps/q3dm1.bsp", "IBSP"}, {"maps/q3dm1.aas", "AAS"}, {"levelshots/q3dm1.tga", "TGA"},
+                    {"scripts/arenas.txt", block("q3dm1", "Arena Gate", "sarge")}});
+    const fs::path mine = scratch / "elsewhere" / "mine.pk3";
+    buildZip(mine, {{"maps/far.bsp", "IBSP"}, {"maps/far.aas", "AAS"}, {"levelshots/far.tga", "TGA"}});
+    fs::create_symlink("../game/pak0.pk3", home / "zz-mymaps.pk3");
+    fs::create_symlink("../elsewhere/mine.pk3", home / "linked.pk3");
+    const std::string pak0Bytes = readBytes(pak0);
+    const std::string mineBytes = readBytes(mine);
+    const std::string realMine = fs::canonical(mine).string();
+    const std::vector<std::string> fixArgs = {"--lang", "en", "fix", home.string(), "--base", (scratch / "game").string()};
+
+    // The doctor: the link to the game's pack is the game's own; the
+    // other's problems are not fix's to mend.
+    const CliRun doctor = runCli(scratch, {"--lang", "en", "doctor", home.string(), "--base",
+                                           (scratch / "game").string(), "--json"});
+    QJsonParseError error;
+    const QJsonArray problems =
+        QJsonDocument::fromJson(QByteArray::fromStdString(doctor.out), &error).object()["problems"].toArray();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << doctor.out;
+    EXPECT_EQ(problemsOf(problems, "zz-mymaps.pk3"), (std::map<std::string, bool>{}));
+    EXPECT_EQ(problemsOf(problems, "linked.pk3"), (std::map<std::string, bool>{{"not-in-menus", false}}));
+
+    std::vector<std::string> dryArgs = fixArgs;
+    dryArgs.push_back("--dry-run");
+    const CliRun dry = runCli(scratch, dryArgs);
+    EXPECT_NE(dry.out.find("fix leaves the file : linked.pk3 - it is a link to " + realMine + ", outside the folder"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_EQ(dry.out.find("zz-mymaps.pk3"), std::string::npos) << dry.out;
+
+    const CliRun run = runCli(scratch, fixArgs);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("fix leaves the file : linked.pk3 - it is a link to " + realMine), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("Mended the file : custom.pk3"), std::string::npos) << run.out;
+    EXPECT_TRUE(readBytes(pak0) == pak0Bytes) << "the game's own pack was written";
+    EXPECT_TRUE(readBytes(mine) == mineBytes) << "a pack outside the folder was written";
+
+    // save: never the game's own pack, whatever the link is called; another
+    // pack behind a link is written where it really is, said first.
+    const CliRun intoGame = runCli(scratch, {"--lang", "en", "save", (home / "zz-mymaps.pk3").string(), "--map",
+                                             "q3dm1", "--longname", "Mine Now"});
+    EXPECT_EQ(intoGame.status, 1);
+    EXPECT_NE(intoGame.err.find("one of the game's own packs"), std::string::npos) << intoGame.err;
+    EXPECT_TRUE(readBytes(pak0) == pak0Bytes) << "save wrote the game's own pack";
+    const CliRun throughLink = runCli(scratch, {"--lang", "en", "save", (home / "linked.pk3").string(), "--map",
+                                                "far", "--longname", "Far Away"});
+    EXPECT_EQ(throughLink.status, 0) << throughLink.err;
+    EXPECT_NE(throughLink.err.find("linked.pk3 is a link - writing the file " + realMine), std::string::npos)
+        << throughLink.err;
+    EXPECT_TRUE(fs::is_symlink(home / "linked.pk3"));
+    EXPECT_NE(zipData(mine, "scripts/far.arena").find("Far Away"), std::string::npos);
+}
