@@ -171,6 +171,22 @@ std::vector<std::string_view> botWords(std::string_view value)
     return words;
 }
 
+// Whether `fix` writes the pack at all: never one another program is
+// writing or whose file lies outside the folder, and only when it can read
+// again every script it may change (it leaves the pack whole otherwise):
+// one the doctor could not read, or one too large for the game that is
+// also over the size Korvelin reads, leaves it as it is.
+bool fixWritesPack(const DoctorPack& pack)
+{
+    if (pack.beingWritten || pack.place.outsideFolder)
+        return false;
+    return std::all_of(pack.scripts.scripts.begin(), pack.scripts.scripts.end(), [&](const ReadScript& script) {
+        if (script.kind == ScriptKind::Hidden || script.readable())
+            return true;
+        return script.tooLarge && pack.entries.at(script.script.index).size <= kScriptEntryLimit;
+    });
+}
+
 } // namespace
 
 std::string mapKey(std::string_view rawName)
@@ -339,9 +355,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         problem.archive = packs[p].place.fileName;
         problem.map = std::move(map);
         problem.entry = std::move(entry);
-        // fix writes no pack another program is writing, nor one whose
-        // file lies outside the folder.
-        problem.fix = fixMends(kind) && !packs[p].beingWritten && !packs[p].place.outsideFolder;
+        problem.fix = fixMends(kind) && fixWritesPack(packs[p]);
         problems.push_back(std::move(problem));
         return problems.back();
     };

@@ -34,14 +34,15 @@ std::string blockText(const ArenaFile& file, const ArenaBlock& block)
     return withLineEnd(std::string(file.bytes.substr(block.begin, block.end - block.begin)));
 }
 
-// A script of a player's pack read whole again, the too-large ones too.
+// A script of a player's pack as the doctor read it, the too-large ones
+// too: its bytes and blocks are the reading's own, never a second copy.
 struct FixScript {
     std::size_t index = 0; // into the pack's scripts.scripts
     ScriptKind kind = ScriptKind::Arena;
     std::string name;
     bool listed = false; // the game lists it (no earlier pack lists its name)
-    std::unique_ptr<std::string> bytes;
-    ArenaFile file;
+    const std::string* bytes = nullptr;
+    const ArenaFile& file;
     std::vector<std::size_t> dropBlocks;
 };
 
@@ -50,7 +51,14 @@ struct NewBlock {
     std::string text;
 };
 
+// A too-large script read again: the doctor keeps none of it.
+struct ReadAgain {
+    std::string bytes;
+    ArenaFile file; // views into bytes
+};
+
 struct FixPack {
+    std::vector<std::unique_ptr<ReadAgain>> readAgain;
     std::size_t pack = 0;
     FileOutcome outcome;
     std::vector<FixScript> scripts;
@@ -73,18 +81,25 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
         const ReadScript& read = pack.scripts.scripts[s];
         if (read.kind == ScriptKind::Hidden)
             continue;
-        FixScript script;
-        script.index = s;
-        script.kind = read.kind;
-        script.name = read.script.name;
-        script.listed = listedHere.contains(read.script.name);
-        script.bytes = std::make_unique<std::string>();
-        const ZipEntry& entry = zip.entries().at(read.script.index);
-        if (FileOutcome done = readScriptEntry(zip, entry, *script.bytes); !done) {
-            fix.outcome = std::move(done);
-            return fix;
+        const std::string* bytes = read.bytes.get();
+        const ArenaFile* file = &read.file;
+        if (!read.readable()) {
+            if (!read.tooLarge) {
+                fix.outcome = read.problem; // what reading it again would say
+                return fix;
+            }
+            // The doctor does not keep what the game ignores as too large.
+            auto again = std::make_unique<ReadAgain>();
+            if (FileOutcome done = readScriptEntry(zip, zip.entries().at(read.script.index), again->bytes); !done) {
+                fix.outcome = std::move(done);
+                return fix;
+            }
+            again->file = parseArenaFile(again->bytes);
+            bytes = &again->bytes;
+            file = &again->file;
+            fix.readAgain.push_back(std::move(again));
         }
-        script.file = parseArenaFile(*script.bytes);
+        FixScript script{s, read.kind, read.script.name, listedHere.contains(read.script.name), bytes, *file, {}};
         fix.scripts.push_back(std::move(script));
     }
     return fix;

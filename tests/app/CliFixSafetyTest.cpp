@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace korvelin;
 using namespace korvelin::test;
@@ -175,4 +180,100 @@ TEST(CliFixSafety, PacksBehindLinksAreJudgedByTheirRealFileAndNothingOutsideTheF
         << throughLink.err;
     EXPECT_TRUE(fs::is_symlink(home / "linked.pk3"));
     EXPECT_NE(zipData(mine, "scripts/far.arena").find("Far Away"), std::string::npos);
+}
+
+TEST(CliFixSafety, JsonStaysJsonForAFileNameThatIsNotUtf8)
+{
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "home");
+    const std::string name = "caf\xE9\".pk3"; // Latin-1, and a quote
+    buildZip(scratch / "home" / name, {{"maps/cafe.bsp", "IBSP"}, {"maps/cafe.aas", "AAS"}, {"levelshots/cafe.tga", "TGA"}});
+    const CliRun run = runCli(scratch, {"--lang", "en", "doctor", (scratch / "home").string(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << run.out;
+    EXPECT_FALSE(json.contains("folder_bytes"));
+    const QJsonArray problems = json["problems"].toArray();
+    ASSERT_EQ(problems.size(), 1) << run.out;
+    const QJsonObject problem = problems[0].toObject();
+    EXPECT_EQ(problem["archive"].toString(), QString::fromUtf8("caf\uFFFD\".pk3"));
+    EXPECT_EQ(problem["archive_bytes"].toString(), "636166e9222e706b33");
+    EXPECT_EQ(problem["kind"].toString(), "not-in-menus");
+}
+
+TEST(CliFixSafety, TheDoctorSaysFixMendsItOnlyWhereFixDoes)
+{
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "home");
+    // Scripts the game ignores as too large: one Korvelin reads and
+    // splits, one over the size Korvelin reads at all.
+    const auto blocks = [](const std::string& prefix, std::size_t bytes) {
+        std::string text;
+        for (int i = 0; text.size() < bytes; ++i)
+            text += block(prefix + std::to_string(i), "Map " + std::to_string(i));
+        return text;
+    };
+    buildZip(scratch / "home" / "split.pk3",
+             {{"maps/s0.bsp", "IBSP"}, {"maps/s0.aas", "AAS"}, {"levelshots/s0.tga", "TGA"},
+              {"scripts/split.arena", blocks("s", 9000)}});
+    buildZip(scratch / "home" / "huge.pk3",
+             {{"maps/h0.bsp", "IBSP"}, {"maps/h0.aas", "AAS"}, {"levelshots/h0.tga", "TGA"},
+              {"scripts/huge.arena", blocks("h", 5 * 1024 * 1024)}});
+    const QJsonArray problems = doctorProblems(scratch, scratch / "home");
+    EXPECT_EQ(problemsOf(problems, "split.pk3"), (std::map<std::string, bool>{{"script-ignored-too-large", true}}));
+    EXPECT_EQ(problemsOf(problems, "huge.pk3"), (std::map<std::string, bool>{{"script-ignored-too-large", false}}));
+
+    const std::string huge = readBytes(scratch / "home" / "huge.pk3");
+    const CliRun run = runCli(scratch, {"--lang", "en", "fix", (scratch / "home").string()});
+    EXPECT_NE(run.out.find("Mended the file : split.pk3"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Mended the file : huge.pk3"), std::string::npos) << run.out;
+    EXPECT_TRUE(readBytes(scratch / "home" / "huge.pk3") == huge);
+}
+
+namespace {
+
+// The most memory korvelin-cli held running `args`, in kilobytes.
+long peakKilobytes(const std::vector<std::string>& args)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KORVELIN_CLI));
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(KORVELIN_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST(CliFixSafety, AFixWithNothingToDoHoldsNoMoreThanTheDoctor)
+{
+    ScratchFolder scratch;
+    fs::create_directories(scratch / "home");
+    // Healthy packs, each with a script just under the game's limit.
+    for (int p = 0; p < 300; ++p) {
+        const std::string map = "m" + std::to_string(p);
+        std::string script = block(map, "Map " + std::to_string(p));
+        for (int i = 0; script.size() + 200 < 8000; ++i)
+            script += block(map + "v" + std::to_string(i), "Variant " + std::to_string(i), "sarge grunt");
+        buildZip(scratch / "home" / (map + ".pk3"),
+                 {{"maps/" + map + ".bsp", "IBSP"}, {"maps/" + map + ".aas", "AAS"},
+                  {"levelshots/" + map + ".tga", "TGA"}, {"scripts/" + map + ".arena", script}});
+    }
+    const std::string folder = (scratch / "home").string();
+    const long doctor = peakKilobytes({"doctor", folder});
+    const long fix = peakKilobytes({"fix", folder, "--dry-run"});
+    EXPECT_LE(fix, doctor + doctor / 20) << "doctor " << doctor << " KB, fix " << fix << " KB";
 }
