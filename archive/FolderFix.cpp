@@ -372,7 +372,7 @@ FolderFixPlan planFolderFix(const FolderReading& reading, std::string_view defau
 }
 
 std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const FolderFixPlan& plan,
-                                           const DoctorProgress& progress)
+                                           const DoctorProgress& progress, const CommitObserver& observe)
 {
     std::vector<PackFixOutcome> outcomes;
     for (std::size_t i = 0; i < plan.packs.size(); ++i) {
@@ -393,6 +393,7 @@ std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const F
             // Checked against the pack as the doctor read it: one changed
             // since is refused, never overwritten.
             ZipUpdate update(pack.place.path, pack.fingerprint);
+            update.observe(observe);
             for (const EntryChange& change : fix.changes) {
                 if (change.bytes)
                     update.addBytes(change.entry, *change.bytes);
