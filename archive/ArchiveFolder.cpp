@@ -1,5 +1,6 @@
 #include "archive/ArchiveFolder.h"
 
+#include "archive/zip/ZipLeftovers.h"
 #include "model/Text.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@ namespace korvelin {
 std::vector<std::string> archiveListNames(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
+    // What killed saves left goes whenever the folder is read.
+    (void)removeDeadCommitLeftovers(folder);
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     if (error)

@@ -10,7 +10,8 @@ namespace korvelin {
 // (UTF-8 on Linux), of the ordinary, non-hidden files whose name ends in ".pk3"
 // without regard to case, sorted without regard to case (compareNoCase), the
 // game's own "PAK0.PK3" in any case left out. A folder that cannot be read
-// gives an empty list.
+// gives an empty list. What saves that died left in the folder is removed
+// first (see ZipLeftovers).
 std::vector<std::string> archiveListNames(const std::filesystem::path& folder);
 
 } // namespace korvelin

@@ -29,7 +29,10 @@ FileOutcome openForChange(ZipArchive& zip, const LoadedArchive& loaded, bool req
 {
     if (loaded.status != LoadStatus::Loaded || !requestFits)
         return FileOutcome::failure(FileProblem::Failed, "no archive with maps is loaded");
-    if (isGameOwnPack(loaded.fileName()))
+    // Judged by the file itself too: a link of another name may lead to one.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(loaded.path, error);
+    if (isGameOwnPack(loaded.fileName()) || (!error && isGameOwnPack(real.filename().string())))
         return FileOutcome::failure(FileProblem::NoPermission,
                                     "it is one of the game's own packs; changing it would change "
                                     "its checksum and lock the game out of pure servers");

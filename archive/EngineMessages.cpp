@@ -37,6 +37,10 @@ const char* polishReason(const std::string& reason)
     static const std::pair<const char*, const char*> kTexts[] = {
         {engine_reason::kCommitInProgress, "trwa zapis tego pliku przez inny program"},
         {engine_reason::kOtherSaveRunning, "wciąż trwa inny zapis tego pliku"},
+        {engine_reason::kBeingWritten, "inny program wciąż zapisuje ten plik"},
+        {engine_reason::kOutsideFolder, "jego plik leży poza folderem, prowadzi do niego dowiązanie"},
+        {engine_reason::kReceiverNotWritten,
+         "jego plik arenas.txt wciąż przechowuje dane map, których własnej paczki nie udało się zapisać"},
         {engine_reason::kNeedsZip64,
          "zapisany plik wymagałby formatu Zip64 (ponad 65 535 pozycji lub ponad 4 GiB), którego gra nie odczyta"},
         {engine_reason::kNulInName, "nazwa pozycji w archiwum zawiera bajt NUL, którego nowo zapisany plik nie zachowa"},
@@ -139,6 +143,22 @@ std::string mapNotVisibleText(Language language, std::string_view fileName, std:
             + " is not visible already - nothing changed.";
 }
 
+std::string fixLeavesLinkedPackText(Language language, std::string_view fileName, std::string_view realPath)
+{
+    return polish(language) ? "fix pomija plik : " + std::string(fileName) + " - to dowiązanie do "
+            + std::string(realPath) + ", poza folderem"
+                            : "fix leaves the file : " + std::string(fileName) + " - it is a link to "
+            + std::string(realPath) + ", outside the folder";
+}
+
+std::string writingThroughLinkText(Language language, std::string_view fileName, std::string_view realPath)
+{
+    return polish(language) ? "Plik : " + std::string(fileName) + " to dowiązanie - zapisuję plik "
+            + std::string(realPath)
+                            : "The file : " + std::string(fileName) + " is a link - writing the file "
+            + std::string(realPath);
+}
+
 std::string folderMissingText(Language language, std::string_view folder)
 {
     return (polish(language) ? "Nie ma takiego folderu : " : "No such folder : ") + std::string(folder)
@@ -226,6 +246,14 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
     case ProblemKind::LevelShotUnreadable:
         return pl ? "gra nie pokaże obrazka " + entry + " (" + other + ")"
                   : "the game cannot show the level shot " + entry + " (" + other + ")";
+    case ProblemKind::PackBeingWritten:
+        return pl ? "inny program wciąż zapisuje tę paczkę (pobieranie?): Korvelin jej nie zmieni, dopóki jej nie zamknie"
+                  : "another program is still writing this pack (a download?): Korvelin leaves it alone until it closes it";
+    case ProblemKind::SaveLeftover:
+        return pl ? "w folderze została kopia paczki po przerwanym zapisie, " + inQuotes(problem.entry)
+                      + ", i nie da się jej usunąć (" + other + ")"
+                  : "a save that was stopped left a copy of the pack in the folder, " + inQuotes(problem.entry)
+                      + ", and it cannot be removed (" + other + ")";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";

@@ -58,6 +58,10 @@ std::string packFixedText(Language language, std::string_view fileName, std::siz
 std::string wouldWriteText(Language language, std::string_view fileName, std::string_view entry,
                            std::size_t bytes);
 std::string wouldRemoveText(Language language, std::string_view fileName, std::string_view entry);
+// A pack reached through a link: fix leaves one whose file lies outside
+// the folder; save and hide say which file they write.
+std::string fixLeavesLinkedPackText(Language language, std::string_view fileName, std::string_view realPath);
+std::string writingThroughLinkText(Language language, std::string_view fileName, std::string_view realPath);
 std::string fixSummaryText(Language language, std::size_t fixed, std::size_t failed, bool dryRun);
 // A part fix leaves undone: a block too large for any script the game reads
 // (`blockTooLarge`), or new scripts that would push other maps out of the
@@ -80,6 +84,13 @@ inline constexpr const char* kCommitInProgress = "a save of the archive by anoth
 inline constexpr const char* kOtherSaveRunning = "another save of the archive is still running";
 // The archive on disk is no longer the one that was loaded.
 inline constexpr const char* kChangedOnDisk = "the archive changed on disk since it was loaded";
+// fix writes no pack whose file is reached through a link out of the folder.
+inline constexpr const char* kOutsideFolder = "its file lies outside the folder, reached through a link";
+// Another program (a download) still holds the archive open for writing.
+inline constexpr const char* kBeingWritten = "another program is still writing the archive";
+// fix keeps an arenas file while a pack it gives details to is not written.
+inline constexpr const char* kReceiverNotWritten =
+    "its arenas file still holds the details of maps whose own pack could not be written";
 inline constexpr const char* kNeedsZip64 =
     "the saved archive would need Zip64 (more than 65,535 entries or more than 4 GiB), which the game cannot read";
 inline constexpr const char* kNulInName = "an entry name holds a NUL byte, which a rewritten archive cannot keep";

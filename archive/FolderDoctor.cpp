@@ -1,8 +1,10 @@
 #include "archive/FolderDoctor.h"
 
+#include "archive/EngineMessages.h"
 #include "archive/GameJpeg.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
+#include "archive/zip/OpenWriters.h"
 #include "model/ArenaScript.h"
 #include "model/Text.h"
 
@@ -71,8 +73,12 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
     pack.place = place;
     ZipArchive zip;
     pack.outcome = zip.open(place.path);
-    if (!pack.outcome)
+    pack.beingWritten = !place.context() && openForWriting(place.path);
+    if (!pack.outcome) {
+        if (pack.beingWritten)
+            pack.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
         return pack;
+    }
     pack.fingerprint = zip.fingerprint();
     pack.entries = zip.entries();
     pack.scripts = PackScriptSet::read(zip);
@@ -151,6 +157,22 @@ std::vector<std::string_view> botWords(std::string_view value)
     return words;
 }
 
+// Whether `fix` writes the pack at all: never one another program is
+// writing or whose file lies outside the folder, and only when it can read
+// again every script it may change (it leaves the pack whole otherwise):
+// one the doctor could not read, or one too large for the game that is
+// also over the size Korvelin reads, leaves it as it is.
+bool fixWritesPack(const DoctorPack& pack)
+{
+    if (pack.beingWritten || pack.place.outsideFolder)
+        return false;
+    return std::all_of(pack.scripts.scripts.begin(), pack.scripts.scripts.end(), [&](const ReadScript& script) {
+        if (script.kind == ScriptKind::Hidden || script.readable())
+            return true;
+        return script.tooLarge && pack.entries.at(script.script.index).size <= kScriptEntryLimit;
+    });
+}
+
 } // namespace
 
 std::string mapKey(std::string_view rawName)
@@ -187,6 +209,8 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::NoLevelShot: return "no-level-shot";
     case ProblemKind::LevelShotUnreadable: return "level-shot-unreadable";
     case ProblemKind::BadMapName: return "bad-map-name";
+    case ProblemKind::PackBeingWritten: return "pack-being-written";
+    case ProblemKind::SaveLeftover: return "save-leftover";
     }
     return "unknown";
 }
@@ -210,6 +234,8 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
                              const DoctorProgress& progress)
 {
     FolderReading reading;
+    // What saves that died left goes first; what cannot go is reported.
+    reading.leftovers = removeDeadCommitLeftovers(folder);
     SearchOrder order = gameSearchOrder(folder, base);
     if (!order.outcome) {
         reading.outcome = std::move(order.outcome);
@@ -327,7 +353,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         problem.archive = packs[p].place.fileName;
         problem.map = std::move(map);
         problem.entry = std::move(entry);
-        problem.fix = fixMends(kind);
+        problem.fix = fixMends(kind) && fixWritesPack(packs[p]);
         problems.push_back(std::move(problem));
         return problems.back();
     };
@@ -353,6 +379,18 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
             add(ProblemKind::ArenasFileOverridden, p, "", utf8(script.script.name)).other =
                 packs[*reading.arenasFile].place.fileName;
         }
+    }
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        if (reported(p) && packs[p].beingWritten)
+            add(ProblemKind::PackBeingWritten, p, "", "");
+    }
+    for (const CommitLeftover& leftover : reading.leftovers) {
+        FolderProblem problem;
+        problem.kind = ProblemKind::SaveLeftover;
+        problem.archive = leftover.archiveName;
+        problem.entry = leftover.name;
+        problem.other = leftover.why.reason();
+        problems.push_back(std::move(problem));
     }
     if (reading.botsFile && reported(*reading.botsFile)) {
         const std::size_t p = *reading.botsFile;

@@ -12,6 +12,7 @@
 #include "archive/GameSearchOrder.h"
 #include "archive/PackScriptSet.h"
 #include "archive/zip/ZipArchive.h"
+#include "archive/zip/ZipLeftovers.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -47,6 +48,8 @@ enum class ProblemKind {
     NoLevelShot,
     LevelShotUnreadable,
     BadMapName,
+    PackBeingWritten,
+    SaveLeftover,
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -83,6 +86,9 @@ struct DoctorPack {
     std::vector<std::size_t> listedBots;  // entry indices of its listed .bot files
     // Maps (raw) whose JPG level shot the game would not show, and why.
     std::vector<std::pair<std::string, std::string>> badJpegs;
+    // Another program holds it open for writing (a download): no commit
+    // touches it (see OpenWriters).
+    bool beingWritten = false;
 
     bool readable() const { return outcome.ok(); }
 };
@@ -116,6 +122,8 @@ struct FolderReading {
     // Names (upper case) of the bots the game defines; empty when no bots
     // file was seen at all, so that bots cannot be judged.
     std::vector<std::string> bots;
+    // What saves that died left in the folder and could not be removed.
+    std::vector<CommitLeftover> leftovers;
 };
 
 // Called before each pack is read: how many are done, of how many.

@@ -1,6 +1,7 @@
 #include "archive/FolderFix.h"
 
 #include "archive/BspMapName.h"
+#include "archive/EngineMessages.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/ScriptListRoom.h"
@@ -57,14 +58,22 @@ enum class FixScriptKind {
     Kept, // a copy an earlier fix kept: read by nobody but fix
 };
 
-// A script of a player's pack read whole again, the too-large ones too.
+// A script of a player's pack, the too-large ones too: its bytes and blocks
+// are the doctor's reading's own where it kept them, never a second copy;
+// only what the doctor does not keep (too large, a kept arenas file) is
+// read again.
 struct FixScript {
     FixScriptKind kind = FixScriptKind::Arena;
     std::string name;
     bool listed = false;   // the game lists it (no earlier pack lists its name)
     bool tooLarge = false; // the game ignores it whole
-    std::unique_ptr<std::string> bytes;
-    ArenaFile file;
+    const std::string* bytes = nullptr;
+    const ArenaFile* file = nullptr;
+    struct ReadAgain {
+        std::string bytes;
+        ArenaFile file; // views into bytes
+    };
+    std::unique_ptr<ReadAgain> readAgain;
     std::vector<std::size_t> dropBlocks;
 
     // Blocks the game reads from it where the plan begins.
@@ -118,12 +127,14 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
     if (!fix.outcome)
         return fix;
     const auto readOne = [&](FixScript& script, const ZipEntry& entry) {
-        script.bytes = std::make_unique<std::string>();
-        if (FileOutcome done = readScriptEntry(zip, entry, *script.bytes); !done) {
+        script.readAgain = std::make_unique<FixScript::ReadAgain>();
+        if (FileOutcome done = readScriptEntry(zip, entry, script.readAgain->bytes); !done) {
             fix.outcome = std::move(done);
             return false;
         }
-        script.file = parseArenaFile(*script.bytes);
+        script.readAgain->file = parseArenaFile(script.readAgain->bytes);
+        script.bytes = &script.readAgain->bytes;
+        script.file = &script.readAgain->file;
         script.tooLarge = script.kind != FixScriptKind::Kept && script.bytes->size() >= kMaxArenaFileBytes;
         return true;
     };
@@ -134,8 +145,16 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
         script.kind = read.kind == ScriptKind::ArenasFile ? FixScriptKind::ArenasFile : FixScriptKind::Arena;
         script.name = read.script.name;
         script.listed = listedHere.contains(read.script.name);
-        if (!readOne(script, zip.entries().at(read.script.index)))
+        if (read.readable()) {
+            script.bytes = read.bytes.get();
+            script.file = &read.file;
+            script.tooLarge = read.tooLarge;
+        } else if (!read.tooLarge) {
+            fix.outcome = read.problem; // what reading it again would say
             return fix;
+        } else if (!readOne(script, zip.entries().at(read.script.index))) {
+            return fix;
+        }
         fix.scripts.push_back(std::move(script));
     }
     for (const ZipEntry& entry : zip.entries()) {
@@ -303,8 +322,8 @@ private:
         forEachListed([&](FixScript& script) {
             if (!script.read())
                 return;
-            for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
-                const auto map = script.file.blocks[b].mapName();
+            for (std::size_t b = 0; b < script.file->blocks.size(); ++b) {
+                const auto map = script.file->blocks[b].mapName();
                 if (map && !m_covered.insert(mapKey(*map)).second)
                     script.dropBlocks.push_back(b);
             }
@@ -344,13 +363,13 @@ private:
     void planSplit(FixPack& fix, std::size_t s)
     {
         FixScript& script = fix.scripts[s];
-        for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
-            const auto map = script.file.blocks[b].mapName();
+        for (std::size_t b = 0; b < script.file->blocks.size(); ++b) {
+            const auto map = script.file->blocks[b].mapName();
             if (map && !m_covered.insert(mapKey(*map)).second)
                 script.dropBlocks.push_back(b);
         }
         const std::string text = script.dropBlocks.empty() ? *script.bytes
-                                                           : withoutBlocks(script.file, script.dropBlocks);
+                                                           : withoutBlocks(*script.file, script.dropBlocks);
         const ArenaFile file = parseArenaFile(text);
         // Each block with the text after it up to the next block; where that
         // reaches the limit, the block alone.
@@ -375,7 +394,7 @@ private:
         if (units.empty()) {
             // Every block it held is read elsewhere: it goes. Nothing of it
             // can be read anywhere, or it holds no block: it stays as it is.
-            const bool duplicate = !script.file.blocks.empty() && tooLargeMaps.empty() && !script.file.stopsAt;
+            const bool duplicate = !script.file->blocks.empty() && tooLargeMaps.empty() && !script.file->stopsAt;
             if (duplicate)
                 fix.splits.push_back({s, std::string(), {}, {}, {}});
             return;
@@ -413,11 +432,11 @@ private:
             for (const FixScript& script : in.scripts) {
                 if (!wanted(script))
                     continue;
-                for (const ArenaBlock& block : script.file.blocks) {
+                for (const ArenaBlock& block : script.file->blocks) {
                     // A block too large for any script the game reads is no source.
                     if (block.mapName() && mapKey(*block.mapName()) == key
                         && block.end - block.begin + kLineEnd.size() < kMaxArenaFileBytes) {
-                        NewBlock found{map, blockText(script.file, block), std::nullopt};
+                        NewBlock found{map, blockText(*script.file, block), std::nullopt};
                         if (in.pack != fix.pack && script.kind == FixScriptKind::ArenasFile)
                             found.fromPack = in.pack;
                         return found;
@@ -502,8 +521,8 @@ private:
             ++listed;
             own = &script;
         }
-        if (listed != 1 || own->tooLarge || own->file.stopsAt
-            || own->dropBlocks.size() == own->file.blocks.size())
+        if (listed != 1 || own->tooLarge || own->file->stopsAt
+            || own->dropBlocks.size() == own->file->blocks.size())
             return nullptr;
         return own;
     }
@@ -534,7 +553,7 @@ private:
 
     static std::string currentText(const FixScript& script)
     {
-        return script.dropBlocks.empty() ? *script.bytes : withoutBlocks(script.file, script.dropBlocks);
+        return script.dropBlocks.empty() ? *script.bytes : withoutBlocks(*script.file, script.dropBlocks);
     }
 
     // The entries (lookup keys) a pack's plan removes.
@@ -556,8 +575,8 @@ private:
     // nothing else keeps it emptied: an archive cannot be left without entries.
     bool emptied(const FixPack& fix, const FixScript& script) const
     {
-        return script.read() && !script.dropBlocks.empty() && script.dropBlocks.size() == script.file.blocks.size()
-            && !script.file.stopsAt && m_reading.packs[fix.pack].entries.size() > 1;
+        return script.read() && !script.dropBlocks.empty() && script.dropBlocks.size() == script.file->blocks.size()
+            && !script.file->stopsAt && m_reading.packs[fix.pack].entries.size() > 1;
     }
 
     // New script names that would push a script out of a list it stood in
@@ -638,8 +657,8 @@ private:
             if (script.kind == FixScriptKind::ArenasFile) {
                 // Kept whole, out of the game's sight, unless every block it
                 // holds moved into this pack.
-                bool allMoved = !script.file.stopsAt;
-                for (const ArenaBlock& block : script.file.blocks) {
+                bool allMoved = !script.file->stopsAt;
+                for (const ArenaBlock& block : script.file->blocks) {
                     const auto map = block.mapName();
                     const bool moved = map && std::any_of(fix.newBlocks.begin(), fix.newBlocks.end(),
                                                           [&](const NewBlock& n) { return mapKey(n.mapName) == mapKey(*map); });
@@ -659,7 +678,7 @@ private:
             if (emptied(fix, script))
                 change.changes.push_back({script.name, std::nullopt});
             else
-                write(script, withoutBlocks(script.file, script.dropBlocks));
+                write(script, withoutBlocks(*script.file, script.dropBlocks));
         }
 
         for (const Split& split : fix.splits) {
@@ -763,9 +782,10 @@ FolderFixPlan planFolderFix(const FolderReading& reading)
 }
 
 std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const FolderFixPlan& plan,
-                                           const DoctorProgress& progress)
+                                           const DoctorProgress& progress, const CommitObserver& observe)
 {
     std::vector<PackFixOutcome> outcomes;
+    std::unordered_set<std::size_t> notWritten; // packs of the plan left as they were
     for (std::size_t i = 0; i < plan.packs.size(); ++i) {
         if (progress)
             progress(i, plan.packs.size());
@@ -773,13 +793,24 @@ std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const F
         const DoctorPack& pack = reading.packs[fix.pack];
         PackFixOutcome outcome;
         outcome.pack = fix.pack;
+        const bool receiverLeft = std::any_of(fix.givesTo.begin(), fix.givesTo.end(),
+                                              [&](std::size_t p) { return notWritten.contains(p); });
         if (pack.place.context()) {
             outcome.outcome = FileOutcome::failure(FileProblem::NoPermission,
                                                    "it is one of the game's own packs");
+        } else if (pack.place.outsideFolder) {
+            // A link out of the folder: its file may be another folder's,
+            // or the install's.
+            outcome.outcome = FileOutcome::failure(FileProblem::NoPermission, engine_reason::kOutsideFolder);
+        } else if (receiverLeft) {
+            // Its arenas file still gives a map the details that map's own
+            // pack could not take: taking the file away now would lose them.
+            outcome.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kReceiverNotWritten);
         } else {
             // Checked against the pack as the doctor read it: one changed
             // since is refused, never overwritten.
             ZipUpdate update(pack.place.path, pack.fingerprint);
+            update.observe(observe);
             for (const EntryChange& change : fix.changes) {
                 if (change.bytes)
                     update.addBytes(change.entry, *change.bytes);
@@ -788,6 +819,8 @@ std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const F
             }
             outcome.outcome = update.commit();
         }
+        if (!outcome.outcome)
+            notWritten.insert(fix.pack);
         outcomes.push_back(std::move(outcome));
     }
     if (progress)

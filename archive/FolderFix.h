@@ -94,8 +94,10 @@ struct PackFixOutcome {
 
 // Writes each pack's changes in one commit, in the plan's order; a pack that
 // cannot be written (read-only, changed on disk since it was read) is
-// reported and the others go on. `progress` is called before each pack.
+// reported and the others go on. `progress` is called before each pack;
+// `observe` (tests) is told of every commit's CommitPoints.
 std::vector<PackFixOutcome> applyFolderFix(const FolderReading& reading, const FolderFixPlan& plan,
-                                           const DoctorProgress& progress = {});
+                                           const DoctorProgress& progress = {},
+                                           const CommitObserver& observe = {});
 
 } // namespace korvelin

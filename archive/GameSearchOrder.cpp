@@ -20,10 +20,28 @@ int pathChar(char c)
     return value;
 }
 
-// The packs of one folder, the first searched first; false when the folder
-// cannot be listed.
-bool addFolder(const std::filesystem::path& folder, bool inBase, std::vector<SearchPack>& packs)
+// Whether `path` (canonical) lies within `folder` (canonical; empty: none).
+bool within(const std::filesystem::path& path, const std::filesystem::path& folder)
 {
+    if (folder.empty())
+        return false;
+    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return inFolder == folder.end() && inPath != path.end();
+}
+
+std::filesystem::path canonicalOrEmpty(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(path, error);
+    return error ? std::filesystem::path() : real;
+}
+
+// The packs of one folder, the first searched first; false when the folder
+// cannot be listed. `base`: the install folder (canonical; empty: none).
+bool addFolder(const std::filesystem::path& folder, bool inBase, const std::filesystem::path& base,
+               std::vector<SearchPack>& packs)
+{
+    const std::filesystem::path realFolder = canonicalOrEmpty(folder);
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     if (error)
@@ -40,7 +58,10 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, std::vector<Sea
             continue;
         SearchPack pack;
         pack.path = it->path();
-        pack.gameOwn = isGameOwnPack(name);
+        pack.realPath = canonicalOrEmpty(pack.path);
+        pack.gameOwn = isGameOwnPack(name) || isGameOwnPack(pack.realPath.filename().string())
+            || (!inBase && within(pack.realPath, base));
+        pack.outsideFolder = !within(pack.realPath, realFolder);
         pack.fileName = std::move(name);
         pack.inBase = inBase;
         found.push_back(std::move(pack));
@@ -77,15 +98,15 @@ SearchOrder gameSearchOrder(const std::filesystem::path& folder,
                             const std::optional<std::filesystem::path>& base)
 {
     SearchOrder order;
-    if (!addFolder(folder, false, order.packs)) {
+    std::error_code sameError;
+    const bool baseIsFolder = base && std::filesystem::equivalent(folder, *base, sameError);
+    const std::filesystem::path realBase = base && !baseIsFolder ? canonicalOrEmpty(*base) : std::filesystem::path();
+    if (!addFolder(folder, false, realBase, order.packs)) {
         order.outcome = FileOutcome::failure(FileProblem::Missing, "the folder cannot be read");
         return order;
     }
-    if (base) {
-        std::error_code error;
-        if (!std::filesystem::equivalent(folder, *base, error))
-            addFolder(*base, true, order.packs);
-    }
+    if (base && !baseIsFolder)
+        addFolder(*base, true, realBase, order.packs);
     return order;
 }
 

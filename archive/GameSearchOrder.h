@@ -25,8 +25,17 @@ int comparePackNames(std::string_view a, std::string_view b);
 struct SearchPack {
     std::filesystem::path path;
     std::string fileName; // as the file system gives it (UTF-8 on Linux)
+    // The file itself, symbolic links followed: a pack is judged by the
+    // file it is, never by a link's name (a link "zz-mine.pk3" to the
+    // install's "pak0.pk3" is the game's own pack).
+    std::filesystem::path realPath;
     bool inBase = false;  // in the game's install folder
-    bool gameOwn = false; // one of the game's own packs (isGameOwnPack)
+    // One of the game's own packs (isGameOwnPack of its name or its real
+    // file's name), or a link to a file of the install folder.
+    bool gameOwn = false;
+    // Its real file lies outside the folder it is listed in: never written
+    // by a fix of that folder.
+    bool outsideFolder = false;
     // Read for what it tells about the folder, never reported or changed.
     bool context() const { return inBase || gameOwn; }
 };

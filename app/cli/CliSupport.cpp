@@ -107,6 +107,17 @@ std::optional<LoadedArchive> loadOrReport(const std::string& archive, const Load
     return loaded;
 }
 
+void sayWhereItReallyIs(const std::string& archive, Language language)
+{
+    const std::filesystem::path path = pathArgument(archive);
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (!error)
+        std::cerr << "korvelin-cli: " << terminalSafe(writingThroughLinkText(language, archive, real.string())) << "\n";
+}
+
 std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
                                            const std::string& name, Language language)
 {
@@ -143,11 +154,83 @@ std::string terminalSafe(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at the front of `bytes`; 0 when none.
+std::size_t utf8Length(std::string_view bytes)
+{
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || at(1) < low || at(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (at(i) < 0x80 || at(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+bool isUtf8(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t length = utf8Length(bytes);
+        if (length == 0)
+            return false;
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string jsonBytes(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    out += '"';
+    return out;
+}
+
 std::string jsonString(std::string_view utf8)
 {
     std::string out = "\"";
-    for (const char c : utf8) {
+    while (!utf8.empty()) {
+        const char c = utf8.front();
         const auto byte = static_cast<unsigned char>(c);
+        const std::size_t length = utf8Length(utf8);
+        if (length == 0) {
+            out += "\\ufffd";
+            utf8.remove_prefix(1);
+            continue;
+        }
+        if (length > 1) {
+            out.append(utf8.substr(0, length));
+            utf8.remove_prefix(length);
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -163,6 +246,7 @@ std::string jsonString(std::string_view utf8)
                 out += c;
             }
         }
+        utf8.remove_prefix(1);
     }
     out += '"';
     return out;

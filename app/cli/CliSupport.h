@@ -40,6 +40,10 @@ std::optional<LoadedArchive> loadOrReport(const std::string& archive, const Load
 
 // The map index of `name` in the loaded archive: the exact name, else the
 // first equal without regard to case. Reports an unknown name.
+// When ARCHIVE is a symbolic link, says on standard error which file is
+// written, before it is.
+void sayWhereItReallyIs(const std::string& archive, Language language);
+
 std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const std::string& archive,
                                            const std::string& name, Language language);
 
@@ -47,7 +51,14 @@ std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const st
 // (C0, DEL and C1) become '?', so a pack cannot send escape sequences.
 std::string terminalSafe(std::string_view utf8);
 
-// A JSON string literal for UTF-8 text.
+// A JSON string literal for UTF-8 text. Bytes that are not UTF-8 (a file
+// name the file system gives as it is) become U+FFFD, so the output stays
+// JSON; give such a name's bytes with jsonBytes too.
 std::string jsonString(std::string_view utf8);
+// Whether the bytes are UTF-8 (no overlong forms, no surrogates, nothing
+// past U+10FFFF).
+bool isUtf8(std::string_view bytes);
+// The bytes as a JSON string of lower-case hex digits, two a byte.
+std::string jsonBytes(std::string_view bytes);
 
 } // namespace korvelin::cli

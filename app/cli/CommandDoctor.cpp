@@ -14,6 +14,16 @@ std::string jsonOrNull(const std::string& text)
     return text.empty() ? std::string("null") : jsonString(text);
 }
 
+// A file name as JSON: its text, and when it is not UTF-8 (the file system
+// gives names as bytes) its bytes in hex under "<field>_bytes" too.
+std::string jsonName(const std::string& field, const std::string& name)
+{
+    std::string json = "\"" + field + "\": " + jsonString(name);
+    if (!isUtf8(name))
+        json += ", \"" + field + "_bytes\": " + jsonBytes(name);
+    return json;
+}
+
 } // namespace
 
 // What breaks the game's menus across FOLDER: one line per problem, grouped
@@ -32,13 +42,13 @@ int runDoctor(const Arguments& args, Language language)
         ownPacks += pack.place.inBase ? 0 : 1;
 
     if (options.flag) {
-        std::cout << "{\"folder\": " << jsonString(options.folder) << ", \"packs\": " << ownPacks
+        std::cout << "{" << jsonName("folder", options.folder) << ", \"packs\": " << ownPacks
                   << ", \"problems\": [";
         for (std::size_t i = 0; i < problems.size(); ++i) {
             const FolderProblem& problem = problems[i];
             std::cout << (i == 0 ? "\n  " : ",\n  ") << "{\"kind\": "
                       << jsonString(problemKindName(problem.kind))
-                      << ", \"archive\": " << jsonString(problem.archive)
+                      << ", " << jsonName("archive", problem.archive)
                       << ", \"map\": " << jsonOrNull(problem.map)
                       << ", \"entry\": " << jsonOrNull(problem.entry)
                       << ", \"detail\": " << jsonString(folderProblemText(language, problem))

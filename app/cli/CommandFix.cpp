@@ -34,7 +34,13 @@ int runFix(const Arguments& args, Language language)
                   << "\n";
     if (options.flag) {
         for (const PackFix& fix : plan.packs) {
-            const std::string& name = reading->packs[fix.pack].place.fileName;
+            const SearchPack& place = reading->packs[fix.pack].place;
+            const std::string& name = place.fileName;
+            if (place.outsideFolder) {
+                std::cout << terminalSafe(fixLeavesLinkedPackText(language, name, place.realPath.string())) << "\n";
+                ++failed;
+                continue;
+            }
             for (const EntryChange& change : fix.changes) {
                 const std::string line = change.bytes ? wouldWriteText(language, name, change.entry, change.bytes->size())
                                                       : wouldRemoveText(language, name, change.entry);
@@ -54,7 +60,9 @@ int runFix(const Arguments& args, Language language)
             std::cout << terminalSafe(packFixedText(language, name, plan.packs[i].changes.size())) << "\n";
         } else {
             ++failed;
-            failure(saveFailedText(language, name, outcomes[i].outcome));
+            const SearchPack& place = reading->packs[outcomes[i].pack].place;
+            failure(place.outsideFolder ? fixLeavesLinkedPackText(language, name, place.realPath.string())
+                                        : saveFailedText(language, name, outcomes[i].outcome));
         }
     }
     std::cout << fixSummaryText(language, fixed, failed, false) << "\n";

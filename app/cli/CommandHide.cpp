@@ -30,6 +30,7 @@ int runHide(const Arguments& args, Language language)
     if (!map)
         return kExitFailed;
 
+    sayWhereItReallyIs(archive, language);
     const HideOutcome hidden = hideMap(*loaded, *map);
     if (!hidden.ok())
         return failure(hideFailedText(language, archive, hidden.outcome));

@@ -136,6 +136,7 @@ int runSave(const Arguments& args, Language language)
             table.row(*map).picture = absolutePicture(*edits.picture);
     }
 
+    sayWhereItReallyIs(*archive, language);
     const SaveOutcome saved = saveArchive(*loaded, table, work, saveOptions);
     if (!saved.copyFailures.empty()) {
         const PictureCopyFailure& first = saved.copyFailures.front();

@@ -5,6 +5,7 @@
 #include "archive/zip/ZipCommitLock.h"
 #include "archive/zip/ZipFileSource.h"
 #include "archive/zip/ZipInPlaceCommit.h"
+#include "archive/zip/OpenWriters.h"
 #include "archive/zip/ZipRewriteSource.h"
 #include "model/Text.h"
 
@@ -577,6 +578,12 @@ FileOutcome ZipUpdate::commit()
         return same;
     if (FileOutcome writable = checkReplaceable(real); !writable)
         return writable;
+    // A pack still being written (a download) is left to its writer, in
+    // place or rewritten: either would break what it writes. Asked again
+    // at the swap (see ZipRewriteSource); an in-place commit gets no lease
+    // while any other program has the file open.
+    if (openForWriting(real))
+        return FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
     for (const ZipChange& change : m_changes) {
         if (FileOutcome name = checkEntryName(change.name); !name)
             return name;

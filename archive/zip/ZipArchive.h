@@ -170,7 +170,8 @@ public:
     // cannot be read, changes that would leave the archive with no entry
     // (the library would delete the file), an archive that would need Zip64
     // (more than 65,535 entries or more than 4 GiB: the game cannot read
-    // it), and, where the archive must be rewritten, entry names with a NUL
+    // it), an archive another program holds open for writing (a download;
+    // engine_reason::kBeingWritten, see OpenWriters), and, where the archive must be rewritten, entry names with a NUL
     // byte (which a rewrite cannot keep) or another user's archive that the
     // new one cannot be given back to. The check that the archive is still
     // the one loaded and the swap are one step for every Korvelin process

@@ -1,6 +1,8 @@
 #include "archive/zip/ZipRewriteSource.h"
 
 #include "archive/EngineMessages.h"
+#include "archive/zip/OpenWriters.h"
+#include "archive/zip/ZipLeftovers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -159,6 +161,11 @@ DirectoryScan scanDirectory(int fd)
     }
     scan.read = true;
     return scan;
+}
+
+FileOutcome beingWritten()
+{
+    return FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
 }
 
 FileOutcome needsZip64()
@@ -609,7 +616,23 @@ bool ZipRewriteSource::commitWrite()
     if (fsync(m_output) != 0)
         return failWrite(errno);
 
-    // The name must still hold the file that was read.
+    // No program may hold the archive open for writing (a download): it
+    // would go on writing into the old file once the new one has its name.
+    // The read lease held through the swap makes a program that opens it
+    // for writing meanwhile wait, and tells of it.
+    bool writing = false;
+    const bool leased = takeReadLease(m_input, writing);
+    if (writing)
+        return fail(ZIP_ER_WRITE, 0, beingWritten());
+    const bool swapped = swapIn(leased);
+    if (leased)
+        giveBackLease(m_input);
+    return swapped;
+}
+
+// The name must still hold the file that was read; then the swap.
+bool ZipRewriteSource::swapIn(bool leased)
+{
     struct stat now {};
     if (fstatat(m_folder, m_archiveName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0
         || !sameState(now, m_archiveStat))
@@ -644,6 +667,16 @@ bool ZipRewriteSource::commitWrite()
         return fail(ZIP_ER_CHANGED, 0,
                     FileOutcome::failure(FileProblem::ChangedOnDisk,
                                          engine_reason::kChangedOnDisk));
+    }
+    // A program that began to open the old archive for writing during the
+    // swap waits for the lease: the old archive gets its name back first,
+    // so that program writes the file the name shows. (A plain rename
+    // cannot be undone; the window is the few instructions of the swap.)
+    if (exchanged && leased && !readLeaseHeld(m_input)) {
+        if (renameat2(m_folder, m_temporaryName.c_str(), m_folder, m_archiveName.c_str(), RENAME_EXCHANGE) != 0)
+            m_temporaryName.clear(); // whatever it holds now is not ours to remove
+        syncFolder();
+        return fail(ZIP_ER_WRITE, 0, beingWritten());
     }
     // The swap to the disk before the old archive's space is given back, so
     // no file system may write the removal first; the archive is whole
@@ -681,31 +714,18 @@ void ZipRewriteSource::discardTemporary()
 }
 
 // What a killed save left: files of exactly this archive's temporary pattern
-// that no save holds locked, owned by this user or the archive's owner. They
-// hold a partly written new archive, or the old one when the save was killed
-// right after the swap; the archive itself is whole in both cases.
+// that no save holds locked (see ZipLeftovers), owned by this user or the
+// archive's owner. They hold a partly written new archive, or the old one
+// when the save was killed right after the swap; the archive itself is
+// whole in both cases.
 void ZipRewriteSource::removeLeftovers(int folder, const std::string& archiveName, uid_t archiveOwner)
 {
     // A folder that cannot be listed keeps what it holds.
     const std::vector<std::string> found =
         namesInFolder(folder, [&](const char* name) { return isTemporaryName(name, archiveName); });
 
-    for (const std::string& name : found) {
-        struct stat st {};
-        if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (st.st_uid != geteuid() && st.st_uid != archiveOwner)
-            continue;
-        int fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            fd = openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && sameFile(opened, st))
-            (void)unlinkat(folder, name.c_str(), 0);
-        close(fd);
-    }
+    for (const std::string& name : found)
+        (void)removeDeadLeftover(folder, name, archiveOwner);
 }
 
 void ZipRewriteSource::closeAll()

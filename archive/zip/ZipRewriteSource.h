@@ -27,7 +27,10 @@
 //   archive's name still holds the file it read, and right after it that the
 //   file swapped out is that one: another file put in its place meanwhile
 //   (a download, a sync tool) gets its name back and the commit fails as
-//   changed on disk.
+//   changed on disk. It never swaps out an archive that another program
+//   holds open for writing (a download, see OpenWriters): it fails as
+//   being written, and a program that opens the archive for writing
+//   during the swap gets the old archive back under its name.
 // - It never writes an archive the game's zip reader cannot read where it
 //   read one: an archive larger than 4 GiB (offsets past it need Zip64)
 //   fails before it is swapped in, and so does one that came out with Zip64
@@ -114,6 +117,7 @@ private:
     bool flush();
     void startWriteBack(bool force);
     bool commitWrite();
+    bool swapIn(bool leased);
     void syncFolder();
     void discardTemporary();
     void closeAll();

@@ -357,19 +357,36 @@ TEST(FolderFix, StoppedAfterAnyPackEveryMapKeepsItsDetailsAndARerunFinishes)
     }
 }
 
-TEST(FolderFix, ARerunTakesTheDetailsAnEarlierFixKept)
+TEST(FolderFix, AnArenasFileStaysWhileAPackItGivesDetailsToCannotBeWritten)
 {
-    // b.pk3 cannot be written: the first fix takes a.pk3's arenas file out
-    // of the game's sight, and only the copy it kept knows bmap's details.
+    // b.pk3 cannot be written: taking a.pk3's arenas file away would leave
+    // bmap with no block the game reads, so a.pk3 is held back too.
     ScratchFolder scratch;
     buildCrossPackFolder(scratch.path());
     chmod((scratch / "b.pk3").c_str(), 0444);
     const FolderReading first = readGameFolder(scratch.path(), std::nullopt);
-    for (const PackFixOutcome& outcome : applyFolderFix(first, planFolderFix(first)))
-        EXPECT_EQ(outcome.outcome.ok(), first.packs[outcome.pack].place.fileName != "b.pk3");
+    for (const PackFixOutcome& outcome : applyFolderFix(first, planFolderFix(first))) {
+        const std::string& name = first.packs[outcome.pack].place.fileName;
+        EXPECT_EQ(outcome.outcome.ok(), name == "c.pk3") << name;
+    }
+    EXPECT_FALSE(zipData(scratch / "a.pk3", "scripts/arenas.txt").empty());
+    EXPECT_EQ(namesOf(gameView(readGameFolder(scratch.path(), std::nullopt))), kCrossPackNames);
+}
+
+TEST(FolderFix, ARerunTakesTheDetailsAnEarlierFixKept)
+{
+    // An earlier fix wrote a.pk3 alone: only the copy it kept knows bmap's
+    // and cmap's details.
+    ScratchFolder scratch;
+    buildCrossPackFolder(scratch.path());
+    const FolderReading first = readGameFolder(scratch.path(), std::nullopt);
+    FolderFixPlan plan = planFolderFix(first);
+    std::erase_if(plan.packs, [&](const PackFix& fix) { return first.packs[fix.pack].place.fileName != "a.pk3"; });
+    ASSERT_EQ(plan.packs.size(), 1u);
+    plan.packs.front().givesTo.clear();
+    applyAll(first, plan);
     ASSERT_FALSE(zipData(scratch / "a.pk3", "korvelin/arenas.txt").empty());
 
-    chmod((scratch / "b.pk3").c_str(), 0644);
     const FolderReading rerun = readGameFolder(scratch.path(), std::nullopt);
     applyAll(rerun, planFolderFix(rerun));
     EXPECT_EQ(namesOf(gameView(readGameFolder(scratch.path(), std::nullopt))), kCrossPackNames);
