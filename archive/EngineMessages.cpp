@@ -44,6 +44,8 @@ const char* polishReason(const std::string& reason)
          "plik należy do innego użytkownika, a zapisanego pliku nie można mu oddać"},
         {engine_reason::kOtherGroup,
          "plik należy do grupy, do której nie należysz, a zapisanego pliku nie można jej oddać"},
+        {engine_reason::kBlockTooLarge,
+         "opis mapy dałby skrypt 8192 bajtów lub większy, który gra pomija"},
     };
     for (const auto& [english, text] : kTexts) {
         if (reason == english)

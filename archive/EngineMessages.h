@@ -80,6 +80,9 @@ inline constexpr const char* kOtherOwner =
     "the archive belongs to another user, and a saved archive could not be given back to them";
 inline constexpr const char* kOtherGroup =
     "the archive belongs to a group this user is not in, and a saved archive could not be given back to it";
+// A map's details alone would make a script the game ignores as too large.
+inline constexpr const char* kBlockTooLarge =
+    "a map's details would make a script of 8192 bytes or more, which the game ignores";
 } // namespace engine_reason
 
 } // namespace korvelin

@@ -266,6 +266,40 @@ std::string applyEdits(std::string_view bytes, std::vector<TextEdit> edits)
     return out;
 }
 
+std::string editedBlockText(const ArenaFile& file, const ArenaBlock& block, const std::vector<TextEdit>& edits)
+{
+    std::vector<TextEdit> inside;
+    for (const TextEdit& edit : edits) {
+        if (edit.begin >= block.begin && edit.end <= block.end)
+            inside.push_back({edit.begin - block.begin, edit.end - block.begin, edit.text});
+    }
+    std::string text = applyEdits(file.bytes.substr(block.begin, block.end - block.begin), std::move(inside));
+    if (!text.empty() && text.back() != '\n')
+        text.append(kLineEnd);
+    return text;
+}
+
+ScriptWithinLimit editWithinLimit(const ArenaFile& file, const std::vector<TextEdit>& edits)
+{
+    ScriptWithinLimit result;
+    result.text = applyEdits(file.bytes, edits);
+    if (result.text.size() < kMaxArenaFileBytes)
+        return result;
+    for (std::size_t b = 0; b < file.blocks.size(); ++b) {
+        const ArenaBlock& block = file.blocks[b];
+        const bool touched = std::any_of(edits.begin(), edits.end(), [&](const TextEdit& edit) {
+            return edit.begin >= block.begin && edit.end <= block.end;
+        });
+        if (!touched)
+            continue;
+        result.movedBlocks.push_back(b);
+        result.moved.push_back(editedBlockText(file, block, edits));
+    }
+    if (!result.movedBlocks.empty())
+        result.text = withoutBlocks(file, result.movedBlocks);
+    return result;
+}
+
 std::string arenaScriptEntryName(std::string_view mapName)
 {
     return "scripts/" + latin1FromUtf8(trimSpaces(mapName)) + ".arena";
