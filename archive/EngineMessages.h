@@ -39,6 +39,14 @@ std::string entrySkippedText(Language language, std::string_view fileName,
 // The archive holds no map of that name.
 std::string unknownMapText(Language language, std::string_view fileName, std::string_view mapName);
 
+// A frag limit the game could not read: `typed` gives a number beyond a
+// 32-bit int.
+std::string fragLimitUnreadableText(Language language, std::string_view typed);
+
+// A bot given for map `mapName` that the game's own bots do not define: it
+// is kept, but the game will not add it.
+std::string undefinedBotWarningText(Language language, std::string_view mapName, std::string_view bot);
+
 // Set not visible found nothing to take out: the map is not visible.
 std::string mapNotVisibleText(Language language, std::string_view fileName, std::string_view mapName);
 // A folder to list that is not there.

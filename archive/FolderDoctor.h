@@ -47,6 +47,7 @@ enum class ProblemKind {
     NoLevelShot,
     LevelShotUnreadable,
     BadMapName,
+    NoType,
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -116,6 +117,8 @@ struct FolderReading {
     // Names (upper case) of the bots the game defines; empty when no bots
     // file was seen at all, so that bots cannot be judged.
     std::vector<std::string> bots;
+    // The same names as written (raw bytes), in the order the game reads them.
+    std::vector<std::string> botNames;
 };
 
 // Called before each pack is read: how many are done, of how many.

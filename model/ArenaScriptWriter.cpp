@@ -190,7 +190,11 @@ ScriptValues scriptValuesOf(const MapRow& row)
 
 std::string writeArenaBlock(std::string_view mapName, const MapRow& row)
 {
-    const ScriptValues values = scriptValuesOf(row);
+    ScriptValues values = scriptValuesOf(row);
+    // Without a type the menus of the game and of ioquake3 list the map
+    // under no game type (q3_ui GametypeBits): a new block is free for all.
+    if (values.types.empty())
+        values.types = std::string(kGameTypes[0].keyword);
     std::string out;
     out.append("{").append(kLineEnd);
     out.append("map \"").append(mapNameText(mapName)).append("\"").append(kLineEnd);

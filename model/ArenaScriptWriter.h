@@ -36,7 +36,9 @@ ScriptValues scriptValuesOf(const MapRow& row);
 //   fraglimit <frag limit>
 //   type "<types>"
 //   }
-// A key whose value is empty is left out: the game would read it as "<NULL>".
+// A key whose value is empty is left out: the game would read it as "<NULL>";
+// but the type, without which the menus list the map under no game type,
+// is then "ffa".
 std::string writeArenaBlock(std::string_view mapName, const MapRow& row);
 
 // One change of a file's bytes: [begin, end) becomes `text`.
