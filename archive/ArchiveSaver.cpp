@@ -1,6 +1,7 @@
 #include "archive/ArchiveSaver.h"
 
 #include "archive/DiskFile.h"
+#include "archive/EngineMessages.h"
 #include "archive/EntryName.h"
 #include "archive/PackScriptSet.h"
 #include "archive/PackScripts.h"
@@ -49,18 +50,6 @@ void refresh(LoadedArchive& loaded, const ZipUpdate& update)
 std::filesystem::path pathOfText(std::string_view utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// The text of one block with those of `edits` that fall inside it made.
-std::string editedBlockText(const ArenaFile& file, const ArenaBlock& block,
-                            const std::vector<TextEdit>& edits)
-{
-    std::vector<TextEdit> inside;
-    for (const TextEdit& edit : edits) {
-        if (edit.begin >= block.begin && edit.end <= block.end)
-            inside.push_back({edit.begin - block.begin, edit.end - block.begin, edit.text});
-    }
-    return applyEdits(file.bytes.substr(block.begin, block.end - block.begin), std::move(inside));
 }
 
 std::string withLineEnd(std::string text)
@@ -160,12 +149,15 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
 
     ZipUpdate update(loaded.path, loaded.fingerprint);
     NewScriptNames names(zip);
+    bool blockTooLarge = false;
     // Blocks into new scripts, as few as the game's size limit allows, each
     // named after its first map.
     const auto writeNewScripts = [&](const std::vector<NewBlock>& blocks, std::size_t next) {
         while (next < blocks.size()) {
             const std::string entry = names.take(blocks[next].mapName);
             std::string text = blocks[next++].text;
+            if (text.size() >= kMaxArenaFileBytes)
+                blockTooLarge = true; // the game would drop it, whatever script holds it
             while (next < blocks.size() && text.size() + blocks[next].text.size() < kMaxArenaFileBytes)
                 text += blocks[next++].text;
             update.addBytes(entry, std::move(text));
@@ -202,12 +194,27 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
         edits.erase(*arenasFile);
     }
 
-    // Edited blocks in place.
+    // Edited blocks in place; a script the edits would push over the game's
+    // size limit lets its edited blocks go to another script instead.
+    std::map<std::size_t, std::string> editedTexts; // per script, as written
+    std::unordered_set<std::size_t> movedFrom;      // scripts whose edited blocks left them
     for (const auto& [s, list] : edits) {
-        if (!list.empty()) {
-            const ReadScript& script = scripts.scripts[s];
-            update.addBytes(script.script.name, applyEdits(script.file.bytes, list));
+        if (list.empty())
+            continue;
+        const ReadScript& script = scripts.scripts[s];
+        ScriptWithinLimit within = editWithinLimit(script.file, list);
+        for (std::size_t m = 0; m < within.moved.size(); ++m) {
+            const auto map = script.file.blocks[within.movedBlocks[m]].mapName();
+            newBlocks.push_back({utf8FromLatin1(map.value_or("arenas")), std::move(within.moved[m])});
         }
+        if (!within.movedBlocks.empty())
+            movedFrom.insert(s);
+        if (within.movedBlocks.size() == script.file.blocks.size() && !script.file.stopsAt) {
+            update.remove(script.script.name);
+            continue;
+        }
+        update.addBytes(script.script.name, within.text);
+        editedTexts[s] = std::move(within.text);
     }
     for (const std::size_t s : hiddenBack)
         update.remove(scripts.scripts[s].script.name);
@@ -227,10 +234,9 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
         std::size_t next = 0;
         if (arenaCount == 1) {
             const ReadScript& script = scripts.scripts[*own];
-            if (script.readable() && !script.file.stopsAt) {
-                const auto found = edits.find(*own);
-                std::string text = found == edits.end() ? std::string(script.file.bytes)
-                                                        : applyEdits(script.file.bytes, found->second);
+            const auto edited = editedTexts.find(*own);
+            if (script.readable() && !script.file.stopsAt && !movedFrom.contains(*own)) {
+                std::string text = edited == editedTexts.end() ? std::string(script.file.bytes) : edited->second;
                 text = withLineEnd(std::move(text));
                 while (next < newBlocks.size() && text.size() + newBlocks[next].text.size() < kMaxArenaFileBytes)
                     text += newBlocks[next++].text;
@@ -269,6 +275,10 @@ SaveOutcome saveArchive(LoadedArchive& loaded, const MapTable& table, const Work
     if (options.stopOnCopyError && !result.copyFailures.empty()) {
         result.outcome = FileOutcome::failure(FileProblem::Failed,
                                               "a replacement picture could not be copied");
+        return result;
+    }
+    if (blockTooLarge) {
+        result.outcome = FileOutcome::failure(FileProblem::TooLarge, engine_reason::kBlockTooLarge);
         return result;
     }
     if (update.empty()) {

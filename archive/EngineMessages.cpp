@@ -1,5 +1,6 @@
 #include "archive/EngineMessages.h"
 
+#include "model/CountedWords.h"
 #include "model/Text.h"
 
 #include <utility>
@@ -48,6 +49,8 @@ const char* polishReason(const std::string& reason)
          "plik należy do innego użytkownika, a zapisanego pliku nie można mu oddać"},
         {engine_reason::kOtherGroup,
          "plik należy do grupy, do której nie należysz, a zapisanego pliku nie można jej oddać"},
+        {engine_reason::kBlockTooLarge,
+         "opis mapy dałby skrypt 8192 bajtów lub większy, który gra pomija"},
     };
     for (const auto& [english, text] : kTexts) {
         if (reason == english)
@@ -89,33 +92,33 @@ std::string copyErrorText(Language language)
 std::string archiveUnreadableText(Language language, std::string_view fileName,
                                   const FileOutcome& outcome)
 {
-    return (polish(language) ? "Nie mogę odczytać pliku : " : "Cannot read the file : ")
+    return (polish(language) ? "Nie mogę odczytać pliku: " : "Cannot read the file: ")
         + std::string(fileName) + " - " + problemText(language, outcome) + " !";
 }
 
 std::string saveFailedText(Language language, std::string_view fileName, const FileOutcome& outcome)
 {
     return polish(language)
-        ? "Nie mogę zapisać pliku : " + std::string(fileName) + " - "
+        ? "Nie mogę zapisać pliku: " + std::string(fileName) + " - "
             + problemText(language, outcome) + ". Plik pozostał bez zmian !"
-        : "Cannot save the file : " + std::string(fileName) + " - " + problemText(language, outcome)
+        : "Cannot save the file: " + std::string(fileName) + " - " + problemText(language, outcome)
             + ". The file is unchanged !";
 }
 
 std::string hideFailedText(Language language, std::string_view fileName, const FileOutcome& outcome)
 {
     return polish(language)
-        ? "Nie mogę ukryć mapy w pliku : " + std::string(fileName) + " - "
+        ? "Nie mogę ukryć mapy w pliku: " + std::string(fileName) + " - "
             + problemText(language, outcome) + ". Plik pozostał bez zmian !"
-        : "Cannot hide the map in the file : " + std::string(fileName) + " - "
+        : "Cannot hide the map in the file: " + std::string(fileName) + " - "
             + problemText(language, outcome) + ". The file is unchanged !";
 }
 
 std::string inMapNamesFailedText(Language language, std::string_view fileName,
                                  const FileOutcome& outcome)
 {
-    return (polish(language) ? "Nie mogę odczytać nazw BSP z pliku : "
-                             : "Cannot read the BSP names from the file : ")
+    return (polish(language) ? "Nie mogę odczytać nazw BSP z pliku: "
+                             : "Cannot read the BSP names from the file: ")
         + std::string(fileName) + " - " + problemText(language, outcome) + " !";
 }
 
@@ -123,45 +126,63 @@ std::string entrySkippedText(Language language, std::string_view fileName, std::
                              const FileOutcome& outcome)
 {
     return (polish(language) ? "Pominięto w pliku " : "Skipped in the file ") + std::string(fileName)
-        + " : " + utf8FromLatin1(entry) + " - " + problemText(language, outcome);
+        + ": " + utf8FromLatin1(entry) + " - " + problemText(language, outcome);
 }
 
 std::string unknownMapText(Language language, std::string_view fileName, std::string_view mapName)
 {
     return polish(language)
-        ? "Ten plik : " + std::string(fileName) + "  nie zawiera mapy : " + std::string(mapName) + " !"
-        : "This file : " + std::string(fileName) + "  does not include the map : "
+        ? "Ten plik: " + std::string(fileName) + " nie zawiera mapy: " + std::string(mapName) + " !"
+        : "This file: " + std::string(fileName) + " does not include the map: "
             + std::string(mapName) + " !";
 }
 
 std::string mapNotVisibleText(Language language, std::string_view fileName, std::string_view mapName)
 {
     return polish(language)
-        ? "Mapa : " + std::string(mapName) + " w pliku : " + std::string(fileName)
+        ? "Mapa: " + std::string(mapName) + " w pliku: " + std::string(fileName)
             + " jest już niewidoczna - nic nie zmieniono."
-        : "The map : " + std::string(mapName) + " in the file : " + std::string(fileName)
+        : "The map: " + std::string(mapName) + " in the file: " + std::string(fileName)
             + " is not visible already - nothing changed.";
 }
 
 std::string fixLeavesLinkedPackText(Language language, std::string_view fileName, std::string_view realPath)
 {
-    return polish(language) ? "fix pomija plik : " + std::string(fileName) + " - to dowiązanie do "
+    return polish(language) ? "fix pomija plik: " + std::string(fileName) + " - to dowiązanie do "
             + std::string(realPath) + ", poza folderem"
-                            : "fix leaves the file : " + std::string(fileName) + " - it is a link to "
+                            : "fix leaves the file: " + std::string(fileName) + " - it is a link to "
             + std::string(realPath) + ", outside the folder";
 }
 
 std::string writingThroughLinkText(Language language, std::string_view fileName, std::string_view realPath)
 {
-    return polish(language) ? "Plik : " + std::string(fileName) + " to dowiązanie - zapisuję plik "
+    return polish(language) ? "Plik: " + std::string(fileName) + " to dowiązanie - zapisuję plik "
             + std::string(realPath)
-                            : "The file : " + std::string(fileName) + " is a link - writing the file "
+                            : "The file: " + std::string(fileName) + " is a link - writing the file "
             + std::string(realPath);
+}
+
+std::string fragLimitUnreadableText(Language language, std::string_view typed)
+{
+    return polish(language)
+        ? "Limit fragów \"" + std::string(typed)
+            + "\" jest poza zakresem, który gra odczyta (od -2147483648 do 2147483647). Limit pozostał bez zmian."
+        : "The frag limit \"" + std::string(typed)
+            + "\" is beyond what the game can read (-2147483648 to 2147483647). The limit is unchanged.";
+}
+
+std::string undefinedBotWarningText(Language language, std::string_view mapName, std::string_view bot)
+{
+    return polish(language)
+        ? "uwaga: gra nie definiuje bota \"" + std::string(bot) + "\" (mapa " + std::string(mapName)
+            + "); zostaje zapisany, ale gra go nie doda"
+        : "warning: the game does not define the bot \"" + std::string(bot) + "\" (map " + std::string(mapName)
+            + "); it is kept, but the game will not add it";
 }
 
 std::string folderMissingText(Language language, std::string_view folder)
 {
-    return (polish(language) ? "Nie ma takiego folderu : " : "No such folder : ") + std::string(folder)
+    return (polish(language) ? "Nie ma takiego folderu: " : "No such folder: ") + std::string(folder)
         + " !";
 }
 
@@ -206,10 +227,11 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
                   : "the map file is in " + other + " too, and the game takes that copy: this one is dead "
                       "weight, and its scripts may describe a different map";
     case ProblemKind::ScriptIgnoredTooLarge:
-        return pl ? "gra pomija cały skrypt " + entry + ": ma " + std::to_string(problem.capacity)
-                      + " bajtów, a czyta tylko krótsze niż 8192"
+        return pl ? "gra pomija cały skrypt " + entry + ": ma "
+                      + countedPolish(problem.capacity, "bajt", "bajty", "bajtów")
+                      + ", a czyta tylko krótsze niż 8192"
                   : "the game ignores the whole script " + entry + ": it has "
-                      + std::to_string(problem.capacity) + " bytes, and only files under 8192 are read";
+                      + countedEnglish(problem.capacity, "byte", "bytes") + ", and only files under 8192 are read";
     case ProblemKind::ScriptStopsEarly:
         return pl ? "gra przestaje czytać " + entry + " w miejscu tekstu, którego nie rozumie; dalsze bloki przepadają"
                   : "the game stops reading " + entry + " at text it cannot read; the blocks after it are lost";
@@ -254,6 +276,11 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
                       + ", i nie da się jej usunąć (" + other + ")"
                   : "a save that was stopped left a copy of the pack in the folder, " + inQuotes(problem.entry)
                       + ", and it cannot be removed (" + other + ")";
+    case ProblemKind::NoType:
+        return pl ? "blok mapy w " + entry + " nie ma \"type\": menu gry i ioquake3 nie pokazują jej przy żadnym "
+                      "trybie gry (menu Team Arena bierze ją jako free for all)"
+                  : "the map's block in " + entry + " has no \"type\": the menus of the game and of ioquake3 list "
+                      "it under no game type (Team Arena's menus take it as free for all)";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";
@@ -272,17 +299,20 @@ std::string doctorSummaryText(Language language, std::size_t packs, std::size_t 
                               std::size_t mendable)
 {
     return polish(language)
-        ? "Paczek: " + std::to_string(packs) + ", problemów: " + std::to_string(problems)
-            + ", fix naprawi: " + std::to_string(mendable) + "."
-        : std::to_string(packs) + " packs, " + std::to_string(problems) + " problems, "
-            + std::to_string(mendable) + " of them mended by fix.";
+        ? countedPolish(packs, "paczka", "paczki", "paczek") + ", "
+            + countedPolish(problems, "problem", "problemy", "problemów") + ", fix naprawi "
+            + std::to_string(mendable) + "."
+        : countedEnglish(packs, "pack", "packs") + ", " + countedEnglish(problems, "problem", "problems")
+            + ", " + std::to_string(mendable) + " of them mended by fix.";
 }
 
 std::string packFixedText(Language language, std::string_view fileName, std::size_t changes)
 {
     return polish(language)
-        ? "Naprawiono plik : " + std::string(fileName) + " (zmian: " + std::to_string(changes) + ")"
-        : "Mended the file : " + std::string(fileName) + " (" + std::to_string(changes) + " changes)";
+        ? "Naprawiono plik: " + std::string(fileName) + " ("
+            + countedPolish(changes, "zmiana", "zmiany", "zmian") + ")"
+        : "Mended the file: " + std::string(fileName) + " (" + countedEnglish(changes, "change", "changes")
+            + ")";
 }
 
 std::string wouldWriteText(Language language, std::string_view fileName, std::string_view entry,
@@ -290,7 +320,9 @@ std::string wouldWriteText(Language language, std::string_view fileName, std::st
 {
     return std::string(fileName) + ": "
         + (polish(language) ? "zapisałbym " : "would write ") + utf8FromLatin1(entry) + " ("
-        + std::to_string(bytes) + (polish(language) ? " bajtów)" : " bytes)");
+        + (polish(language) ? countedPolish(bytes, "bajt", "bajty", "bajtów")
+                            : countedEnglish(bytes, "byte", "bytes"))
+        + ")";
 }
 
 std::string wouldRemoveText(Language language, std::string_view fileName, std::string_view entry)
@@ -302,9 +334,10 @@ std::string wouldRemoveText(Language language, std::string_view fileName, std::s
 std::string fixSummaryText(Language language, std::size_t fixed, std::size_t failed, bool dryRun)
 {
     if (polish(language))
-        return (dryRun ? "Paczek do naprawy: " : "Naprawiono paczek: ") + std::to_string(fixed)
-            + ", nieudanych: " + std::to_string(failed) + ".";
-    return std::to_string(fixed) + (dryRun ? " packs to mend, " : " packs mended, ")
+        return (dryRun ? "Do naprawy: " + countedPolish(fixed, "paczka", "paczki", "paczek")
+                       : "Naprawiono " + countedPolish(fixed, "paczkę", "paczki", "paczek"))
+            + ", nie udało się: " + std::to_string(failed) + ".";
+    return countedEnglish(fixed, "pack", "packs") + (dryRun ? " to mend, " : " mended, ")
         + std::to_string(failed) + " failed.";
 }
 

@@ -40,6 +40,14 @@ std::string entrySkippedText(Language language, std::string_view fileName,
 // The archive holds no map of that name.
 std::string unknownMapText(Language language, std::string_view fileName, std::string_view mapName);
 
+// A frag limit the game could not read: `typed` gives a number beyond a
+// 32-bit int.
+std::string fragLimitUnreadableText(Language language, std::string_view typed);
+
+// A bot given for map `mapName` that the game's own bots do not define: it
+// is kept, but the game will not add it.
+std::string undefinedBotWarningText(Language language, std::string_view mapName, std::string_view bot);
+
 // Set not visible found nothing to take out: the map is not visible.
 std::string mapNotVisibleText(Language language, std::string_view fileName, std::string_view mapName);
 // A folder to list that is not there.
@@ -98,6 +106,9 @@ inline constexpr const char* kOtherOwner =
     "the archive belongs to another user, and a saved archive could not be given back to them";
 inline constexpr const char* kOtherGroup =
     "the archive belongs to a group this user is not in, and a saved archive could not be given back to it";
+// A map's details alone would make a script the game ignores as too large.
+inline constexpr const char* kBlockTooLarge =
+    "a map's details would make a script of 8192 bytes or more, which the game ignores";
 } // namespace engine_reason
 
 } // namespace korvelin

@@ -39,16 +39,24 @@ bool isInFolder(const ZipEntry& entry, std::string_view folder)
     return !entry.isFolder() && gameLookupKey(entry.folder) == folder;
 }
 
-// The "name" values of a bots file's blocks, in upper case.
+// The "name" values of a bots file's blocks, as written.
 std::vector<std::string> botNamesOf(std::string_view bytes)
 {
     std::vector<std::string> names;
     const ArenaFile file = parseArenaFile(bytes);
     for (const ArenaBlock& block : file.blocks) {
         if (const InfoString::Pair* pair = block.info.find("name"))
-            names.push_back(asciiUpperCopy(pair->value));
+            names.emplace_back(pair->value);
     }
     return names;
+}
+
+void addBotNames(FolderReading& reading, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        reading.bots.push_back(asciiUpperCopy(name));
+        reading.botNames.push_back(name);
+    }
 }
 
 // The bot names a bots entry defines; none when the game ignores it.
@@ -211,6 +219,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::BadMapName: return "bad-map-name";
     case ProblemKind::PackBeingWritten: return "pack-being-written";
     case ProblemKind::SaveLeftover: return "save-leftover";
+    case ProblemKind::NoType: return "no-type";
     }
     return "unknown";
 }
@@ -318,8 +327,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
     bool anyBots = false;
     if (reading.botsFile && bots[*reading.botsFile].botsFile) {
         anyBots = true;
-        const auto& names = *bots[*reading.botsFile].botsFile;
-        reading.bots.insert(reading.bots.end(), names.begin(), names.end());
+        addBotNames(reading, *bots[*reading.botsFile].botsFile);
     }
     std::unordered_set<std::string> botFileNames;
     std::size_t botListUsed = 0;
@@ -334,7 +342,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
             }
             botListUsed += name.size() + 1;
             anyBots = true;
-            reading.bots.insert(reading.bots.end(), names.begin(), names.end());
+            addBotNames(reading, names);
         }
     }
     if (anyBots && reading.bots.empty())
@@ -442,6 +450,11 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
                 .other = packs[reading.blocks[first->second].second.pack].place.fileName;
             continue;
         }
+        // The menus of the original game and of ioquake3 list a map under
+        // the game types its "type" words name (q3_ui GametypeBits): none, no list.
+        const std::string types = block.value("type");
+        if (types == kMissingValue || types.find_first_not_of(" \t\r\n") == std::string::npos)
+            add(ProblemKind::NoType, place.pack, utf8(block.mapName().value_or("")), utf8(script.script.name));
         if (reading.bots.empty())
             continue;
         const std::string bots = block.value("bots");

@@ -50,6 +50,7 @@ enum class ProblemKind {
     BadMapName,
     PackBeingWritten,
     SaveLeftover,
+    NoType,
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -124,6 +125,8 @@ struct FolderReading {
     std::vector<std::string> bots;
     // What saves that died left in the folder and could not be removed.
     std::vector<CommitLeftover> leftovers;
+    // The same names as written (raw bytes), in the order the game reads them.
+    std::vector<std::string> botNames;
 };
 
 // Called before each pack is read: how many are done, of how many.

@@ -19,10 +19,10 @@ std::string launchMessage(const LaunchOutcome& outcome, Language language)
     case LaunchStatus::ExecutableNotFound:
         return polish ? "Nie znalazłem Quake3.exe !" : "Not found Quake3.exe !";
     case LaunchStatus::ConfigNotWritten:
-        return (polish ? "Nie mogę zapisać pliku : " : "Cannot write the file : ") + outcome.configPath
+        return (polish ? "Nie mogę zapisać pliku: " : "Cannot write the file: ") + outcome.configPath
             + " (" + outcome.detail + ")";
     case LaunchStatus::StartFailed:
-        return (polish ? "Nie mogę uruchomić : " : "Cannot start : ") + outcome.program + " ("
+        return (polish ? "Nie mogę uruchomić: " : "Cannot start: ") + outcome.program + " ("
             + outcome.detail + ")";
     }
     return {};

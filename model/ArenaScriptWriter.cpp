@@ -190,7 +190,11 @@ ScriptValues scriptValuesOf(const MapRow& row)
 
 std::string writeArenaBlock(std::string_view mapName, const MapRow& row)
 {
-    const ScriptValues values = scriptValuesOf(row);
+    ScriptValues values = scriptValuesOf(row);
+    // Without a type the menus of the game and of ioquake3 list the map
+    // under no game type (q3_ui GametypeBits): a new block is free for all.
+    if (values.types.empty())
+        values.types = std::string(kGameTypes[0].keyword);
     std::string out;
     out.append("{").append(kLineEnd);
     out.append("map \"").append(mapNameText(mapName)).append("\"").append(kLineEnd);
@@ -264,6 +268,40 @@ std::string applyEdits(std::string_view bytes, std::vector<TextEdit> edits)
     }
     out.append(bytes.substr(std::min(kept, bytes.size())));
     return out;
+}
+
+std::string editedBlockText(const ArenaFile& file, const ArenaBlock& block, const std::vector<TextEdit>& edits)
+{
+    std::vector<TextEdit> inside;
+    for (const TextEdit& edit : edits) {
+        if (edit.begin >= block.begin && edit.end <= block.end)
+            inside.push_back({edit.begin - block.begin, edit.end - block.begin, edit.text});
+    }
+    std::string text = applyEdits(file.bytes.substr(block.begin, block.end - block.begin), std::move(inside));
+    if (!text.empty() && text.back() != '\n')
+        text.append(kLineEnd);
+    return text;
+}
+
+ScriptWithinLimit editWithinLimit(const ArenaFile& file, const std::vector<TextEdit>& edits)
+{
+    ScriptWithinLimit result;
+    result.text = applyEdits(file.bytes, edits);
+    if (result.text.size() < kMaxArenaFileBytes)
+        return result;
+    for (std::size_t b = 0; b < file.blocks.size(); ++b) {
+        const ArenaBlock& block = file.blocks[b];
+        const bool touched = std::any_of(edits.begin(), edits.end(), [&](const TextEdit& edit) {
+            return edit.begin >= block.begin && edit.end <= block.end;
+        });
+        if (!touched)
+            continue;
+        result.movedBlocks.push_back(b);
+        result.moved.push_back(editedBlockText(file, block, edits));
+    }
+    if (!result.movedBlocks.empty())
+        result.text = withoutBlocks(file, result.movedBlocks);
+    return result;
 }
 
 std::string arenaScriptEntryName(std::string_view mapName)

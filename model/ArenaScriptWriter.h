@@ -36,7 +36,9 @@ ScriptValues scriptValuesOf(const MapRow& row);
 //   fraglimit <frag limit>
 //   type "<types>"
 //   }
-// A key whose value is empty is left out: the game would read it as "<NULL>".
+// A key whose value is empty is left out: the game would read it as "<NULL>";
+// but the type, without which the menus list the map under no game type,
+// is then "ffa".
 std::string writeArenaBlock(std::string_view mapName, const MapRow& row);
 
 // One change of a file's bytes: [begin, end) becomes `text`.
@@ -56,6 +58,25 @@ std::vector<TextEdit> blockEdits(const ArenaFile& file, const ArenaBlock& block,
 
 // `bytes` with the edits made; edits may not overlap.
 std::string applyEdits(std::string_view bytes, std::vector<TextEdit> edits);
+
+// The text of one block of `file` with those of `edits` that fall inside it
+// made, ended by a line end.
+std::string editedBlockText(const ArenaFile& file, const ArenaBlock& block, const std::vector<TextEdit>& edits);
+
+// A script edited where its blocks stand, kept under the game's size limit
+// (a script of kMaxArenaFileBytes or more is dropped whole, every map in it
+// with it: g_bot.c G_LoadArenasFromFile, ui_gameinfo.c UI_LoadArenasFromFile).
+// When the edited text fits, `text` is it and nothing moves. Otherwise the
+// blocks the edits touch leave the script: `text` is the script without
+// them, its other blocks byte for byte, and `moved` holds each of them,
+// edited, in the file's order, for the caller to put in another script the
+// game reads.
+struct ScriptWithinLimit {
+    std::string text;
+    std::vector<std::size_t> movedBlocks; // indices into file.blocks
+    std::vector<std::string> moved;       // their edited texts
+};
+ScriptWithinLimit editWithinLimit(const ArenaFile& file, const std::vector<TextEdit>& edits);
 
 // The archive entry of a map's own script: "scripts/", the map name less the
 // spaces at both ends, ".arena"; ISO 8859-1 bytes.

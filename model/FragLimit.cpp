@@ -1,5 +1,6 @@
 #include "model/FragLimit.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -93,6 +94,20 @@ std::string fragLimitNumber(std::string_view text)
     if (printed.ec != std::errc())
         return "0";
     return std::string(buffer.data(), printed.ptr);
+}
+
+bool fragLimitFitsGame(std::string_view number)
+{
+    const bool negative = !number.empty() && number.front() == '-';
+    if (negative)
+        number.remove_prefix(1);
+    std::string_view whole = number.substr(0, number.find('.'));
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    if (whole.empty() || !std::all_of(whole.begin(), whole.end(), isDigit))
+        return false;
+    const std::string_view limit = negative ? "2147483648" : "2147483647";
+    return whole.size() < limit.size() || (whole.size() == limit.size() && whole <= limit);
 }
 
 } // namespace korvelin

@@ -12,4 +12,9 @@ namespace korvelin {
 // finite or does not fit a double gives "0".
 std::string fragLimitNumber(std::string_view text);
 
+// Whether the game can read `number` (a text of fragLimitNumber) as the
+// number it is: the game reads an arena's frag limit with atoi (g_bot.c
+// G_InitBots), so its whole part must fit a 32-bit int.
+bool fragLimitFitsGame(std::string_view number);
+
 } // namespace korvelin

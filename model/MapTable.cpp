@@ -9,7 +9,7 @@ namespace korvelin {
 
 namespace {
 
-constexpr int kRosterSize = static_cast<int>(kBotRoster.size());
+constexpr std::size_t kRosterSize = kBotRoster.size();
 constexpr int kGameTypeCount = static_cast<int>(kGameTypes.size());
 
 bool anyNonEmpty(const std::string* first, const std::string* last)
@@ -70,7 +70,7 @@ void MapTable::giveDefaults(std::size_t map, std::string_view defaultLongName)
     MapRow& r = row(map);
     r.longName = std::string(defaultLongName);
     r.fragLimit = "20";
-    r.bots[0] = std::string(kBotRoster[0]);
+    chooseFallbackBot(r);
     r.types[0] = std::string(kGameTypes[0].caption);
 }
 
@@ -88,23 +88,94 @@ void MapTable::pasteBspName(std::optional<std::size_t> chosenMap, std::string_vi
     m_rows[*chosenMap].longName = std::string(text);
 }
 
-void MapTable::editFragLimit(std::optional<std::size_t> chosenMap, std::string_view text)
+bool MapTable::editFragLimit(std::optional<std::size_t> chosenMap, std::string_view text)
 {
     if (!chosenMap || *chosenMap >= m_rows.size())
+        return true;
+    std::string number = fragLimitNumber(text);
+    if (!fragLimitFitsGame(number))
+        return false;
+    m_rows[*chosenMap].fragLimit = std::move(number);
+    return true;
+}
+
+namespace {
+
+// Marks or clears bot `name` in a row: a roster name by its slot, any other
+// among the kept names.
+void setBotChosen(MapRow& row, std::string_view name, bool marked)
+{
+    if (const auto k = rosterIndex(name)) {
+        row.bots[*k] = marked ? std::string(kBotRoster[*k]) : std::string();
         return;
-    m_rows[*chosenMap].fragLimit = fragLimitNumber(text);
+    }
+    if (marked)
+        row.keepBot(name);
+    else
+        std::erase_if(row.keptBots, [&](const std::string& kept) { return equalsNoCase(kept, name); });
+}
+
+bool rowNamesBot(const MapRow& row, std::string_view name)
+{
+    if (const auto k = rosterIndex(name))
+        return !row.bots[*k].empty();
+    return std::any_of(row.keptBots.begin(), row.keptBots.end(),
+                       [&](const std::string& kept) { return equalsNoCase(kept, name); });
+}
+
+} // namespace
+
+bool MapTable::botChosen(std::size_t map, std::string_view name) const
+{
+    return rowNamesBot(row(map), name);
+}
+
+std::vector<std::string> MapTable::undefinedBots(std::size_t map) const
+{
+    std::vector<std::string> names;
+    if (!m_botChoices.fromGame())
+        return names;
+    const MapRow& r = row(map);
+    for (std::size_t k = 0; k < kBotRoster.size(); ++k) {
+        if (!r.bots[k].empty() && !m_botChoices.defines(kBotRoster[k]))
+            names.emplace_back(kBotRoster[k]);
+    }
+    for (const std::string& kept : r.keptBots) {
+        if (!m_botChoices.defines(kept))
+            names.push_back(kept);
+    }
+    return names;
+}
+
+bool MapTable::hasShownBot(const MapRow& row) const
+{
+    if (m_botChoices.fromGame())
+        return row.hasAnyRosterBot() || !row.keptBots.empty();
+    return row.hasAnyRosterBot();
+}
+
+void MapTable::chooseFallbackBot(MapRow& row) const
+{
+    setBotChosen(row, m_botChoices.fallback(), true);
 }
 
 bool MapTable::toggleBot(std::optional<std::size_t> chosenMap, int k, bool marked)
 {
-    if (!chosenMap || *chosenMap >= m_rows.size() || k < 0 || k >= kRosterSize)
+    if (k < 0 || static_cast<std::size_t>(k) >= m_botChoices.names().size())
+        return false;
+    return toggleBotNamed(chosenMap, m_botChoices.names()[static_cast<std::size_t>(k)], marked);
+}
+
+bool MapTable::toggleBotNamed(std::optional<std::size_t> chosenMap, std::string_view name, bool marked)
+{
+    if (!chosenMap || *chosenMap >= m_rows.size() || name.empty())
         return false;
     MapRow& r = m_rows[*chosenMap];
-    r.bots[k] = marked ? std::string(kBotRoster[k]) : std::string();
-    if (r.hasAnyRosterBot())
+    setBotChosen(r, name, marked);
+    if (hasShownBot(r))
         return false;
-    // Fallback to item 0 whichever mark was cleared: a map always has a bot.
-    r.bots[0] = std::string(kBotRoster[0]);
+    // Fallback whichever mark was cleared: a map always has a bot.
+    chooseFallbackBot(r);
     return true;
 }
 
@@ -134,7 +205,7 @@ void MapTable::setBots(std::size_t map, const std::vector<std::string>& names)
             r.keepBot(name);
     }
     if (!r.hasAnyRosterBot() && r.keptBots.empty())
-        r.bots[0] = std::string(kBotRoster[0]);
+        chooseFallbackBot(r);
 }
 
 void MapTable::setTypes(std::size_t map, const std::vector<std::string>& words)

@@ -50,20 +50,38 @@ public:
     // nothing of one archive survives into the next.
     void clearCells();
 
+    // The bots a player picks from, and the fallback bot (BotRoster.h);
+    // the roster and Anarki until the game's own bots are given.
+    void setBotChoices(BotChoices choices) { m_botChoices = std::move(choices); }
+    const BotChoices& botChoices() const { return m_botChoices; }
+    // Whether the map's row names bot `name` (no case).
+    bool botChosen(std::size_t map, std::string_view name) const;
+    // The bots the row names that the game's own bots do not define, in the
+    // order a script gets them; empty without the game's bots.
+    std::vector<std::string> undefinedBots(std::size_t map) const;
+
     // The details of a map the archive has no script for: long name
-    // `defaultLongName` (the window's no-name text), frag limit "20", bot
-    // "Anarki", type "Free for all". Other cells keep their values.
+    // `defaultLongName` (the window's no-name text), frag limit "20", the
+    // fallback bot, type "Free for all". Other cells keep their values.
     void giveDefaults(std::size_t map, std::string_view defaultLongName);
 
     // Edits of the chosen map; `chosenMap` empty (no map chosen) or out of
     // range means the edit is ignored.
     void editLongName(std::optional<std::size_t> chosenMap, std::string_view text); // trims spaces
     void pasteBspName(std::optional<std::size_t> chosenMap, std::string_view text); // only when text is not empty; not trimmed
-    void editFragLimit(std::optional<std::size_t> chosenMap, std::string_view text); // the frag-limit number rule
+    // The frag-limit number rule. A number the game cannot read (its whole
+    // part beyond a 32-bit int) is refused: false, and the row keeps its value.
+    bool editFragLimit(std::optional<std::size_t> chosenMap, std::string_view text);
 
     // The toggle rule for the user's own mark of bot (type) item k. Returns
-    // true when the fallback set item 0, which the caller must then mark.
+    // true when the fallback set its item (the bot choices' fallback index,
+    // item 0 for types), which the caller must then mark. A bot item k is the
+    // bot choices' name k; toggleBotNamed marks any name, one the game does
+    // not define too. The fallback comes when no bot the list shows is left:
+    // with the game's bots every bot the row names is shown, without them
+    // only the roster's.
     bool toggleBot(std::optional<std::size_t> chosenMap, int k, bool marked);
+    bool toggleBotNamed(std::optional<std::size_t> chosenMap, std::string_view name, bool marked);
     bool toggleType(std::optional<std::size_t> chosenMap, int k, bool marked);
 
     // Sets the map's marks to exactly `names` (`words`): roster names (no case)
@@ -73,7 +91,11 @@ public:
     void setTypes(std::size_t map, const std::vector<std::string>& words);
 
 private:
+    bool hasShownBot(const MapRow& row) const;
+    void chooseFallbackBot(MapRow& row) const;
+
     std::vector<MapRow> m_rows;
+    BotChoices m_botChoices = BotChoices::roster();
 };
 
 } // namespace korvelin

@@ -2,6 +2,7 @@
 
 #include "archive/EngineMessages.h"
 #include "archive/FolderFix.h"
+#include "model/CountedWords.h"
 #include "ui/Fonts.h"
 #include "ui/LanguageTexts.h"
 #include "ui/Pictures.h"
@@ -142,7 +143,12 @@ void DoctorWindow::showReport()
     else if (m_problems.empty())
         m_summaryLabel->setText(doctorText("NoProblems", m_language));
     else
-        m_summaryLabel->setText(doctorText("Summary", m_language).arg(m_problems.size()).arg(mendable));
+        m_summaryLabel->setText(doctorText("Summary", m_language)
+                                    .arg(qs(m_language == Language::English
+                                                ? countedEnglish(m_problems.size(), "problem", "problems")
+                                                : countedPolish(m_problems.size(), "problem", "problemy",
+                                                                "problemów")))
+                                    .arg(mendable));
     m_fixButton->setEnabled(mendable > 0);
 }
 

@@ -184,6 +184,9 @@ public:
     void clearMapDetails();
     void clearGameTypes();
     void clearBots();
+    void fillBotList(std::optional<std::size_t> map);
+    void useBotChoices(BotChoices choices);
+    void useGameBotsOfFolder();
     void clearLists();
 
     // --- Toolbar: the archive, the picture browser, the game ---
@@ -362,6 +365,7 @@ private:
     QtOwnTexts m_qtTexts; // Yes and No of the message boxes in the chosen language
 
     MapTable m_mapTable;
+    std::optional<QString> m_botsFolder; // the folder whose game bots the bot list holds
     EntryLists m_lists;
     std::vector<std::string> m_inMapNames;
     QString m_noNameText;       // long name of a map without a script

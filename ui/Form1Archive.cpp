@@ -7,6 +7,7 @@
 #include "archive/ArchiveLoader.h"
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
+#include "archive/GameBots.h"
 #include "archive/WorkFolder.h"
 #include "launch/GameLaunch.h"
 #include "launch/LaunchMessages.h"
@@ -45,6 +46,17 @@ Form1::BusyScope::BusyScope(Form1& form)
 Form1::BusyScope::~BusyScope()
 {
     m_form.endBusy();
+}
+
+// The game's own bots of the folder the archive list shows (read once per
+// folder), else the roster: the bot list and a new block's bot follow them.
+void Form1::useGameBotsOfFolder()
+{
+    const QString folder = m_archiveFolderList->path();
+    if (m_botsFolder == folder)
+        return;
+    m_botsFolder = folder;
+    useBotChoices(readGameBotChoices(fsPath(folder), std::nullopt));
 }
 
 void Form1::beginBusy()
@@ -145,6 +157,7 @@ void Form1::loadSelectedArchive()
 
     // The engine empties the work folder, lists and sorts the entries, reads
     // every map's details and unpacks the level shots.
+    useGameBotsOfFolder();
     LoadOptions options;
     options.inMapNames = m_inMapNameCheck->isChecked();
     options.defaultLongName = m_noNameText.toStdString();
@@ -328,8 +341,10 @@ void Form1::onStartClicked()
     request.mapName = m_mapChoice->currentText().toStdString();
     request.fragLimitText = m_fragLimitEdit->text().toStdString();
     for (int k = 0; k < m_botList->count(); ++k) {
-        if (m_botList->item(k)->checkState() == Qt::Checked)
-            request.tickedBots.push_back(m_botList->item(k)->text().toStdString());
+        const QListWidgetItem* item = m_botList->item(k);
+        const QVariant bare = item->data(Qt::UserRole); // without a "not in the game" mark
+        if (item->checkState() == Qt::Checked)
+            request.tickedBots.push_back((bare.isValid() ? bare.toString() : item->text()).toStdString());
     }
     const LaunchEnvironment environment = m_options.launchEnvironment.value_or(LaunchEnvironment::ofThisProcess());
     const LaunchOutcome outcome = launchGame(request, environment, m_starter);

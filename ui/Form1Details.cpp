@@ -3,6 +3,9 @@
 
 #include "ui/Form1.h"
 
+#include "archive/EngineMessages.h"
+#include "ui/Messages.h"
+
 #include "model/BotRoster.h"
 #include "ui/ClickableLabel.h"
 
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace korvelin::ui {
@@ -71,7 +75,12 @@ void Form1::applyFragLimitEdit()
     if (!m_fragLimitEdit->isModified())
         return;
     m_fragLimitEdit->setModified(false);
-    m_mapTable.editFragLimit(m_shownMap, utf8(m_fragLimitEdit->text()));
+    const std::string typed = utf8(m_fragLimitEdit->text());
+    if (m_mapTable.editFragLimit(m_shownMap, typed))
+        return;
+    // Refused: the box shows again the limit the map keeps.
+    m_fragLimitEdit->setText(fromUtf8(m_mapTable.row(*m_shownMap).fragLimit));
+    m_dialogs.tell(engineMessage(fragLimitUnreadableText(language(), typed)));
 }
 
 void Form1::applyPendingEdits()
@@ -105,9 +114,7 @@ void Form1::onMapChosen()
         for (int k = 0; k < static_cast<int>(kGameTypes.size()) && k < m_gameTypeList->count(); ++k)
             ClickHandlers::setMark(m_gameTypeList->item(k), !row.types[static_cast<std::size_t>(k)].empty());
         m_gameTypeList->viewport()->update();
-        for (int k = 0; k < m_botList->count(); ++k)
-            ClickHandlers::setMark(m_botList->item(k),
-                                   k < kBotSlotCount && !row.bots[static_cast<std::size_t>(k)].empty());
+        fillBotList(*map);
         m_botList->viewport()->update();
         m_longNameEdit->setText(fromUtf8(row.longName));
         if (m_inMapNameCheck->isChecked())
@@ -124,9 +131,11 @@ void Form1::onBotToggled(QListWidgetItem* item)
     if (item == nullptr)
         return;
     applyPendingEdits();
-    const bool fallback = m_mapTable.toggleBot(chosenMap(), m_botList->row(item), item->checkState() == Qt::Checked);
+    const QVariant bare = item->data(Qt::UserRole);
+    const std::string name = utf8(bare.isValid() ? bare.toString() : item->text());
+    const bool fallback = m_mapTable.toggleBotNamed(chosenMap(), name, item->checkState() == Qt::Checked);
     if (fallback)
-        ClickHandlers::setMark(m_botList->item(0), true);
+        ClickHandlers::setMark(m_botList->item(static_cast<int>(m_mapTable.botChoices().fallbackIndex())), true);
 }
 
 void Form1::onGameTypeToggled(QListWidgetItem* item)
@@ -183,6 +192,36 @@ void Form1::clearGameTypes()
     clearMarks(m_gameTypeList, m_gameTypeList->count());
 }
 
+// The bots to pick from (the game's own, or the roster) with the map's marks;
+// after them the bots the map names that the game does not define, marked
+// so. Each item keeps its bot's bare name.
+void Form1::fillBotList(std::optional<std::size_t> map)
+{
+    const QSignalBlocker quiet(m_botList);
+    m_botList->clear();
+    const auto add = [&](const std::string& name, const QString& text) {
+        auto* item = new QListWidgetItem(text, m_botList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setData(Qt::UserRole, fromUtf8(name));
+        const bool chosen = map && *map < m_mapTable.mapCount() && m_mapTable.botChosen(*map, name);
+        item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+    };
+    for (const std::string& name : m_mapTable.botChoices().names())
+        add(name, fromUtf8(name));
+    if (!map || *map >= m_mapTable.mapCount())
+        return;
+    const QString notDefined = polishByPolishOption(language()) ? QStringLiteral(" (gra go nie zna)")
+                                                                : QStringLiteral(" (not in the game)");
+    for (const std::string& name : m_mapTable.undefinedBots(*map))
+        add(name, fromUtf8(name) + notDefined);
+}
+
+void Form1::useBotChoices(BotChoices choices)
+{
+    m_mapTable.setBotChoices(std::move(choices));
+    fillBotList(std::nullopt);
+}
+
 void Form1::clearBots()
 {
     clearMarks(m_botList, m_botList->count());
@@ -194,7 +233,7 @@ void Form1::clearLists()
     m_lists = {};
     m_inMapNames.clear();
     m_pictureKindLabel->hide();
-    clearMarks(m_botList, static_cast<int>(kBotRoster.size()));
+    clearMarks(m_botList, m_botList->count());
     clearMarks(m_gameTypeList, static_cast<int>(kGameTypes.size()));
     m_mapChoice->clear();
     m_shownMap.reset();

@@ -76,7 +76,7 @@ constexpr const SwitchedText& switchedText(std::string_view control)
 // and the words its report is made of.
 inline constexpr std::array<SwitchedText, 14> kDoctorTexts = {{
     {"DoctorWindow", TextProperty::Caption, "Doktor folderu", "Folder doctor"},
-    {"m_folderLabel", TextProperty::Caption, "Folder : %1", "Folder : %1"},
+    {"m_folderLabel", TextProperty::Caption, "Folder: %1", "Folder: %1"},
     {"m_fixButton", TextProperty::Caption, "Napraw", "Fix"},
     {"m_fixButton", TextProperty::ToolTip, "Napraw wszystko, co Korvelin umie naprawić",
      "Mend everything Korvelin can mend"},
@@ -87,10 +87,10 @@ inline constexpr std::array<SwitchedText, 14> kDoctorTexts = {{
     {"Column.Fix", TextProperty::Text, "Napraw", "Fix"},
     {"Mends", TextProperty::Text, "tak", "yes"},
     {"CannotMend", TextProperty::Text, "nie", "no"},
-    {"Summary", TextProperty::Text, "Problemów : %1, Napraw usunie : %2", "Problems : %1, Fix mends : %2"},
+    {"Summary", TextProperty::Text, "%1, Napraw usunie %2", "%1, Fix mends %2"},
     {"NoProblems", TextProperty::Text, "Nic w tym folderze nie psuje menu gry.",
      "Nothing in this folder breaks the game's menus."},
-    {"FolderUnreadable", TextProperty::Text, "Nie można odczytać folderu : %1", "The folder cannot be read : %1"},
+    {"FolderUnreadable", TextProperty::Text, "Nie można odczytać folderu: %1", "The folder cannot be read: %1"},
 }};
 
 // The doctor's text `key` with `property` (the key's only row when it has one).

@@ -87,25 +87,25 @@ MessageBoxSpec questionMarksWarning(Language language, const std::vector<Questio
     QString text = polish ? QStringLiteral("Gra pokaże te znaki jako \"?\":")
                           : QStringLiteral("The game will show these characters as \"?\":");
     for (const QuestionMarkNames& name : names)
-        text += QStringLiteral("\n") + name.map + QStringLiteral(" : ") + name.characters;
+        text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + name.characters;
     return okBox(text, {}, MessageIcon::Warning);
 }
 
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path)
 {
     if (polishByPolishOption(language))
-        return okBox(QStringLiteral("Nie mogę otworzyć obrazu : ") + path
+        return okBox(QStringLiteral("Nie mogę otworzyć obrazu: ") + path
                      + QStringLiteral("\nBrak programu do oglądania obrazów."));
-    return okBox(QStringLiteral("Cannot open the picture : ") + path
+    return okBox(QStringLiteral("Cannot open the picture: ") + path
                  + QStringLiteral("\nNo picture viewer was found."));
 }
 
 MessageBoxSpec cannotOpenPageMessage(Language language, const QString& address)
 {
     if (polishByPolishOption(language))
-        return okBox(QStringLiteral("Nie mogę otworzyć strony : ") + address
+        return okBox(QStringLiteral("Nie mogę otworzyć strony: ") + address
                      + QStringLiteral("\nBrak przeglądarki internetowej."));
-    return okBox(QStringLiteral("Cannot open the page : ") + address
+    return okBox(QStringLiteral("Cannot open the page: ") + address
                  + QStringLiteral("\nNo web browser was found."));
 }
 

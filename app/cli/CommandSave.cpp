@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
+#include "archive/GameBots.h"
 #include "model/ScriptText.h"
 
 #include <iostream>
@@ -57,9 +58,16 @@ int runSave(const Arguments& args, Language language)
 {
 
     std::optional<std::string> archive;
+    std::optional<std::string> base;
     std::vector<MapEdits> groups;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--base") {
+            if (i + 1 >= args.size())
+                return usageError("save: --base needs a FOLDER");
+            base = args[++i];
+            continue;
+        }
         if (arg == "--map") {
             if (i + 1 >= args.size())
                 return usageError("save: --map needs a NAME");
@@ -100,6 +108,15 @@ int runSave(const Arguments& args, Language language)
     LoadOptions options;
     options.defaultLongName = defaultLongNameText(language);
     MapTable table;
+    // The game's own bots, read from the archive's folder and the install
+    // folder, give the bot of a new block; without them the roster stays.
+    std::optional<std::filesystem::path> baseFolder;
+    if (base)
+        baseFolder = pathArgument(*base);
+    table.setBotChoices(readGameBotChoices(pathArgument(*archive).parent_path().empty()
+                                               ? std::filesystem::path(".")
+                                               : pathArgument(*archive).parent_path(),
+                                           baseFolder));
     // Saving writes scripts and replacement pictures only: the level shots
     // the window unpacks on loading are not needed, so nothing is unpacked
     // (no map then has a picture from the load, and a map gets a new one
@@ -126,12 +143,22 @@ int runSave(const Arguments& args, Language language)
             saveOptions.unhide.push_back(*map);
         if (edits.longName)
             table.editLongName(*map, *edits.longName);
-        if (edits.fragLimit)
-            table.editFragLimit(*map, *edits.fragLimit);
+        if (edits.fragLimit && !table.editFragLimit(*map, *edits.fragLimit))
+            return failure(fragLimitUnreadableText(language, *edits.fragLimit));
         if (edits.types)
             table.setTypes(*map, splitList(*edits.types));
-        if (edits.bots)
-            table.setBots(*map, splitList(*edits.bots));
+        if (edits.bots) {
+            const std::vector<std::string> names = splitList(*edits.bots);
+            table.setBots(*map, names);
+            // Kept as given, but the game will not add it.
+            if (table.botChoices().fromGame()) {
+                for (const std::string& name : names) {
+                    if (!table.botChoices().defines(name))
+                        std::cerr << "korvelin-cli: "
+                                  << terminalSafe(undefinedBotWarningText(language, edits.map, name)) << "\n";
+                }
+            }
+        }
         if (edits.picture)
             table.row(*map).picture = absolutePicture(*edits.picture);
     }

@@ -19,10 +19,11 @@ const std::vector<Command>& commands()
          "print every map of ARCHIVE with its menu details, and whether the archive is visible",
          runShow},
         {"save",
-         "save ARCHIVE [--map NAME [--longname TEXT] [--fraglimit TEXT] [--types LIST]\n"
+         "save ARCHIVE [--base FOLDER] [--map NAME [--longname TEXT] [--fraglimit TEXT] [--types LIST]\n"
          "                   [--bots LIST] [--picture FILE] [--unhide]]...",
          "edit maps (lists are comma-separated) and write their arena scripts into ARCHIVE;\n"
-         "                   --unhide (or any edit) brings a hidden map back into the menus",
+         "                   --unhide (or any edit) brings a hidden map back into the menus;\n"
+         "                   --base: the game's install folder, read with ARCHIVE's folder for the game's bots",
          runSave},
         {"hide", "hide ARCHIVE MAP", "take MAP of ARCHIVE out of the game's menus", runHide},
         {"filter", "filter FOLDER --visible|--not-visible",

@@ -166,8 +166,8 @@ TEST(CliArchiveCommands, ShowPrintsTextAndReportsArchivesItCannotUse)
         std::string message;
     };
     for (const Case& c : std::vector<Case>{
-             {"text.pk3", "en", "Cannot read the file : "},
-             {"text.pk3", "pl", "Nie mogę odczytać pliku : "},
+             {"text.pk3", "en", "Cannot read the file: "},
+             {"text.pk3", "pl", "Nie mogę odczytać pliku: "},
              {"nomaps.pk3", "en", "  does not includ the maps."},
              {"nomaps.pk3", "pl", "  nie zawiera map!"},
              {"missing.pk3", "en", "no such file"},
@@ -218,6 +218,66 @@ TEST(CliArchiveCommands, SaveAppliesEditsByTheWindowsRules)
     const QJsonObject after = parseJson(runCli(scratch, {"show", pack.string(), "--json"}).out);
     EXPECT_EQ(after.value("visible"), QJsonValue(true));
     EXPECT_TRUE(after.value("arenas_file").isNull());
+}
+
+TEST(CliArchiveCommands, SaveRefusesAFragLimitTheGameCannotRead)
+{
+    ScratchFolder scratch;
+    const auto pack = scratch / "pack.pk3";
+    buildPack(pack);
+    const std::string before = readBytes(pack);
+    const std::string nines(20, '9');
+    const CliRun run = runCli(scratch, {"save", pack.string(), "--lang", "en", "--map", "plain",
+                                        "--fraglimit", nines});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("The frag limit \"" + nines + "\" is beyond what the game can read"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readBytes(pack), before);
+}
+
+// With the game's own bots beside the pack (a bots file in another pack of
+// its folder, or of the install folder), a new block gets Sarge or the
+// game's first bot, and a bot given that the game does not define is kept
+// with a warning.
+TEST(CliArchiveCommands, SaveUsesTheGamesOwnBots)
+{
+    struct Case {
+        const char* name;
+        std::string botsFile;
+        bool inBase;
+        std::string newBlockBots;
+    };
+    const std::string sarge = "{ name Kyonshi }\n{ name Sarge }\n";
+    for (const Case& c : {Case{"sarge in the folder", sarge, false, "Sarge"},
+                          Case{"sarge in the install folder", sarge, true, "Sarge"},
+                          Case{"first bot without sarge", "{ name Jenna }\n{ name Kyonshi }\n", false, "Jenna"}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        fs::create_directories(scratch / "home");
+        fs::create_directories(scratch / "base");
+        const auto pack = scratch / "home" / "pack.pk3";
+        buildZip(pack, {{"maps/fresh.bsp", "x"}, {"maps/named.bsp", "x"},
+                        {"scripts/named.arena", block("named", "Named", "Kyonshi")}});
+        buildZip(scratch / (c.inBase ? "base" : "home") / "bots.pk3", {{"scripts/bots.txt", c.botsFile}});
+        std::vector<std::string> args = {"save", pack.string(), "--lang", "en", "--map", "named",
+                                         "--bots", "kyonshi,Anarki"};
+        if (c.inBase) {
+            args.push_back("--base");
+            args.push_back((scratch / "base").string());
+        }
+        const CliRun run = runCli(scratch, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("warning: the game does not define the bot \"Anarki\" (map named)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("\"kyonshi\""), std::string::npos) << run.err;
+        const std::string script = zipData(pack, "scripts/named.arena");
+        EXPECT_NE(script.find("bots \"Anarki kyonshi\""), std::string::npos) << script;
+        EXPECT_NE(script.find("map \"fresh\"\r\nlongname \"NO NAME - change !!!\"\r\nbots \"" + c.newBlockBots + "\""),
+                  std::string::npos)
+            << script;
+    }
 }
 
 TEST(CliArchiveCommands, SaveWithoutEditsPutsEveryMapIntoTheMenusAsShowPrintsIt)
@@ -308,7 +368,7 @@ TEST(CliArchiveCommands, SaveFailuresWriteNothing)
     ASSERT_EQ(chmod(pack.c_str(), 0644), 0);
     EXPECT_EQ(readOnly.status, 1);
     EXPECT_EQ(lineCount(readOnly.err), 1u);
-    EXPECT_NE(readOnly.err.find("Nie mogę zapisać pliku : " + pack.string()), std::string::npos)
+    EXPECT_NE(readOnly.err.find("Nie mogę zapisać pliku: " + pack.string()), std::string::npos)
         << readOnly.err;
     EXPECT_NE(readOnly.err.find("brak prawa zapisu"), std::string::npos) << readOnly.err;
 
@@ -346,7 +406,7 @@ TEST(CliArchiveCommands, HideTakesOneMapOutOfTheMenus)
 
     const CliRun unknown = runCli(scratch, {"hide", pack.string(), "c", "--lang", "en"});
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_NE(unknown.err.find("the map : c"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("the map: c"), std::string::npos) << unknown.err;
     EXPECT_EQ(runCli(scratch, {"hide", pack.string()}).status, 2);
 }
 

@@ -100,7 +100,7 @@ TEST(CliDoctor, LinesInPolishThenASummary)
     EXPECT_NE(run.out.find("custom.pk3: plik \"scripts/arenas.txt\" zastępuje listę map gry"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("lonely.pk3: lonely: mapy nie ma w menu gry"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Paczek: 2, problemów: 2, fix naprawi: 2."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 paczki, 2 problemy, fix naprawi 2."), std::string::npos) << run.out;
 }
 
 TEST(CliFix, DryRunWritesNothing)
@@ -131,8 +131,8 @@ TEST(CliFix, APackThatCannotBeWrittenFailsTheRunAndTheOthersAreMended)
                                         (scratch / "base").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("custom.pk3"), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find("Mended the file : lonely.pk3"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("1 packs mended, 1 failed."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Mended the file: lonely.pk3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1 pack mended, 1 failed."), std::string::npos) << run.out;
 
     // The doctor now finds only what the read-only pack still does.
     const CliRun after = runCli(scratch, {"--lang", "en", "doctor", (scratch / "home").string(), "--base",

@@ -151,6 +151,6 @@ TEST(CommitInProgressCli, FilterWaitsForACommitAndNamesEveryPackItCouldNotRead)
         EXPECT_EQ(run.err.find("busy.pk3"), std::string::npos) << run.err;
 
         const CliRun polish = runCli(scratch, {"filter", scratch.path().string(), "--visible", "--lang", "pl"});
-        EXPECT_NE(polish.err.find("Nie mogę odczytać pliku : broken.pk3"), std::string::npos) << polish.err;
+        EXPECT_NE(polish.err.find("Nie mogę odczytać pliku: broken.pk3"), std::string::npos) << polish.err;
     }
 }

@@ -340,3 +340,66 @@ TEST_F(ArchiveSaverTest, HiddenMapsStayHiddenUntilBroughtBack)
     EXPECT_EQ(zipData(pack, "scripts/a.arena"), block("b", "Bravo Two") + alpha);
     EXPECT_TRUE(reloaded.archive.visible);
 }
+
+// A script the game drops whole at 8192 bytes: an edit that would take it
+// there moves the edited block to a script of its own, and the script's
+// other blocks stay where they are, byte for byte.
+TEST_F(ArchiveSaverTest, AnEditThatWouldPushAScriptOverTheSizeLimitMovesItsBlock)
+{
+    struct Case {
+        const char* name;
+        bool secondScript; // the pack has another script besides the full one
+    };
+    for (const Case& c : {Case{"only script", false}, Case{"one of two scripts", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(pack);
+        const std::string head = block("a", "Alpha");
+        const std::string tail = block("c", "Charlie");
+        const std::string padding = "// " + std::string(7900, '-') + "\r\n";
+        std::string full = head + padding + block("b", "Bravo") + tail;
+        full.insert(head.size(), std::string(8180 - full.size(), ' ')); // 8180: 12 bytes short
+        ASSERT_EQ(full.size(), 8180u);
+        std::vector<FixtureEntry> entries = {{"maps/a.bsp", "x"}, {"maps/b.bsp", "x"}, {"maps/c.bsp", "x"},
+                                        {"scripts/full.arena", full}};
+        if (c.secondScript)
+            entries.push_back({"scripts/other.arena", "// other maps\r\n"});
+        buildZip(pack, entries);
+        Loaded loaded = loadPack(pack, &work);
+        ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
+        loaded.table.editLongName(1, "Bravo, now with a much longer name");
+        loaded.table.editLongName(2, "Charlie Two"); // a few bytes more: both move
+
+        const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+        ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
+        const std::string left = zipData(pack, "scripts/full.arena");
+        EXPECT_LT(left.size(), kMaxArenaFileBytes);
+        EXPECT_EQ(left, full.substr(0, full.size() - block("b", "Bravo").size() - tail.size()));
+        EXPECT_EQ(zipData(pack, "scripts/b.arena"),
+                  block("b", "Bravo, now with a much longer name") + block("c", "Charlie Two"));
+
+        Loaded again = loadPack(pack);
+        ASSERT_EQ(again.archive.status, LoadStatus::Loaded);
+        EXPECT_TRUE(again.archive.visible);
+        EXPECT_EQ(again.table.row(0).longName, "Alpha");
+        EXPECT_EQ(again.table.row(1).longName, "Bravo, now with a much longer name");
+        EXPECT_EQ(again.table.row(2).longName, "Charlie Two");
+        for (const std::string& name : zipNames(pack)) {
+            if (name.starts_with("scripts/")) {
+                EXPECT_LT(zipData(pack, name).size(), kMaxArenaFileBytes) << name;
+            }
+        }
+    }
+}
+
+// Details too large for any script the game reads: nothing is written.
+TEST_F(ArchiveSaverTest, DetailsNoScriptCouldHoldAreRefused)
+{
+    buildZip(pack, {{"maps/a.bsp", "x"}, {"scripts/a.arena", block("a", "Alpha")}});
+    const std::string before = readBytes(pack);
+    Loaded loaded = loadPack(pack, &work);
+    loaded.table.editLongName(0, std::string(9000, 'x'));
+    const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(saved.outcome.problem(), FileProblem::TooLarge);
+    EXPECT_EQ(readBytes(pack), before);
+}

@@ -117,6 +117,13 @@ std::vector<Case> cases()
          {"arenas-file-replaces-game-list custom.pk3 "},
          {"MINE", "Q3DM1", "Q3DM2"},
          {}},
+        {"a block without a type lists its map under no game type",
+         {{"untyped.pk3", joined({mapFiles("untyped"), mapFiles("blank"),
+                                  {{"scripts/untyped.arena", "{\nmap untyped\nlongname \"No Type\"\n}\n"
+                                                             "{\nmap blank\ntype \" \"\n}\n"}}})}},
+         {"no-type untyped.pk3 untyped", "no-type untyped.pk3 blank"},
+         {"BLANK", "Q3DM1", "Q3DM2", "UNTYPED"},
+         {"no-type untyped.pk3 untyped", "no-type untyped.pk3 blank"}},
         {"a map without a script gets one",
          {{"lonely.pk3", mapFiles("lonely")}},
          {"not-in-menus lonely.pk3 lonely"},

@@ -144,7 +144,7 @@ TEST_F(GameLaunch, StartFailureIsReportedWithItsReason)
     EXPECT_EQ(outcome.status, LaunchStatus::StartFailed);
     EXPECT_TRUE(std::filesystem::exists(folder.configPath()));
     EXPECT_EQ(launchMessage(outcome, Language::English),
-              "Cannot start : " + outcome.program + " (execve: Exec format error)");
+              "Cannot start: " + outcome.program + " (execve: Exec format error)");
 }
 
 TEST_F(GameLaunch, DryRunWritesTheFileAndStartsNothing)

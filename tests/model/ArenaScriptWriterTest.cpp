@@ -67,10 +67,14 @@ TEST(ArenaScriptWriter, WritesTheSevenLinesByteForByte)
 }
 
 // The game reads an empty value as "<NULL>" (and would try to add a bot of
-// that name), so empty values are left out.
-TEST(ArenaScriptWriter, AnUnfilledRowLeavesItsKeysOut)
+// that name), so empty values are left out; but a new block always has a
+// type, without which the menus list the map under no game type.
+TEST(ArenaScriptWriter, AnUnfilledRowLeavesItsKeysOutButTheType)
 {
-    EXPECT_EQ(writeArenaBlock("x", MapRow{}), "{\r\nmap \"x\"\r\n}\r\n");
+    EXPECT_EQ(writeArenaBlock("x", MapRow{}), "{\r\nmap \"x\"\r\ntype \"ffa\"\r\n}\r\n");
+    MapRow kept;
+    kept.keepType("Oneflag");
+    EXPECT_EQ(writeArenaBlock("x", kept), "{\r\nmap \"x\"\r\ntype \"Oneflag\"\r\n}\r\n");
 }
 
 TEST(ArenaScriptWriter, TypeSlotsAreWrittenAsKeywordsWhateverTheirText)

@@ -133,6 +133,39 @@ TEST(MapTable, TextEdits)
     EXPECT_EQ(table.row(0).fragLimit, "0");
 }
 
+// The game reads a frag limit with atoi: a whole part beyond a 32-bit int
+// is refused and the row keeps its value; the number rule stays for the rest.
+TEST(MapTable, FragLimitBeyondWhatTheGameReadsIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::string typed;
+        bool accepted;
+        std::string stored; // when accepted
+    };
+    const Case cases[] = {
+        {"largest int", "2147483647", true, "2147483647"},
+        {"smallest int", "-2147483648", true, "-2147483648"},
+        {"fraction below the bound", "2147483647.9", true, "2147483647.9"},
+        {"leading zeros", "000002147483647", true, "2147483647"},
+        {"negative kept", "-5", true, "-5"},
+        {"letters", "lots", true, "0"},
+        {"empty", "", true, "0"},
+        {"too large for a double", "1e400", true, "0"},
+        {"one past the largest", "2147483648", false, ""},
+        {"one past the smallest", "-2147483649", false, ""},
+        {"twenty nines", std::string(20, '9'), false, ""},
+        {"through the exponent", "3e9", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapTable table = tableOfOneMap();
+        table.row(0).fragLimit = "20";
+        EXPECT_EQ(table.editFragLimit(0, c.typed), c.accepted);
+        EXPECT_EQ(table.row(0).fragLimit, c.accepted ? c.stored : "20");
+    }
+}
+
 TEST(MapTable, clearCellsEmptiesEveryCellAndKeepsTheRows)
 {
     MapTable table;
@@ -233,4 +266,77 @@ TEST(BotRoster, LooksUpNamesAndKeywordsWithoutCase)
     EXPECT_EQ(gameTypeIndexOfKeyword("CTF"), 3);
     EXPECT_EQ(gameTypeIndexOfKeyword("single"), 4);
     EXPECT_EQ(gameTypeIndexOfKeyword("Free for all"), std::nullopt); // captions are not keywords
+}
+
+// The game's own bots: its order, each name once; the fallback is Sarge
+// where it defines him, else its first bot; no name at all keeps the roster.
+TEST(BotChoices, TheGamesBotsInItsOrderWithSargeOrTheFirstAsFallback)
+{
+    struct Case {
+        const char* name;
+        Texts read;
+        Texts names;
+        std::string fallback;
+        bool fromGame;
+    };
+    const Case cases[] = {
+        {"sarge defined", {"Angelyss", "kyonshi", "sarge", "Jenna"}, {"Angelyss", "kyonshi", "sarge", "Jenna"}, "sarge", true},
+        {"no sarge", {"Jenna", "Kyonshi"}, {"Jenna", "Kyonshi"}, "Jenna", true},
+        {"repeats and empty names", {"", "Gargoyle", "GARGOYLE", "Sarge"}, {"Gargoyle", "Sarge"}, "Sarge", true},
+        {"nothing read", {}, Texts(kBotRoster.begin(), kBotRoster.end()), "Anarki", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BotChoices choices = BotChoices::ofGame(c.read);
+        EXPECT_EQ(choices.names(), c.names);
+        EXPECT_EQ(choices.fallback(), c.fallback);
+        EXPECT_EQ(choices.fromGame(), c.fromGame);
+    }
+}
+
+TEST(MapTable, WithTheGamesBotsDefaultsAndTheToggleFallBackToItsBot)
+{
+    MapTable table = tableOfOneMap();
+    table.setBotChoices(BotChoices::ofGame({"Angelyss", "Kyonshi", "Sarge"}));
+    table.giveDefaults(0, "No Name");
+    EXPECT_EQ(chosenBots(table.row(0)), Texts{"Sarge"});
+
+    // A bot only the game knows is kept by its name; clearing every bot the
+    // list shows falls back to Sarge (list item 2).
+    EXPECT_FALSE(table.toggleBot(0, 1, true));
+    EXPECT_TRUE(table.botChosen(0, "kyonshi"));
+    EXPECT_FALSE(table.toggleBot(0, 2, false));
+    EXPECT_TRUE(table.toggleBot(0, 1, false));
+    EXPECT_EQ(table.botChoices().fallbackIndex(), 2u);
+    EXPECT_EQ(chosenBots(table.row(0)), Texts{"Sarge"});
+    EXPECT_TRUE(table.row(0).keptBots.empty());
+
+    // Without Sarge the first bot the game reads.
+    MapTable other = tableOfOneMap();
+    other.setBotChoices(BotChoices::ofGame({"Jenna", "Kyonshi"}));
+    other.giveDefaults(0, "No Name");
+    EXPECT_EQ(other.row(0).keptBots, Texts{"Jenna"});
+    other.setBots(0, {});
+    EXPECT_EQ(other.row(0).keptBots, Texts{"Jenna"});
+}
+
+// A bot the map names that the game does not define is shown as such and
+// counts as a mark: clearing the game's bots leaves it, and nothing falls back.
+TEST(MapTable, BotsTheGameDoesNotDefineAreKeptAndListedApart)
+{
+    MapTable table = tableOfOneMap();
+    table.setBotChoices(BotChoices::ofGame({"Kyonshi", "Sarge"}));
+    table.setBots(0, {"anarki", "Kyonshi", "My Bot"});
+    EXPECT_EQ(table.undefinedBots(0), (Texts{"Anarki", "My Bot"}));
+    EXPECT_FALSE(table.toggleBot(0, 0, false));
+    EXPECT_EQ(chosenBots(table.row(0)), Texts{"Anarki"});
+    EXPECT_EQ(table.row(0).keptBots, Texts{"My Bot"});
+    EXPECT_FALSE(table.toggleBotNamed(0, "My Bot", false));
+    EXPECT_TRUE(table.toggleBotNamed(0, "Anarki", false));
+    EXPECT_EQ(chosenBots(table.row(0)), Texts{"Sarge"});
+
+    // Without the game's bots nothing is set apart.
+    MapTable roster = tableOfOneMap();
+    roster.setBots(0, {"Kyonshi"});
+    EXPECT_TRUE(roster.undefinedBots(0).empty());
 }

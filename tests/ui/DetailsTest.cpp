@@ -156,6 +156,18 @@ TEST_F(Details, FragLimitOfLettersIsStoredAsZeroOnLeavingTheBox)
     EXPECT_EQ(text4->text(), QStringLiteral("0"));
 }
 
+TEST_F(Details, FragLimitTheGameCannotReadIsRefusedWithAMessage)
+{
+    text4->setFocus();
+    typeInto(text4, QString(20, QLatin1Char('9')));
+    text3->setFocus();
+    EXPECT_EQ(form->mapTable().row(0).fragLimit, "20");
+    EXPECT_EQ(text4->text(), QStringLiteral("20"));
+    ASSERT_EQ(h.dialogs.shown().size(), 1u);
+    EXPECT_FALSE(h.dialogs.shown()[0].question);
+    EXPECT_TRUE(h.dialogs.shown()[0].box.text.contains(QStringLiteral("99999999999999999999")));
+}
+
 TEST_F(Details, ToolbarButtonAppliesThePendingEditBeforeItsOwnWork)
 {
     text3->setFocus();

@@ -101,6 +101,7 @@ TEST_F(DoctorWindowTest, ListsTheFolderShownAndFixMendsItThenReadsItAgain)
     EXPECT_EQ(listed(doctor->problems()),
               (std::multiset<std::string>{"arenas-file-replaces-game-list zz-custom.pk3 ", "not-in-menus lonely.pk3 lonely"}));
     EXPECT_EQ(rows(), (QStringList{"lonely.pk3|lonely|yes", "zz-custom.pk3||yes"}));
+    EXPECT_EQ(inDoctor<QLabel>("m_summaryLabel")->text(), QStringLiteral("2 problems, Fix mends 2"));
     EXPECT_TRUE(inDoctor<QPushButton>("m_fixButton")->isEnabled());
 
     inDoctor<QPushButton>("m_fixButton")->click();

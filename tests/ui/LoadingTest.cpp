@@ -122,7 +122,7 @@ TEST_F(Loading, ArchiveWithoutMapsOrUnreadableIsReportedAndLeavesTheListAndItsCo
     load(QStringLiteral("broken.pk3"));
     boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].box.text.startsWith(QStringLiteral("Nie mogę odczytać pliku : broken.pk3 - ")))
+    EXPECT_TRUE(boxes[0].box.text.startsWith(QStringLiteral("Nie mogę odczytać pliku: broken.pk3 - ")))
         << boxes[0].box.text.toStdString();
     EXPECT_EQ(boxes[0].box.title, QStringLiteral("Korvelin v1.6 SV"));
     EXPECT_EQ(boxes[0].box.buttons, MessageButtons::Ok);

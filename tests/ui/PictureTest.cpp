@@ -321,8 +321,8 @@ TEST_F(Pictures, APictureOrPageThatCannotBeOpenedIsToldInTheChosenLanguage)
     ASSERT_EQ(boxes.size(), 2u);
     const QString picture = QDir::toNativeSeparators(workFile("levelshots/a.jpg"));
     EXPECT_EQ(boxes[0].box.text,
-              QStringLiteral("Nie mogę otworzyć obrazu : ") + picture + QStringLiteral("\nBrak programu do oglądania obrazów."));
-    EXPECT_EQ(boxes[1].box.text, QStringLiteral("Nie mogę otworzyć strony : ") + QString::fromLatin1(project::kSitePage.data())
+              QStringLiteral("Nie mogę otworzyć obrazu: ") + picture + QStringLiteral("\nBrak programu do oglądania obrazów."));
+    EXPECT_EQ(boxes[1].box.text, QStringLiteral("Nie mogę otworzyć strony: ") + QString::fromLatin1(project::kSitePage.data())
                                      + QStringLiteral("\nBrak przeglądarki internetowej."));
     for (const auto& shown : boxes) {
         EXPECT_FALSE(shown.question);

@@ -140,7 +140,7 @@ TEST_F(SaveAndHide, SaveThatCannotBeMadeIsReportedAndLeavesTheArchiveByteForByte
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(boxes[1].box.text.startsWith(QStringLiteral("Nie mogę zapisać pliku : bare.pk3 - ")))
+    EXPECT_TRUE(boxes[1].box.text.startsWith(QStringLiteral("Nie mogę zapisać pliku: bare.pk3 - ")))
         << boxes[1].box.text.toStdString();
     EXPECT_TRUE(boxes[1].box.text.endsWith(QStringLiteral("Plik pozostał bez zmian !")));
     EXPECT_EQ(boxes[1].box.buttons, MessageButtons::Ok);
@@ -199,7 +199,7 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     MessageBoxSpec warning;
-    warning.text = QStringLiteral("Gra pokaże te znaki jako \"?\":\nalpha : ż ł ć\nbravo : ź ń ż");
+    warning.text = QStringLiteral("Gra pokaże te znaki jako \"?\":\nalpha: ż ł ć\nbravo: ź ń ż");
     warning.title = QStringLiteral("Korvelin v1.6 SV");
     warning.icon = MessageIcon::Warning;
     EXPECT_FALSE(boxes[0].question);

@@ -104,7 +104,7 @@ TEST_F(Start, AStartThatFailsOrARefusedMapNameIsReported)
     button("Command10")->click();
     auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].box.text.startsWith(QStringLiteral("Nie mogę uruchomić : "))) << boxes[0].box.text.toStdString();
+    EXPECT_TRUE(boxes[0].box.text.startsWith(QStringLiteral("Nie mogę uruchomić: "))) << boxes[0].box.text.toStdString();
     EXPECT_TRUE(boxes[0].box.text.contains(QStringLiteral("no such program")));
 
     h.starter.failureReason.clear();
