@@ -226,6 +226,9 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
     case ProblemKind::LevelShotUnreadable:
         return pl ? "gra nie pokaże obrazka " + entry + " (" + other + ")"
                   : "the game cannot show the level shot " + entry + " (" + other + ")";
+    case ProblemKind::LevelShotFlawed:
+        return pl ? "gra pokaże obrazek " + entry + " z usterką: jego dane urywają się przed końcem (\"Premature end of JPEG file\")"
+                  : "the level shot " + entry + " is shown with a flaw: its data ends early (\"Premature end of JPEG file\")";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ; lub \" albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ; or \", or too long)";

@@ -108,7 +108,7 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
             pack.hiddenMaps.push_back(mapOfHiddenEntry(script.script.name));
     }
     // The renderer tries ".tga" before ".jpg" (R_FindImageFile); a JPG the
-    // game would pick is decoded as the game decodes it.
+    // game would pick is judged as the game's loader would take it.
     if (!place.context()) {
         for (const std::string& map : pack.maps) {
             const std::string bare = asciiLowerCopy(map);
@@ -118,11 +118,12 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
             if (jpg == levelShots.end())
                 continue;
             std::string bytes;
-            FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
-            if (read)
-                read = checkGameJpeg(bytes);
-            if (!read)
-                pack.badJpegs.emplace_back(map, read.reason());
+            const FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
+            const JpegJudgement judged = read ? judgeGameJpeg(bytes) : JpegJudgement{JpegVerdict::NotShown, read.reason()};
+            if (judged.verdict == JpegVerdict::NotShown)
+                pack.badJpegs.emplace_back(map, judged.reason);
+            else if (judged.verdict == JpegVerdict::ShownWithFlaw)
+                pack.flawedJpegs.emplace_back(map, judged.reason);
         }
     }
     return pack;
@@ -188,6 +189,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::UnknownBot: return "unknown-bot";
     case ProblemKind::NoLevelShot: return "no-level-shot";
     case ProblemKind::LevelShotUnreadable: return "level-shot-unreadable";
+    case ProblemKind::LevelShotFlawed: return "level-shot-flawed";
     case ProblemKind::BadMapName: return "bad-map-name";
     }
     return "unknown";
@@ -495,6 +497,10 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         for (const auto& [map, reason] : pack.badJpegs) {
             if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
                 add(ProblemKind::LevelShotUnreadable, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
+        }
+        for (const auto& [map, reason] : pack.flawedJpegs) {
+            if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
+                add(ProblemKind::LevelShotFlawed, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
         }
     }
 

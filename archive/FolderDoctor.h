@@ -46,6 +46,7 @@ enum class ProblemKind {
     UnknownBot,
     NoLevelShot,
     LevelShotUnreadable,
+    LevelShotFlawed, // shown, but its data ends early
     BadMapName,
 };
 
@@ -83,6 +84,8 @@ struct DoctorPack {
     std::vector<std::size_t> listedBots;  // entry indices of its listed .bot files
     // Maps (raw) whose JPG level shot the game would not show, and why.
     std::vector<std::pair<std::string, std::string>> badJpegs;
+    // Maps (raw) whose JPG level shot the game shows with a flaw, and which.
+    std::vector<std::pair<std::string, std::string>> flawedJpegs;
 
     bool readable() const { return outcome.ok(); }
 };
