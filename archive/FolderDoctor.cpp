@@ -1,5 +1,7 @@
 #include "archive/FolderDoctor.h"
 
+#include "archive/DoctorPackReading.h"
+#include "archive/PackRecordFile.h"
 #include "archive/GameJpeg.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
@@ -59,11 +61,6 @@ std::optional<std::vector<std::string>> readBotsEntry(const ZipArchive& zip, con
         return std::nullopt;
     return botNamesOf(bytes);
 }
-
-struct PackBots {
-    std::optional<std::vector<std::string>> botsFile;
-    std::vector<std::pair<std::string, std::vector<std::string>>> listed; // listed name, bots
-};
 
 DoctorPack readPack(const SearchPack& place, PackBots& bots)
 {
@@ -166,6 +163,23 @@ std::vector<std::string_view> botWords(std::string_view value)
     return words;
 }
 
+// What the doctor's cache records depend on besides each pack: the
+// program, the folders (a pack of the install folder is read for context
+// only, its level shots unjudged) and the engine's search order.
+PackReadingSetup doctorReadingSetup(const std::filesystem::path& folder,
+                                    const std::optional<std::filesystem::path>& base)
+{
+    std::error_code error;
+    const auto absolute = [&](const std::filesystem::path& path) {
+        const std::filesystem::path full = std::filesystem::weakly_canonical(path, error);
+        return error ? path.string() : full.string();
+    };
+    PackReadingSetup setup;
+    setup.cacheKey = std::string("korvelin ") + std::string(programVersion()) + "\nfolder " + absolute(folder)
+        + "\nbase " + (base ? absolute(*base) : std::string("-")) + "\nengine ioquake3\n";
+    return setup;
+}
+
 } // namespace
 
 std::string mapKey(std::string_view rawName)
@@ -211,7 +225,7 @@ bool fixMends(ProblemKind kind)
 
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress)
+                             const DoctorProgress& progress, std::stop_token stop)
 {
     FolderReading reading;
     SearchOrder order = gameSearchOrder(folder, base);
@@ -219,15 +233,14 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         reading.outcome = std::move(order.outcome);
         return reading;
     }
-    std::vector<PackBots> bots(order.packs.size());
-    reading.packs.reserve(order.packs.size());
-    for (std::size_t p = 0; p < order.packs.size(); ++p) {
-        if (progress)
-            progress(p, order.packs.size());
-        reading.packs.push_back(readPack(order.packs[p], bots[p]));
+    PackReadingResult read = readDoctorPacks(order.packs, readPack, doctorReadingSetup(folder, base), progress, stop);
+    if (read.stopped) {
+        reading.outcome = FileOutcome::failure(FileProblem::Failed, "the reading was stopped");
+        return reading;
     }
-    if (progress)
-        progress(order.packs.size(), order.packs.size());
+    reading.packs = std::move(read.packs);
+    reading.fromCache = read.fromCache;
+    const std::vector<PackBots>& bots = read.bots;
 
     // The one arenas file and bots file: the first found (FS_FOpenFileRead).
     for (std::size_t p = 0; p < reading.packs.size(); ++p) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,12 @@ struct DoctorPack {
     bool readable() const { return outcome.ok(); }
 };
 
+// The bots one pack defines, as the game would take them from it.
+struct PackBots {
+    std::optional<std::vector<std::string>> botsFile; // names in its scripts/bots.txt
+    std::vector<std::pair<std::string, std::vector<std::string>>> listed; // listed .bot name, bots
+};
+
 // A script the game lists and reads, in the order it reads them.
 struct ListedScript {
     std::size_t pack = 0;   // index into FolderReading::packs
@@ -119,15 +126,19 @@ struct FolderReading {
     // Names (upper case) of the bots the game defines; empty when no bots
     // file was seen at all, so that bots cannot be judged.
     std::vector<std::string> bots;
+    std::size_t fromCache = 0; // packs taken from the cache, not read
 };
 
 // Called before each pack is read: how many are done, of how many.
 using DoctorProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Reads `folder` (and `base`, the game's install folder) as the game does.
+// Packs unchanged since an earlier reading are taken from the user's cache
+// (DoctorPackReading.h). When `stop` is asked for, the reading ends early
+// with a failure.
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress = {});
+                             const DoctorProgress& progress = {}, std::stop_token stop = {});
 
 // What is wrong, grouped by pack in search order, then in a stable order
 // within the pack (by kind, then map, then entry).
