@@ -3,6 +3,7 @@
 // pack, even one that puts its size and modification time back, is read
 // again; a damaged or unwritable cache changes no answer.
 
+#include "CacheFixtures.h"
 #include "EngineFixtures.h"
 #include "JpegFixtures.h"
 
@@ -24,27 +25,6 @@ using namespace korvelin::test;
 
 namespace {
 
-// Points the user's cache folder at `folder` while it lives.
-class CacheHome {
-public:
-    explicit CacheHome(const fs::path& folder)
-    {
-        if (const char* old = std::getenv("XDG_CACHE_HOME"))
-            m_old = old;
-        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-    }
-    ~CacheHome()
-    {
-        if (m_old)
-            setenv("XDG_CACHE_HOME", m_old->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
 // Everything the doctor says, field by field.
 std::vector<std::string> everything(const FolderReading& reading)
 {
@@ -63,18 +43,6 @@ std::vector<std::string> everything(const FolderReading& reading)
     return out;
 }
 
-// Packs changed within the last second get no record: wait until the
-// newest of them is older than that.
-void waitUntilSettled(const std::vector<fs::path>& files)
-{
-    std::int64_t newest = 0;
-    for (const fs::path& file : files)
-        newest = std::max(newest, packStampOf(file).value().changedNs);
-    const auto settled = std::chrono::system_clock::time_point(std::chrono::nanoseconds(newest))
-        + PackRecordFile::kSettled + std::chrono::milliseconds(50);
-    std::this_thread::sleep_until(settled);
-}
-
 fs::path onlyCacheFile(const fs::path& folder)
 {
     std::vector<fs::path> files;
@@ -82,29 +50,6 @@ fs::path onlyCacheFile(const fs::path& folder)
         files.push_back(item.path());
     EXPECT_EQ(files.size(), 1u);
     return files.empty() ? fs::path() : files.front();
-}
-
-// Replaces `from` by `to` (the same length) wherever the file holds it,
-// writing in place and putting its modification time back.
-void rewriteInPlaceKeepingSizeAndTime(const fs::path& file, const std::string& from, const std::string& to)
-{
-    struct stat before {};
-    ASSERT_EQ(stat(file.c_str(), &before), 0);
-    std::string bytes = readBytes(file);
-    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
-        bytes.replace(at, from.size(), to);
-    {
-        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    struct stat after {};
-    ASSERT_EQ(stat(file.c_str(), &after), 0);
-    ASSERT_EQ(after.st_ino, before.st_ino);
-    ASSERT_EQ(after.st_size, before.st_size);
-    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
 }
 
 struct Damage {
