@@ -140,3 +140,34 @@ TEST(DoctorPackReading, ASecondReadingTakesUnchangedPacksFromTheCacheAndFindsThe
     ASSERT_TRUE(unwritable.outcome.ok());
     EXPECT_EQ(everything(unwritable), everything(truth));
 }
+
+// A stop asked for while the packs are read ends the reading with a failure
+// (the window's Close); a reading not stopped reads every pack, whichever
+// thread read it, in search order.
+TEST(DoctorPackReading, AStopEndsTheReadingAndAWholeReadingKeepsTheSearchOrder)
+{
+    ScratchFolder scratch;
+    CacheHome cacheHome(scratch / "cache");
+    const fs::path game = scratch / "game";
+    fs::create_directories(game);
+    for (int i = 0; i < 40; ++i) {
+        const std::string map = "m" + std::to_string(100 + i);
+        buildZip(game / (map + ".pk3"), {{"maps/" + map + ".bsp", "IBSP"}});
+    }
+    const FolderReading whole = readGameFolder(game, std::nullopt);
+    ASSERT_TRUE(whole.outcome.ok());
+    ASSERT_EQ(whole.packs.size(), 40u);
+    for (std::size_t p = 0; p < whole.packs.size(); ++p) {
+        EXPECT_EQ(whole.packs[p].place.fileName, "m" + std::to_string(139 - p) + ".pk3");
+        EXPECT_EQ(whole.packs[p].maps, std::vector<std::string>{"m" + std::to_string(139 - p)});
+    }
+
+    std::stop_source stop;
+    std::size_t calls = 0;
+    const FolderReading stopped = readGameFolder(game, std::nullopt, [&](std::size_t, std::size_t) {
+        ++calls;
+        stop.request_stop();
+    }, stop.get_token());
+    EXPECT_FALSE(stopped.outcome.ok());
+    EXPECT_GE(calls, 1u);
+}
