@@ -54,7 +54,7 @@ PackReadingResult readDoctorPacks(const std::vector<SearchPack>& places, const R
         const SearchPack& place = places[p];
         const std::optional<PackStamp> stamp = cache ? packStampOf(place.path) : std::nullopt;
         if (stamp) {
-            if (const std::string* record = cache->find(place.fileName, *stamp)) {
+            if (const std::optional<std::string_view> record = cache->find(place.fileName, *stamp)) {
                 DoctorPack pack;
                 PackBots bots;
                 if (doctorPackFromRecord(*record, place, *stamp, pack, bots)) {

@@ -106,11 +106,25 @@ PackRecordFile::PackRecordFile(std::string_view kind, std::string key, std::file
 void PackRecordFile::load()
 {
     m_loaded.clear();
-    std::ifstream file(m_path, std::ios::binary);
-    if (!file)
+    m_buffer.clear();
+    std::string bytes;
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad() || bytes.size() < kMagic.size() + 4 || !bytes.starts_with(kMagic))
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t done = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (done <= 0)
+                break;
+            got += static_cast<std::size_t>(done);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (bytes.size() < kMagic.size() + 4 || !bytes.starts_with(kMagic))
         return;
     const std::string_view body(bytes.data(), bytes.size() - 4);
     std::uint32_t stored = 0;
@@ -118,28 +132,32 @@ void PackRecordFile::load()
         stored |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[bytes.size() - 4 + i])) << (8 * i);
     if (stored != checksum(body))
         return;
-    RecordReader in(body.substr(kMagic.size()));
-    if (in.text() != m_key)
+    m_buffer = std::move(bytes);
+    RecordReader in(std::string_view(m_buffer).substr(kMagic.size(), body.size() - kMagic.size()));
+    std::unordered_map<std::string_view, Record> loaded;
+    if (in.textView() != m_key)
         return;
-    std::unordered_map<std::string, Record> loaded;
     const std::size_t count = in.count(48);
+    loaded.reserve(count);
     for (std::size_t i = 0; i < count && in.ok(); ++i) {
-        std::string name = in.text();
+        const std::string_view name = in.textView();
         Record record;
         record.stamp = readStamp(in);
-        record.bytes = in.text();
-        loaded.emplace(std::move(name), std::move(record));
+        record.bytes = in.textView();
+        loaded.emplace(name, record);
     }
     if (in.ok() && in.atEnd())
         m_loaded = std::move(loaded);
+    else
+        m_buffer.clear();
 }
 
-const std::string* PackRecordFile::find(const std::string& name, const PackStamp& stamp) const
+std::optional<std::string_view> PackRecordFile::find(const std::string& name, const PackStamp& stamp) const
 {
     const auto found = m_loaded.find(name);
     if (found == m_loaded.end() || !(found->second.stamp == stamp))
-        return nullptr;
-    return &found->second.bytes;
+        return std::nullopt;
+    return found->second.bytes;
 }
 
 void PackRecordFile::keep(const std::string& name, const PackStamp& stamp, std::string record)
@@ -147,7 +165,7 @@ void PackRecordFile::keep(const std::string& name, const PackStamp& stamp, std::
     if (stamp.changedNs >= m_settledBeforeNs || stamp.modifiedNs >= m_settledBeforeNs)
         return;
     const std::lock_guard<std::mutex> hold(m_lock);
-    m_new[name] = Record{stamp, std::move(record)};
+    m_new[name] = NewRecord{stamp, std::move(record)};
 }
 
 void PackRecordFile::keepFound(const std::string& name)
@@ -164,15 +182,17 @@ void PackRecordFile::save()
     RecordWriter out;
     out.text(m_key);
     out.number(m_new.size() + m_foundAgain.size());
-    const auto write = [&](const std::string& name, const Record& record) {
+    const auto write = [&](std::string_view name, const PackStamp& stamp, std::string_view record) {
         out.text(name);
-        writeStamp(out, record.stamp);
-        out.text(record.bytes);
+        writeStamp(out, stamp);
+        out.text(record);
     };
     for (const auto& [name, record] : m_new)
-        write(name, record);
-    for (const std::string& name : m_foundAgain)
-        write(name, m_loaded.at(name));
+        write(name, record.stamp, record.bytes);
+    for (const std::string& name : m_foundAgain) {
+        const Record& record = m_loaded.at(name);
+        write(name, record.stamp, record.bytes);
+    }
     std::string bytes(kMagic);
     bytes += out.take();
     const std::uint32_t crc = checksum(bytes);
@@ -224,12 +244,17 @@ std::uint64_t RecordReader::number()
 
 std::string RecordReader::text()
 {
+    return std::string(textView());
+}
+
+std::string_view RecordReader::textView()
+{
     const std::uint64_t size = number();
     if (!m_ok || size > m_bytes.size() - m_at) {
         m_ok = false;
         return {};
     }
-    std::string value(m_bytes.substr(m_at, size));
+    const std::string_view value = m_bytes.substr(m_at, size);
     m_at += size;
     return value;
 }

@@ -58,7 +58,7 @@ public:
     // The record kept for the pack named `name` when it was made from the
     // file `stamp` describes; null otherwise. Safe from many threads at once
     // (with keep()).
-    const std::string* find(const std::string& name, const PackStamp& stamp) const;
+    std::optional<std::string_view> find(const std::string& name, const PackStamp& stamp) const;
     // Keeps `record` for the pack; a record found is kept again by keepFound.
     void keep(const std::string& name, const PackStamp& stamp, std::string record);
     void keepFound(const std::string& name);
@@ -72,15 +72,20 @@ public:
 private:
     struct Record {
         PackStamp stamp;
+        std::string_view bytes; // in m_buffer
+    };
+    struct NewRecord {
+        PackStamp stamp;
         std::string bytes;
     };
 
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
     std::string m_key;
-    std::unordered_map<std::string, Record> m_loaded;
+    std::string m_buffer; // the file as loaded
+    std::unordered_map<std::string_view, Record> m_loaded;
     mutable std::mutex m_lock;
-    std::unordered_map<std::string, Record> m_new;
+    std::unordered_map<std::string, NewRecord> m_new;
     std::vector<std::string> m_foundAgain;
     std::int64_t m_settledBeforeNs = 0; // packs changed since get no record
 };
@@ -104,6 +109,7 @@ public:
     explicit RecordReader(std::string_view bytes) : m_bytes(bytes) {}
     std::uint64_t number();
     std::string text();
+    std::string_view textView(); // into the bytes read
     bool flag() { return number() != 0; }
     // A count of items of at least `leastBytes` each: no more than the bytes left could hold.
     std::size_t count(std::size_t leastBytes = 8);

@@ -88,7 +88,7 @@ FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const s
             folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
         const std::optional<PackStamp> stamp = packStampOf(archive);
         std::optional<FilterRecord> record;
-        if (const std::string* kept = stamp ? cache.find(name, *stamp) : nullptr) {
+        if (const std::optional<std::string_view> kept = stamp ? cache.find(name, *stamp) : std::nullopt) {
             record = filterRecordFrom(*kept);
             if (record)
                 cache.keepFound(name);
