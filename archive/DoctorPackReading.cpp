@@ -75,7 +75,7 @@ PackReadingResult readDoctorPacks(const std::vector<SearchPack>& places, const R
     const auto work = [&] {
         for (;;) {
             const std::size_t p = next++;
-            if (p >= total || stopping)
+            if (p >= total || stopping || stop.stop_requested())
                 break;
             readAt(p);
             {
