@@ -179,40 +179,60 @@ void PackRecordFile::save()
     const std::lock_guard<std::mutex> hold(m_lock);
     if (m_new.empty() && m_foundAgain.size() == m_loaded.size())
         return; // every record was used again and none added
-    RecordWriter out;
-    out.text(m_key);
-    out.number(m_new.size() + m_foundAgain.size());
-    const auto write = [&](std::string_view name, const PackStamp& stamp, std::string_view record) {
-        out.text(name);
-        writeStamp(out, stamp);
-        out.text(record);
-    };
-    for (const auto& [name, record] : m_new)
-        write(name, record.stamp, record.bytes);
-    for (const std::string& name : m_foundAgain) {
-        const Record& record = m_loaded.at(name);
-        write(name, record.stamp, record.bytes);
-    }
-    std::string bytes(kMagic);
-    bytes += out.take();
-    const std::uint32_t crc = checksum(bytes);
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
-
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     std::string temporary = (m_folder / ".records-XXXXXX").string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (done <= 0)
-            break;
-        written += static_cast<std::size_t>(done);
+    // Written record by record through a small buffer, the check sum taken
+    // as it goes: the records are not copied whole once more.
+    bool whole = true;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::string pending(kMagic);
+    const auto flush = [&](bool last) {
+        if (!whole || (!last && pending.size() < (1u << 20)))
+            return;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(pending.data()), static_cast<uInt>(pending.size()));
+        if (last) {
+            const auto sum = static_cast<std::uint32_t>(crc);
+            for (int i = 0; i < 4; ++i)
+                pending.push_back(static_cast<char>((sum >> (8 * i)) & 0xFF));
+        }
+        std::size_t written = 0;
+        while (written < pending.size()) {
+            const ssize_t done = ::write(fd, pending.data() + written, pending.size() - written);
+            if (done <= 0) {
+                whole = false;
+                return;
+            }
+            written += static_cast<std::size_t>(done);
+        }
+        pending.clear();
+    };
+    const auto write = [&](std::string_view name, const PackStamp& stamp, std::string_view record) {
+        RecordWriter out;
+        out.text(name);
+        writeStamp(out, stamp);
+        out.number(record.size());
+        pending += out.take();
+        pending += record;
+        flush(false);
+    };
+    {
+        RecordWriter head;
+        head.text(m_key);
+        head.number(m_new.size() + m_foundAgain.size());
+        pending += head.take();
     }
-    const bool whole = written == bytes.size() && ::close(fd) == 0;
+    for (const auto& [name, record] : m_new)
+        write(name, record.stamp, record.bytes);
+    for (const std::string& name : m_foundAgain) {
+        const Record& record = m_loaded.at(name);
+        write(name, record.stamp, record.bytes);
+    }
+    flush(true);
+    whole = ::close(fd) == 0 && whole;
     if (!whole || std::rename(temporary.c_str(), m_path.c_str()) != 0)
         ::unlink(temporary.c_str());
 }
