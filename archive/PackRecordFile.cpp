@@ -80,7 +80,7 @@ std::optional<PackStamp> packStampOf(const std::filesystem::path& path)
 
 std::filesystem::path userCacheFolder()
 {
-    // The base directory specification ignores a relative value.
+    // The XDG base directories ignore a relative value.
     const char* cacheHome = std::getenv("XDG_CACHE_HOME");
     if (cacheHome != nullptr && cacheHome[0] == '/')
         return std::filesystem::path(cacheHome) / "korvelin";
