@@ -281,6 +281,9 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
                       "trybie gry (menu Team Arena bierze ją jako free for all)"
                   : "the map's block in " + entry + " has no \"type\": the menus of the game and of ioquake3 list "
                       "it under no game type (Team Arena's menus take it as free for all)";
+    case ProblemKind::LevelShotFlawed:
+        return pl ? "gra pokaże obrazek " + entry + " z usterką: jego dane urywają się przed końcem (\"Premature end of JPEG file\")"
+                  : "the level shot " + entry + " is shown with a flaw: its data ends early (\"Premature end of JPEG file\")";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";

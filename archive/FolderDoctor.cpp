@@ -1,6 +1,8 @@
 #include "archive/FolderDoctor.h"
 
 #include "archive/EngineMessages.h"
+#include "archive/DoctorPackReading.h"
+#include "archive/PackRecordFile.h"
 #include "archive/GameJpeg.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
@@ -70,11 +72,6 @@ std::optional<std::vector<std::string>> readBotsEntry(const ZipArchive& zip, con
     return botNamesOf(bytes);
 }
 
-struct PackBots {
-    std::optional<std::vector<std::string>> botsFile;
-    std::vector<std::pair<std::string, std::vector<std::string>>> listed; // listed name, bots
-};
-
 DoctorPack readPack(const SearchPack& place, PackBots& bots)
 {
     DoctorPack pack;
@@ -122,7 +119,7 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
             pack.hiddenMaps.push_back(mapOfHiddenEntry(script.script.name));
     }
     // The renderer tries ".tga" before ".jpg" (R_FindImageFile); a JPG the
-    // game would pick is decoded as the game decodes it.
+    // game would pick is judged as the game's loader would take it.
     if (!place.context()) {
         for (const std::string& map : pack.maps) {
             const std::string bare = asciiLowerCopy(map);
@@ -132,11 +129,12 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
             if (jpg == levelShots.end())
                 continue;
             std::string bytes;
-            FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
-            if (read)
-                read = checkGameJpeg(bytes);
-            if (!read)
-                pack.badJpegs.emplace_back(map, read.reason());
+            const FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
+            const JpegJudgement judged = read ? judgeGameJpeg(bytes) : JpegJudgement{JpegVerdict::NotShown, read.reason()};
+            if (judged.verdict == JpegVerdict::NotShown)
+                pack.badJpegs.emplace_back(map, judged.reason);
+            else if (judged.verdict == JpegVerdict::ShownWithFlaw)
+                pack.flawedJpegs.emplace_back(map, judged.reason);
         }
     }
     return pack;
@@ -179,6 +177,21 @@ bool fixWritesPack(const DoctorPack& pack)
             return true;
         return script.tooLarge && pack.entries.at(script.script.index).size <= kScriptEntryLimit;
     });
+// What the doctor's cache records depend on besides each pack: the
+// program, the folders (a pack of the install folder is read for context
+// only, its level shots unjudged) and the engine's search order.
+PackReadingSetup doctorReadingSetup(const std::filesystem::path& folder,
+                                    const std::optional<std::filesystem::path>& base)
+{
+    std::error_code error;
+    const auto absolute = [&](const std::filesystem::path& path) {
+        const std::filesystem::path full = std::filesystem::weakly_canonical(path, error);
+        return error ? path.string() : full.string();
+    };
+    PackReadingSetup setup;
+    setup.cacheKey = std::string("korvelin ") + std::string(programVersion()) + "\nfolder " + absolute(folder)
+        + "\nbase " + (base ? absolute(*base) : std::string("-")) + "\nengine ioquake3\n";
+    return setup;
 }
 
 } // namespace
@@ -216,6 +229,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::UnknownBot: return "unknown-bot";
     case ProblemKind::NoLevelShot: return "no-level-shot";
     case ProblemKind::LevelShotUnreadable: return "level-shot-unreadable";
+    case ProblemKind::LevelShotFlawed: return "level-shot-flawed";
     case ProblemKind::BadMapName: return "bad-map-name";
     case ProblemKind::PackBeingWritten: return "pack-being-written";
     case ProblemKind::SaveLeftover: return "save-leftover";
@@ -240,7 +254,7 @@ bool fixMends(ProblemKind kind)
 
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress)
+                             const DoctorProgress& progress, std::stop_token stop)
 {
     FolderReading reading;
     // What saves that died left goes first; what cannot go is reported.
@@ -250,15 +264,14 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         reading.outcome = std::move(order.outcome);
         return reading;
     }
-    std::vector<PackBots> bots(order.packs.size());
-    reading.packs.reserve(order.packs.size());
-    for (std::size_t p = 0; p < order.packs.size(); ++p) {
-        if (progress)
-            progress(p, order.packs.size());
-        reading.packs.push_back(readPack(order.packs[p], bots[p]));
+    PackReadingResult read = readDoctorPacks(order.packs, readPack, doctorReadingSetup(folder, base), progress, stop);
+    if (read.stopped) {
+        reading.outcome = FileOutcome::failure(FileProblem::Failed, "the reading was stopped");
+        return reading;
     }
-    if (progress)
-        progress(order.packs.size(), order.packs.size());
+    reading.packs = std::move(read.packs);
+    reading.fromCache = read.fromCache;
+    const std::vector<PackBots>& bots = read.bots;
 
     // The one arenas file and bots file: the first found (FS_FOpenFileRead).
     for (std::size_t p = 0; p < reading.packs.size(); ++p) {
@@ -545,6 +558,10 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         for (const auto& [map, reason] : pack.badJpegs) {
             if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
                 add(ProblemKind::LevelShotUnreadable, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
+        }
+        for (const auto& [map, reason] : pack.flawedJpegs) {
+            if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
+                add(ProblemKind::LevelShotFlawed, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
         }
     }
 

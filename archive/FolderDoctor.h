@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ enum class ProblemKind {
     UnknownBot,
     NoLevelShot,
     LevelShotUnreadable,
+    LevelShotFlawed, // shown, but its data ends early
     BadMapName,
     PackBeingWritten,
     SaveLeftover,
@@ -90,8 +92,16 @@ struct DoctorPack {
     // Another program holds it open for writing (a download): no commit
     // touches it (see OpenWriters).
     bool beingWritten = false;
+    // Maps (raw) whose JPG level shot the game shows with a flaw, and which.
+    std::vector<std::pair<std::string, std::string>> flawedJpegs;
 
     bool readable() const { return outcome.ok(); }
+};
+
+// The bots one pack defines, as the game would take them from it.
+struct PackBots {
+    std::optional<std::vector<std::string>> botsFile; // names in its scripts/bots.txt
+    std::vector<std::pair<std::string, std::vector<std::string>>> listed; // listed .bot name, bots
 };
 
 // A script the game lists and reads, in the order it reads them.
@@ -127,15 +137,19 @@ struct FolderReading {
     std::vector<CommitLeftover> leftovers;
     // The same names as written (raw bytes), in the order the game reads them.
     std::vector<std::string> botNames;
+    std::size_t fromCache = 0; // packs taken from the cache, not read
 };
 
 // Called before each pack is read: how many are done, of how many.
 using DoctorProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Reads `folder` (and `base`, the game's install folder) as the game does.
+// Packs unchanged since an earlier reading are taken from the user's cache
+// (DoctorPackReading.h). When `stop` is asked for, the reading ends early
+// with a failure.
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress = {});
+                             const DoctorProgress& progress = {}, std::stop_token stop = {});
 
 // What is wrong, grouped by pack in search order, then in a stable order
 // within the pack (by kind, then map, then entry).

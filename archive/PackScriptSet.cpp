@@ -38,13 +38,20 @@ ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind k
 PackScriptSet PackScriptSet::read(const ZipArchive& zip)
 {
     const PackScriptList list = packScriptsOf(zip.entries());
-    PackScriptSet set;
+    std::vector<ReadScript> scripts;
     if (list.arenasFile)
-        set.scripts.push_back(readOne(zip, *list.arenasFile, ScriptKind::ArenasFile));
+        scripts.push_back(readOne(zip, *list.arenasFile, ScriptKind::ArenasFile));
     for (const PackScript& script : list.arenas)
-        set.scripts.push_back(readOne(zip, script, ScriptKind::Arena));
+        scripts.push_back(readOne(zip, script, ScriptKind::Arena));
     for (const PackScript& script : list.hidden)
-        set.scripts.push_back(readOne(zip, script, ScriptKind::Hidden));
+        scripts.push_back(readOne(zip, script, ScriptKind::Hidden));
+    return fromScripts(std::move(scripts));
+}
+
+PackScriptSet PackScriptSet::fromScripts(std::vector<ReadScript> scripts)
+{
+    PackScriptSet set;
+    set.scripts = std::move(scripts);
 
     // MAX_ARENAS over everything the game reads (G_LoadArenasFromFile).
     std::size_t counted = 0;

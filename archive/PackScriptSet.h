@@ -59,6 +59,9 @@ public:
     // Reads every script entry of the pack. Entries that cannot be read are
     // kept with their problem.
     static PackScriptSet read(const ZipArchive& zip);
+    // The set of scripts read before (in the order read() gives them, their
+    // bytes parsed again): the game's count of arenas is taken anew.
+    static PackScriptSet fromScripts(std::vector<ReadScript> scripts);
 
     std::vector<ReadScript> scripts; // arenas file, listed .arena entries, hidden entries
 

@@ -1,8 +1,55 @@
 #include "archive/VisibilityFilter.h"
 
 #include "archive/ArchiveFolder.h"
+#include "archive/PackRecordFile.h"
+
+#include <optional>
+#include <system_error>
 
 namespace korvelin {
+
+namespace {
+
+// What the filter needs of a pack, kept in the cache (PackRecordFile.h):
+// the same for both choices.
+struct FilterRecord {
+    bool hasMaps = false; // loaded with at least one map
+    bool visible = false;
+    std::string firstLongName; // UTF-8
+};
+
+std::string filterRecordBytes(const FilterRecord& record)
+{
+    RecordWriter out;
+    out.flag(record.hasMaps);
+    out.flag(record.visible);
+    out.text(record.firstLongName);
+    return out.take();
+}
+
+std::optional<FilterRecord> filterRecordFrom(std::string_view bytes)
+{
+    RecordReader in(bytes);
+    FilterRecord record;
+    record.hasMaps = in.flag();
+    record.visible = in.flag();
+    record.firstLongName = in.text();
+    if (!in.ok() || !in.atEnd())
+        return std::nullopt;
+    return record;
+}
+
+// Records depend on the program and, through the long name a map without
+// details gets, on the language.
+std::string filterCacheKey(const std::filesystem::path& folder, std::string_view defaultLongName)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(folder, error);
+    return std::string("korvelin ") + std::string(programVersion()) + "\nfilter pass\nfolder "
+        + (error ? folder.string() : full.string()) + "\nno name " + std::string(defaultLongName) + "\n";
+}
+
+} // namespace
 
 bool filterKeeps(const LoadedArchive& filterPassLoad, VisibilityChoice choice)
 {
@@ -32,17 +79,35 @@ FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const s
     options.filterPass = true;
     options.defaultLongName = std::string(defaultLongName);
     MapTable table;
+    PackRecordFile cache("filter", filterCacheKey(folder, defaultLongName));
+    cache.load();
     for (const std::string& name : names) {
         if (beforeEachArchive)
             beforeEachArchive();
         const std::filesystem::path archive =
             folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
-        const LoadedArchive load = loadArchive(archive, options, table, nullptr);
-        if (filterKeeps(load, choice))
-            walk.kept.push_back({name, table.row(0).longName});
-        else if (load.status == LoadStatus::Unreadable)
-            walk.unread.push_back({name, load.problem});
+        const std::optional<PackStamp> stamp = packStampOf(archive);
+        std::optional<FilterRecord> record;
+        if (const std::optional<std::string_view> kept = stamp ? cache.find(name, *stamp) : std::nullopt) {
+            record = filterRecordFrom(*kept);
+            if (record)
+                cache.keepFound(name);
+        }
+        if (!record) {
+            const LoadedArchive load = loadArchive(archive, options, table, nullptr);
+            if (load.status == LoadStatus::Unreadable) {
+                walk.unread.push_back({name, load.problem});
+                continue;
+            }
+            record = FilterRecord{load.status == LoadStatus::Loaded && !load.maps.empty(), load.visible,
+                                  load.maps.empty() ? std::string() : table.row(0).longName};
+            if (stamp)
+                cache.keep(name, *stamp, filterRecordBytes(*record));
+        }
+        if (record->hasMaps && record->visible == (choice == VisibilityChoice::Visible))
+            walk.kept.push_back({name, record->firstLongName});
     }
+    cache.save();
     return walk;
 }
 

@@ -47,6 +47,9 @@ struct FilterWalk {
 FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, VisibilityChoice choice,
                                   std::string_view defaultLongName);
 
+// The walks take what each archive held from the user's cache when it is
+// still the very file the record was made from (PackRecordFile.h).
+//
 // The same walk over the archives `names` of `folder`, in the order given:
 // the window walks the list it shows, not the folder as it is by then. A
 // name with no readable archive behind it (gone, or no zip) is one of

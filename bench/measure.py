@@ -185,11 +185,17 @@ def warn(message):
     print("  WARNING: %s; the pair may not compare the same work" % message)
 
 
+def save_edits(save):
+    """A save that writes: every map's frag limit edited (a save without an
+    edit writes nothing), so that it adds the three scripts zip adds."""
+    return " ".join("--map %s --fraglimit 25" % m["name"] for m in save["maps"])
+
+
 def check_save(runner, manifest, work):
     pack = manifest["save"]["pack"]
     trial = os.path.join(work, "check.pk3")
     subprocess.run(["cp", pack, trial], check=True)
-    _, problem = runner.cli_output(["save", trial], work)
+    _, problem = runner.cli_output(["save", trial] + shlex.split(save_edits(manifest["save"])), work)
     if problem:
         return problem
     with zipfile.ZipFile(pack) as before, zipfile.ZipFile(trial) as after:
@@ -377,7 +383,7 @@ def measure(args, manifest, help_text, work, scratch):
           % (os.path.basename(pack), os.path.getsize(pack) / MB))
     pairs.append(Pair(
         "save",
-        korvelin("save", "%s save %s" % (cli, q(copy)), ["korvelin-cli save "],
+        korvelin("save", "%s save %s %s" % (cli, q(copy), save_edits(save)), ["korvelin-cli save "],
                  fresh_copy(pack, copy)),
         [Command("zip (adds the 3 scripts)",
                  "zip -q %s %s" % (q(copy), " ".join(q(s) for s in save["scripts"])),

@@ -42,7 +42,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-needed=(hyperfine time zip unzip)
+needed=(hyperfine time zip unzip python3-pil)
 command -v python3 >/dev/null || needed+=(python3)
 scripts/install-deps.sh "${needed[@]}"
 
@@ -85,6 +85,8 @@ if [ -z "$data" ]; then
   fi
   echo "Making the data in $data"
   PYTHONDONTWRITEBYTECODE=1 python3 bench/generate/datasets.py "$data"
+  # Real JPEG level shots need Pillow: Debian's, for Debian's own python3.
+  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 bench/generate/downloads.py "$data"
 fi
 
 commit="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
@@ -98,6 +100,12 @@ echo "Rounds:  $rounds per pair, after one warm-up round"
 
 PYTHONDONTWRITEBYTECODE=1 python3 bench/measure.py --data "$data" --cli "$cli" \
   --window "$window" --rounds "$rounds" ${results:+--results "$results"}
+
+# The doctor and the filter at scale, first and second runs (bench/scale.py).
+if [ -n "$cli" ] && [ -d "$data/downloads2000" ]; then
+  PYTHONDONTWRITEBYTECODE=1 python3 bench/scale.py --cli "$cli" --rounds "$rounds" \
+    "$data/downloads2000" "$data/downloads5000"
+fi
 
 if [ "$keep" -eq 1 ]; then
   echo "The data stays in $data"

@@ -10,11 +10,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace korvelin::ui {
 
@@ -23,6 +29,9 @@ namespace {
 enum Column { PackColumn, MapColumn, ProblemColumn, FixColumn };
 
 const QColor kFailedRed(192, 0, 0);
+
+// How often the progress bar follows the reading.
+constexpr std::chrono::milliseconds kProgressTick{50};
 
 // The progress bar moves while the engine works; the user's input waits.
 void letTheBarMove()
@@ -97,7 +106,51 @@ void DoctorWindow::setLanguage(Language language)
 
 void DoctorWindow::readFolder()
 {
-    m_reading = readGameFolder(m_folder, std::nullopt);
+    // The engine reads on a thread of its own while this one shows how far
+    // it is and hears Close (or the close box), which stops the reading.
+    m_problemList->clear();
+    m_summaryLabel->clear();
+    m_fixButton->setEnabled(false);
+    // A bar that showed Fix's progress shows it again afterwards.
+    const bool barShown = !m_progressBar->isHidden();
+    const int barMaximum = m_progressBar->maximum();
+    const int barValue = m_progressBar->value();
+    m_progressBar->setRange(0, 0);
+    m_progressBar->setFormat(QStringLiteral("%v / %m"));
+    m_progressBar->show();
+    m_stopReading = std::stop_source();
+    m_readingNow = true;
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> total{0};
+    std::atomic<bool> finished{false};
+    FolderReading reading;
+    std::jthread reader([&, stop = m_stopReading.get_token()] {
+        reading = readGameFolder(m_folder, std::nullopt, [&](std::size_t now, std::size_t all) {
+            total = all;
+            done = now;
+        }, stop);
+        finished = true;
+    });
+    QEventLoop waiting;
+    QTimer tick;
+    tick.setInterval(kProgressTick);
+    connect(&tick, &QTimer::timeout, &waiting, [&] {
+        if (total > 0) {
+            m_progressBar->setRange(0, static_cast<int>(total));
+            m_progressBar->setValue(static_cast<int>(done));
+        }
+        if (finished)
+            waiting.quit();
+    });
+    tick.start();
+    waiting.exec();
+    reader.join();
+    m_readingNow = false;
+    m_progressBar->resetFormat();
+    m_progressBar->setRange(0, barMaximum);
+    m_progressBar->setValue(barValue);
+    m_progressBar->setVisible(barShown);
+    m_reading = std::move(reading);
     m_problems = m_reading.outcome ? diagnoseFolder(m_reading) : std::vector<FolderProblem>{};
 }
 
@@ -192,6 +245,8 @@ void DoctorWindow::onCloseClicked()
 
 void DoctorWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_readingNow)
+        m_stopReading.request_stop();
     event->accept();
     emit closed();
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,9 @@ class DoctorWindow : public QWidget {
 public:
     DoctorWindow();
 
-    // Reads `folder` and lists what is wrong in `language`; the caller shows
-    // the window afterwards.
+    // Reads `folder` and lists what is wrong in `language`. Shown while it
+    // reads, the window tells how many packs are read; Close stops the
+    // reading and closes it.
     void open(const std::filesystem::path& folder, Language language);
     // Texts a language switch sets while the window exists.
     void setLanguage(Language language);
@@ -64,6 +66,8 @@ private:
     std::vector<FolderProblem> m_problems;
     std::vector<std::pair<std::string, FileOutcome>> m_failed;
     bool m_mended = false;
+    bool m_readingNow = false;
+    std::stop_source m_stopReading;
 
     QLabel* m_folderLabel = nullptr;
     QTreeWidget* m_problemList = nullptr;

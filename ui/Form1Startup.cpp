@@ -222,8 +222,9 @@ void Form1::onDoctorClicked()
             setFocus(Qt::OtherFocusReason);
         });
     }
-    m_doctor->open(fsPath(m_archiveFolderList->path()), language());
+    // Shown first: it tells its progress while it reads the folder.
     showAboveThisWindow(*m_doctor);
+    m_doctor->open(fsPath(m_archiveFolderList->path()), language());
 }
 
 void Form1::showAboveThisWindow(QWidget& window)

@@ -6,7 +6,9 @@ one of its script entries (scripts/*.arena). Prints the kept packs in list
 order, each with a tab and the long name of its first map.
 
 It does the same work a player's own script would: list the folder, read each
-central directory, inflate only the scripts, split them into blocks.
+central directory, inflate only the scripts, split them into blocks. With
+--level-shots (before or after FOLDER) it also reads every level shot's
+bytes: the reference for the doctor and the filter at scale.
 """
 
 import os
@@ -95,8 +97,10 @@ def plain_entry(name, folder, ending):
     return rest
 
 
-def visible_long_name(path):
-    """The long name of the pack's first map when the pack counts as visible."""
+def visible_long_name(path, level_shots=False):
+    """The long name of the pack's first map when the pack counts as visible;
+    with `level_shots`, every level shot's bytes are read too (the least the
+    doctor's look at them costs)."""
     try:
         with zipfile.ZipFile(path) as pack:
             maps = []
@@ -105,6 +109,9 @@ def visible_long_name(path):
                 name = info.filename
                 if plain_entry(name, "maps/", ".bsp"):
                     maps.append(plain_entry(name, "maps/", ".bsp")[:-4])
+                elif level_shots and (plain_entry(name, "levelshots/", ".jpg")
+                                      or plain_entry(name, "levelshots/", ".tga")):
+                    pack.read(info)
                 elif plain_entry(name, "scripts/", ".arena"):
                     text = without_comments(pack.read(info).decode("latin-1"))
                     for lines in blocks(text):
@@ -120,14 +127,15 @@ def visible_long_name(path):
 
 
 def main():
-    folder = sys.argv[1]
+    level_shots = "--level-shots" in sys.argv[1:]
+    folder = [a for a in sys.argv[1:] if a != "--level-shots"][0]
     names = sorted((n for n in os.listdir(folder)
                     if n.lower().endswith(".pk3") and n.upper() != "PAK0.PK3"
                     and not n.startswith(".") and os.path.isfile(os.path.join(folder, n))),
                    key=str.lower)
     out = []
     for name in names:
-        found = visible_long_name(os.path.join(folder, name))
+        found = visible_long_name(os.path.join(folder, name), level_shots)
         if found is not None:
             out.append("%s\t%s\n" % (name, found))
     sys.stdout.write("".join(out))

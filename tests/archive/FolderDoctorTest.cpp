@@ -2,6 +2,7 @@
 // the packs, what the doctor must find, and what the game reads after fix.
 
 #include "EngineFixtures.h"
+#include "JpegFixtures.h"
 
 #include "archive/FolderDoctor.h"
 #include "archive/FolderFix.h"
@@ -371,3 +372,32 @@ TEST(FolderFix, AnArenasFileNamingOtherMapsIsKeptWholeOutOfTheGamesSight)
 }
 
 } // namespace
+
+// The game shows a level shot whose data ends early (with a grey part) and
+// drops one whose headers libjpeg refuses; a TGA beside a JPG is what the
+// game shows, so the JPG is not judged at all.
+TEST(FolderDoctor, JudgesJpgLevelShotsAsTheGameShowsThem)
+{
+    ScratchFolder scratch;
+    const std::string good = jpegPicture({.width = 128, .height = 96});
+    const std::string cut = good.substr(0, good.size() / 2);
+    std::vector<FixtureEntry> entries;
+    for (const auto& [map, shot] : std::vector<std::pair<std::string, std::string>>{
+             {"fine", good}, {"cut", cut}, {"cmyk", jpegPicture({.space = JCS_CMYK, .components = 4})},
+             {"shadowed", cut}}) {
+        entries.push_back({"maps/" + map + ".bsp", "IBSP"});
+        entries.push_back({"maps/" + map + ".aas", "AAS"});
+        entries.push_back({"levelshots/" + map + ".jpg", shot});
+        entries.push_back({"scripts/" + map + ".arena", arena(map)});
+    }
+    entries.push_back({"levelshots/shadowed.tga", "TGA"});
+    buildZip(scratch / "shots.pk3", entries);
+
+    const std::vector<FolderProblem> problems = diagnoseFolder(readGameFolder(scratch.path(), std::nullopt));
+    EXPECT_EQ(describe(problems),
+              (std::vector<std::string>{"level-shot-flawed shots.pk3 cut", "level-shot-unreadable shots.pk3 cmyk"}));
+    for (const FolderProblem& problem : problems) {
+        EXPECT_FALSE(problem.fix);
+        EXPECT_EQ(problem.entry, "levelshots/" + problem.map + ".jpg");
+    }
+}

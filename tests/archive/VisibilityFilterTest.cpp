@@ -1,5 +1,6 @@
 #include "archive/VisibilityFilter.h"
 
+#include "CacheFixtures.h"
 #include "EngineFixtures.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,49 @@ TEST(VisibilityFilter, WalksTheNamesGivenInTheirOrderAndTellsWhichCannotBeRead)
     EXPECT_EQ(walk.unread[0].name, "gone.pk3");
     EXPECT_FALSE(walk.unread[0].problem);
     EXPECT_EQ(archivesAnnounced, 4);
+}
+
+// The filter takes what an unchanged archive held from the cache: the same
+// archives are kept, each with its long name, whichever choice is made;
+// a change that puts the size and modification time back is seen; a
+// damaged cache changes no answer.
+TEST(VisibilityFilter, TakesUnchangedArchivesFromTheCacheAndSeesEveryChange)
+{
+    ScratchFolder scratch;
+    const fs::path folder = scratch / "packs";
+    fs::create_directories(folder);
+    CacheHome cacheHome(scratch / "cache");
+    std::vector<fs::path> files;
+    for (const Kind& kind : kinds()) {
+        files.push_back(folder / (kind.name + ".pk3"));
+        writeKind(files.back(), kind);
+    }
+    buildZip(folder / "shown.pk3", {{"maps/mapa.bsp", "x"}, {"scripts/mapa.arena", block("mapa", "Long A")}});
+    files.push_back(folder / "shown.pk3");
+    waitUntilSettled(files);
+
+    const auto walks = [&] {
+        std::vector<std::string> out;
+        for (const VisibilityChoice choice : {VisibilityChoice::Visible, VisibilityChoice::NotVisible}) {
+            const FilterWalk walk = filterFolderWithUnread(folder, choice, "no name");
+            for (const KeptArchive& kept : walk.kept)
+                out.push_back(kept.name + " " + kept.firstLongName);
+            for (const UnreadArchive& unread : walk.unread)
+                out.push_back("unread " + unread.name);
+            out.emplace_back("--");
+        }
+        return out;
+    };
+    const std::vector<std::string> first = walks();
+    EXPECT_EQ(walks(), first);
+    EXPECT_NE(std::find(first.begin(), first.end(), "shown.pk3 Long A"), first.end());
+    const fs::path cacheFile = fs::directory_iterator(scratch / "cache" / "korvelin")->path();
+    writeBytes(cacheFile, readBytes(cacheFile).substr(0, 40));
+    EXPECT_EQ(walks(), first);
+
+    // The map renamed in place: the script now names no map of the pack.
+    rewriteInPlaceKeepingSizeAndTime(folder / "shown.pk3", "maps/mapa.bsp", "maps/mapb.bsp");
+    const std::vector<std::string> after = walks();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "shown.pk3 Long A"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "shown.pk3 no name"), after.end());
 }

@@ -1,0 +1,21 @@
+#pragma once
+// One pack as the doctor read it, as a cache record (PackRecordFile.h): its
+// entries, its scripts' bytes (parsed again when read back), its maps, bots
+// and level-shot verdicts. Only packs that could be read get a record.
+
+#include "archive/FolderDoctor.h"
+#include "archive/PackRecordFile.h"
+
+#include <string>
+#include <string_view>
+
+namespace korvelin {
+
+std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots);
+
+// The pack at `place` from its record, the file being the one `stamp`
+// describes; false (and `pack`, `bots` unspecified) when the record is damaged.
+bool doctorPackFromRecord(std::string_view record, const SearchPack& place, const PackStamp& stamp,
+                          DoctorPack& pack, PackBots& bots);
+
+} // namespace korvelin
