@@ -1,8 +1,10 @@
 #include "archive/FolderDoctor.h"
 
+#include "archive/FolderEntrySource.h"
 #include "archive/GameJpeg.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
+#include "archive/UnwrittenSources.h"
 #include "model/ArenaScript.h"
 #include "model/Text.h"
 
@@ -50,12 +52,12 @@ std::vector<std::string> botNamesOf(std::string_view bytes)
 }
 
 // The bot names a bots entry defines; none when the game ignores it.
-std::optional<std::vector<std::string>> readBotsEntry(const ZipArchive& zip, const ZipEntry& entry)
+std::optional<std::vector<std::string>> readBotsEntry(const EntrySource& zip, const ZipEntry& entry)
 {
     if (entry.size >= kMaxBotsFileBytes)
         return std::nullopt;
     std::string bytes;
-    if (!readScriptEntry(zip, entry, bytes) || bytes.size() >= kMaxBotsFileBytes)
+    if (!zip.read(entry, kScriptEntryLimit, bytes) || bytes.size() >= kMaxBotsFileBytes)
         return std::nullopt;
     return botNamesOf(bytes);
 }
@@ -69,10 +71,13 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
 {
     DoctorPack pack;
     pack.place = place;
-    ZipArchive zip;
-    pack.outcome = zip.open(place.path);
+    ZipArchive archive;
+    FolderEntrySource folder;
+    pack.outcome = place.isPack() ? archive.open(place.path) : folder.open(place.path);
     if (!pack.outcome)
         return pack;
+    const ZipEntrySource archiveSource(archive);
+    const EntrySource& zip = place.isPack() ? static_cast<const EntrySource&>(archiveSource) : folder;
     pack.fingerprint = zip.fingerprint();
     pack.entries = zip.entries();
     pack.scripts = PackScriptSet::read(zip);
@@ -209,10 +214,10 @@ bool fixMends(ProblemKind kind)
 
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress)
+                             const DoctorProgress& progress, const FolderReadOptions& options)
 {
     FolderReading reading;
-    SearchOrder order = gameSearchOrder(folder, base);
+    SearchOrder order = gameSearchOrder(folder, base, options.engine);
     if (!order.outcome) {
         reading.outcome = std::move(order.outcome);
         return reading;
@@ -497,6 +502,8 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
                 add(ProblemKind::LevelShotUnreadable, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
         }
     }
+
+    addUnwrittenSourceProblems(reading, problems);
 
     // Grouped by pack as the archive list orders names, then a stable order.
     std::stable_sort(problems.begin(), problems.end(), [](const FolderProblem& a, const FolderProblem& b) {

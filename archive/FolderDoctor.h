@@ -121,10 +121,15 @@ struct FolderReading {
 // Called before each pack is read: how many are done, of how many.
 using DoctorProgress = std::function<void(std::size_t done, std::size_t total)>;
 
+struct FolderReadOptions {
+    GameEngine engine = GameEngine::Ioquake3; // where loose files stand
+};
+
 // Reads `folder` (and `base`, the game's install folder) as the game does.
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress = {});
+                             const DoctorProgress& progress = {},
+                             const FolderReadOptions& options = {});
 
 // What is wrong, grouped by pack in search order, then in a stable order
 // within the pack (by kind, then map, then entry).

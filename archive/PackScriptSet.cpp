@@ -7,7 +7,7 @@ namespace korvelin {
 
 namespace {
 
-ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind kind)
+ReadScript readOne(const EntrySource& zip, const PackScript& script, ScriptKind kind)
 {
     ReadScript read;
     read.script = script;
@@ -19,7 +19,7 @@ ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind k
     if (read.tooLarge)
         return read;
     auto bytes = std::make_unique<std::string>();
-    if (FileOutcome done = readScriptEntry(zip, entry, *bytes); !done) {
+    if (FileOutcome done = zip.read(entry, kScriptEntryLimit, *bytes); !done) {
         read.problem = std::move(done);
         return read;
     }
@@ -36,6 +36,11 @@ ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind k
 } // namespace
 
 PackScriptSet PackScriptSet::read(const ZipArchive& zip)
+{
+    return read(ZipEntrySource(zip));
+}
+
+PackScriptSet PackScriptSet::read(const EntrySource& zip)
 {
     const PackScriptList list = packScriptsOf(zip.entries());
     PackScriptSet set;

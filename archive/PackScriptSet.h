@@ -3,6 +3,7 @@
 // map stands in them: the block whose details the game uses, whether the
 // menus list the map, and what Korvelin keeps of a hidden map.
 
+#include "archive/EntrySource.h"
 #include "archive/FileOutcome.h"
 #include "archive/PackScripts.h"
 #include "archive/zip/ZipArchive.h"
@@ -59,6 +60,8 @@ public:
     // Reads every script entry of the pack. Entries that cannot be read are
     // kept with their problem.
     static PackScriptSet read(const ZipArchive& zip);
+    // The same over any source of entries (a folder read like a pack).
+    static PackScriptSet read(const EntrySource& source);
 
     std::vector<ReadScript> scripts; // arenas file, listed .arena entries, hidden entries
 

@@ -29,7 +29,7 @@ int runDoctor(const Arguments& args, Language language)
     const std::vector<FolderProblem> problems = diagnoseFolder(*reading);
     std::size_t ownPacks = 0;
     for (const DoctorPack& pack : reading->packs)
-        ownPacks += pack.place.inBase ? 0 : 1;
+        ownPacks += pack.place.inBase || !pack.place.isPack() ? 0 : 1;
 
     if (options.flag) {
         std::cout << "{\"folder\": " << jsonString(options.folder) << ", \"packs\": " << ownPacks
