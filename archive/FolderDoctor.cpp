@@ -25,15 +25,6 @@ constexpr std::uint64_t kLevelShotLimit = 16 * 1024 * 1024;
 
 constexpr std::string_view kScripts = "scripts/";
 
-// Whether the game lists the entry among "scripts" files ending in
-// `extension`: at most one folder below "scripts" (FS_ListFilteredFiles).
-bool isListedScript(std::string_view name, std::string_view extension)
-{
-    if (!startsWithNoCase(name, kScripts) || !endsWithNoCase(name, extension))
-        return false;
-    return std::count(name.begin(), name.end(), '/') <= 2 && name.size() > kScripts.size();
-}
-
 bool isInFolder(const ZipEntry& entry, std::string_view folder)
 {
     return !entry.isFolder() && gameLookupKey(entry.folder) == folder;
@@ -84,10 +75,13 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
 
     std::unordered_set<std::string> seenMaps;
     std::unordered_set<std::string> seenBots;
+    std::vector<std::string> botLists; // listed ".bot" names, in order
+    std::unordered_map<std::string, const ZipEntry*> opened; // the entry the game opens by a name
     std::unordered_map<std::string, const ZipEntry*> levelShots; // lower-case file name
     const ZipEntry* botsFile = nullptr;
     for (const ZipEntry& entry : pack.entries) {
         const std::string key = gameLookupKey(entry.name);
+        opened[key] = &entry; // the last of a name
         if (isInFolder(entry, "maps/") && endsWithNoCase(entry.fileName, ".bsp")
             && entry.fileName.size() > 4) {
             const std::string name = entry.fileName.substr(0, entry.fileName.size() - 4);
@@ -95,14 +89,21 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
                 pack.maps.push_back(name);
         } else if (key == "scripts/bots.txt") {
             botsFile = &entry; // the game opens the last of that name
-        } else if (isListedScript(entry.name, ".bot") && seenBots.insert(key).second) {
-            if (auto names = readBotsEntry(zip, entry))
-                bots.listed.emplace_back(entry.name.substr(kScripts.size()), std::move(*names));
-            else
-                bots.listed.emplace_back(entry.name.substr(kScripts.size()), std::vector<std::string>{});
+        } else if (auto listed = listedScriptName(entry.name, ".bot")) {
+            if (seenBots.insert(gameLookupKey(*listed)).second)
+                botLists.push_back(std::move(*listed));
         } else if (isInFolder(entry, "levelshots/")) {
             levelShots[asciiLowerCopy(entry.fileName)] = &entry;
         }
+    }
+    // Each listed name opens "scripts/<name>"; one this pack does not hold
+    // still takes its room in the list.
+    for (std::string& name : botLists) {
+        const auto target = opened.find(gameLookupKey(std::string(kScripts) + name));
+        std::optional<std::vector<std::string>> names;
+        if (target != opened.end() && !target->second->isFolder())
+            names = readBotsEntry(zip, *target->second);
+        bots.listed.emplace_back(std::move(name), names.value_or(std::vector<std::string>{}));
     }
     if (botsFile != nullptr && !botsFile->isFolder()) {
         pack.botsFile = botsFile->index;
@@ -217,6 +218,8 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
                              const DoctorProgress& progress, const FolderReadOptions& options)
 {
     FolderReading reading;
+    reading.game = gameOfFolder(folder, base);
+    reading.limits = options.limits.value_or(listLimitsOf(reading.game));
     SearchOrder order = gameSearchOrder(folder, base, options.engine);
     if (!order.outcome) {
         reading.outcome = std::move(order.outcome);
@@ -240,41 +243,49 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
             reading.botsFile = p;
     }
 
-    // The ".arena" files in search order, each name once without case
+    // The ".arena" names in search order, each once without case
     // (FS_AddFileToList), and which of them fit the game's name lists:
     // FS_GetFileList stops at the first name for which
-    // used + length + 1 + 1 < size fails.
+    // used + length + 1 + 1 < size fails. A name is then opened as
+    // "scripts/<name>" from the first source holding it (FS_FOpenFileRead);
+    // one that no source holds took its room all the same.
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> holder;
+    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
+        const DoctorPack& pack = reading.packs[p];
+        for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
+            if (pack.scripts.scripts[s].kind == ScriptKind::Arena)
+                holder.emplace(gameLookupKey(pack.scripts.scripts[s].script.name), std::make_pair(p, s));
+        }
+    }
     std::unordered_set<std::string> listedNames;
     std::size_t gameUsed = 0;
     std::size_t menuUsed = 0;
     bool gameFull = false;
     bool menuFull = false;
     std::size_t allNames = 0;
-    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
-        const DoctorPack& pack = reading.packs[p];
-        for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
-            const ReadScript& script = pack.scripts.scripts[s];
-            if (script.kind != ScriptKind::Arena)
-                continue;
-            const std::string name = script.script.name.substr(kScripts.size());
+    for (const DoctorPack& pack : reading.packs) {
+        for (const std::string& name : pack.scripts.listedNames) {
             if (!listedNames.insert(gameLookupKey(name)).second)
                 continue;
             const std::size_t length = name.size() + 1;
-            ListedScript listed{p, s, name, false, false};
-            if (!gameFull && gameUsed + length + 1 < kGameArenaListBytes) {
-                listed.inGameList = true;
+            bool inGame = false;
+            bool inMenus = false;
+            if (!gameFull && gameUsed + length + 1 < reading.limits.gameArenas) {
+                inGame = true;
                 gameUsed += length;
             } else {
                 gameFull = true;
             }
-            if (!menuFull && menuUsed + length + 1 < kMenuArenaListBytes) {
-                listed.inMenuList = true;
+            if (!menuFull && menuUsed + length + 1 < reading.limits.menuArenas) {
+                inMenus = true;
                 menuUsed += length;
             } else {
                 menuFull = true;
             }
             allNames += length;
-            reading.listed.push_back(std::move(listed));
+            const auto held = holder.find(gameLookupKey(std::string(kScripts) + name));
+            if (held != holder.end())
+                reading.listed.push_back(ListedScript{held->second.first, held->second.second, name, inGame, inMenus});
         }
     }
     reading.listBytes = allNames + 1;
@@ -309,7 +320,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         for (const auto& [name, names] : pack.listed) {
             if (botListFull || !botFileNames.insert(gameLookupKey(name)).second)
                 continue;
-            if (botListUsed + name.size() + 1 + 1 >= kGameArenaListBytes) {
+            if (botListUsed + name.size() + 1 + 1 >= reading.limits.gameBots) {
                 botListFull = true;
                 continue;
             }
@@ -392,7 +403,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
             FolderProblem& problem = add(ProblemKind::ScriptListFull, listed.pack, std::move(map), entry);
             problem.menusLose = !listed.inMenuList;
             problem.used = reading.listBytes;
-            problem.capacity = listed.inMenuList ? kGameArenaListBytes : kMenuArenaListBytes;
+            problem.capacity = listed.inMenuList ? reading.limits.gameArenas : reading.limits.menuArenas;
         }
     }
 

@@ -44,6 +44,7 @@ PackScriptSet PackScriptSet::read(const EntrySource& zip)
 {
     const PackScriptList list = packScriptsOf(zip.entries());
     PackScriptSet set;
+    set.listedNames = list.listed;
     if (list.arenasFile)
         set.scripts.push_back(readOne(zip, *list.arenasFile, ScriptKind::ArenasFile));
     for (const PackScript& script : list.arenas)

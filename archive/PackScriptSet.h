@@ -64,6 +64,9 @@ public:
     static PackScriptSet read(const EntrySource& source);
 
     std::vector<ReadScript> scripts; // arenas file, listed .arena entries, hidden entries
+    // Every name the pack puts into the game's list of ".arena" files, found
+    // or not (PackScriptList::listed).
+    std::vector<std::string> listedNames;
 
     MapPlacement place(std::string_view rawMapName) const;
     const ArenaBlock& block(const BlockPlace& place) const

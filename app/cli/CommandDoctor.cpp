@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 #include "DoctorOptions.h"
+#include "GameJson.h"
 
 #include "archive/EngineMessages.h"
 
@@ -33,7 +34,7 @@ int runDoctor(const Arguments& args, Language language)
 
     if (options.flag) {
         std::cout << "{\"folder\": " << jsonString(options.folder) << ", \"packs\": " << ownPacks
-                  << ", \"problems\": [";
+                  << ", " << gameJsonFields(reading->game, reading->limits) << ", \"problems\": [";
         for (std::size_t i = 0; i < problems.size(); ++i) {
             const FolderProblem& problem = problems[i];
             std::cout << (i == 0 ? "\n  " : ",\n  ") << "{\"kind\": "
