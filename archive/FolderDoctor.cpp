@@ -5,6 +5,7 @@
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/UnwrittenSources.h"
+#include "model/AddedBots.h"
 #include "model/ArenaScript.h"
 #include "model/Text.h"
 
@@ -151,24 +152,6 @@ bool badMapName(std::string_view raw)
             return true;
     }
     return std::string("maps/").size() + raw.size() + 4 >= kMaxGamePath;
-}
-
-// The bot names of an arena's "bots" value, parted by spaces alone as
-// G_SpawnBots (game/g_bot.c) parts them.
-std::vector<std::string_view> botWords(std::string_view value)
-{
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < value.size()) {
-        while (at < value.size() && value[at] == ' ')
-            ++at;
-        const std::size_t begin = at;
-        while (at < value.size() && value[at] != ' ')
-            ++at;
-        if (at > begin)
-            words.push_back(value.substr(begin, at - begin));
-    }
-    return words;
 }
 
 } // namespace
@@ -425,9 +408,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         if (reading.bots.empty())
             continue;
         const std::string bots = block.value("bots");
-        for (const std::string_view word : botWords(bots)) {
-            if (word == kMissingValue)
-                continue;
+        for (const std::string_view word : botsTheGameAdds(bots)) {
             if (std::find(reading.bots.begin(), reading.bots.end(), asciiUpperCopy(word)) == reading.bots.end())
                 add(ProblemKind::UnknownBot, place.pack, utf8(block.mapName().value_or("")),
                     utf8(script.script.name))
