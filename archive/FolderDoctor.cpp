@@ -433,8 +433,9 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
                 FolderProblem& problem = add(ProblemKind::MapInTwoPacks, p, utf8(map), "maps/" + utf8(map) + ".bsp");
                 problem.other = packs[winner].place.fileName;
                 problem.otherIsGameOwn = packs[winner].place.context();
-            } else if (reported(winner)) {
-                // The player's pack replaces one of the game's own maps.
+            } else if (reported(winner) && packs[p].place.isPack()) {
+                // The player's pack replaces one of the game's own maps
+                // (a loose copy is no map of the game's).
                 FolderProblem& problem = add(ProblemKind::MapInTwoPacks, winner, utf8(map), "maps/" + utf8(map) + ".bsp");
                 problem.other = packs[p].place.fileName;
                 problem.otherIsGameOwn = true;
