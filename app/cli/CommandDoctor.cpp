@@ -4,6 +4,7 @@
 
 #include "archive/EngineMessages.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace korvelin::cli {
@@ -58,6 +59,11 @@ int runDoctor(const Arguments& args, Language language)
         std::cout << terminalSafe(line) << "\n";
         mendable += problem.fix ? 1 : 0;
     }
+    const bool listsJudged = std::any_of(problems.begin(), problems.end(), [](const FolderProblem& problem) {
+        return problem.kind == ProblemKind::ScriptListFull;
+    });
+    if (listsJudged && reading->limits.strictest)
+        std::cout << strictestListsText(language, reading->limits.menuArenas) << "\n";
     std::cout << doctorSummaryText(language, ownPacks, problems.size(), mendable) << "\n";
     return kExitDone;
 }

@@ -126,6 +126,27 @@ TEST(CliShow, ShowAndDoctorSayTheFoldersGameAndTheListSizesUsed)
     }
 }
 
+// Scripts fall outside the game's list in both folders; only where the
+// menus' size could not be known does the doctor's text say the strictest
+// size was used.
+TEST(CliShow, DoctorSaysWhenItJudgedTheListsByTheStrictestSize)
+{
+    for (const char* folder : {"mymod", "baseoa"}) {
+        ScratchFolder scratch;
+        fs::create_directories(scratch / folder);
+        for (int i = 0; i < 25; ++i) {
+            const std::string map = "m" + std::to_string(100 + i);
+            buildZip(scratch / folder / (map + ".pk3"),
+                     {{"maps/" + map + ".bsp", "IBSP"},
+                      {"scripts/" + map + std::string(40, 'x') + ".arena", block(map, map)}});
+        }
+        const CliRun run = runCli(scratch, {"--lang", "en", "doctor", (scratch / folder).string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const bool said = run.out.find("judged by the strictest size (1024 bytes)") != std::string::npos;
+        EXPECT_EQ(said, std::string(folder) == "mymod") << folder << ": " << run.out;
+    }
+}
+
 TEST(CliShow, DoctorAndFixTakeTheEngine)
 {
     ScratchFolder scratch;
