@@ -53,7 +53,9 @@ PackReadingResult readDoctorPacks(const std::vector<SearchPack>& places, const R
 
     const auto readAt = [&](std::size_t p) {
         const SearchPack& place = places[p];
-        const std::optional<PackStamp> stamp = cache ? packStampOf(place.path) : std::nullopt;
+        // Only a pack file's stamp tells every change: a folder's does not
+        // see a file changed below it.
+        const std::optional<PackStamp> stamp = cache && place.isPack() ? packStampOf(place.path) : std::nullopt;
         // A pack another program is writing is read each time: whether it
         // is being written is no part of what it held.
         if (stamp && !(!place.context() && openForWriting(place.path))) {

@@ -1,5 +1,6 @@
 #include "archive/DoctorPackRecord.h"
 
+#include "archive/PackScripts.h"
 #include "model/ArenaScript.h"
 
 #include <memory>
@@ -9,12 +10,13 @@ namespace korvelin {
 namespace {
 
 // A field added to one of these must be added to the record too (and the
-// layout number below raised): the sizes stand guard.
-static_assert(sizeof(DoctorPack) == 392, "DoctorPack changed: keep its new fields in the record");
+// layout number below raised): the sizes stand guard. A pack's place and
+// whether another program is writing it are judged anew each run.
+static_assert(sizeof(DoctorPack) == 472, "DoctorPack changed: keep its new fields in the record");
 static_assert(sizeof(ZipEntry) == 128, "ZipEntry changed: keep its new fields in the record");
 static_assert(sizeof(ReadScript) == 184, "ReadScript changed: keep its new fields in the record");
 static_assert(sizeof(PackBots) == 56, "PackBots changed: keep its new fields in the record");
-constexpr std::uint64_t kLayout = 1;
+constexpr std::uint64_t kLayout = 2;
 
 void writeTexts(RecordWriter& out, const std::vector<std::string>& texts)
 {
@@ -80,6 +82,7 @@ std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots)
         out.number(entry.compressedSize);
         out.number(entry.compressionMethod);
         out.flag(entry.encrypted);
+        out.flag(entry.nameIsUtf8);
     }
     out.number(pack.scripts.scripts.size());
     for (const ReadScript& script : pack.scripts.scripts) {
@@ -134,6 +137,7 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
         entry.compressedSize = in.number();
         entry.compressionMethod = static_cast<std::uint16_t>(in.number());
         entry.encrypted = in.flag();
+        entry.nameIsUtf8 = in.flag();
     }
     std::vector<ReadScript> scripts(in.count(40));
     for (ReadScript& script : scripts) {
@@ -150,7 +154,7 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
         }
         script.tooLarge = in.flag();
     }
-    pack.scripts = PackScriptSet::fromScripts(std::move(scripts));
+    pack.scripts = PackScriptSet::fromScripts(std::move(scripts), packScriptsOf(pack.entries).listed);
     pack.maps = readTexts(in);
     pack.hiddenMaps = readTexts(in);
     const bool hasBotsFile = in.flag();

@@ -298,6 +298,16 @@ std::string folderProblemFixText(Language language, bool fix)
     return fix ? "(fix mends it)" : "(fix cannot mend it)";
 }
 
+std::string strictestListsText(Language language, std::size_t bytes)
+{
+    const std::string size = std::to_string(bytes);
+    return polish(language)
+        ? "Listy skryptów oceniono według najmniejszego rozmiaru (" + size
+            + " B): nie wiadomo, jakie moduły gra uruchamia."
+        : "The script lists were judged by the strictest size (" + size
+            + " bytes): which modules the game runs cannot be known.";
+}
+
 std::string doctorSummaryText(Language language, std::size_t packs, std::size_t problems,
                               std::size_t mendable)
 {

@@ -61,6 +61,9 @@ std::string folderProblemFixText(Language language, bool fix);
 // The doctor's last line: how many problems, how many of them fix mends.
 std::string doctorSummaryText(Language language, std::size_t packs, std::size_t problems,
                               std::size_t mendable);
+// The doctor's word that the game's script lists were judged by the
+// strictest size (`bytes`), the modules the game runs being unknown.
+std::string strictestListsText(Language language, std::size_t bytes);
 // The fixer: a pack mended; what a dry run would change; the last line.
 std::string packFixedText(Language language, std::string_view fileName, std::size_t changes);
 std::string wouldWriteText(Language language, std::string_view fileName, std::string_view entry,

@@ -14,6 +14,14 @@ EntryNameParts splitEntryName(std::string_view name)
     return {std::string(name.substr(0, slash + 1)), std::string(name.substr(slash + 1))};
 }
 
+std::string entryNameText(std::string_view raw, bool markedUtf8)
+{
+    // libzip refuses to open an archive whose name marked UTF-8 is none.
+    if (markedUtf8)
+        return std::string(raw);
+    return utf8FromLatin1(raw);
+}
+
 std::string entryPathKey(std::string_view name)
 {
     std::string key(name);

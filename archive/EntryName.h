@@ -16,6 +16,10 @@ struct EntryNameParts {
 
 EntryNameParts splitEntryName(std::string_view name);
 
+// The name as text to show (UTF-8): as it is when the archive marks it as
+// UTF-8, else read as ISO 8859-1.
+std::string entryNameText(std::string_view raw, bool markedUtf8);
+
 // The name with every "\" turned into "/": two entry paths are the same path
 // when their keys are equal. Case counts.
 std::string entryPathKey(std::string_view name);

@@ -1,12 +1,15 @@
 #include "archive/FolderDoctor.h"
 
-#include "archive/EngineMessages.h"
 #include "archive/DoctorPackReading.h"
-#include "archive/PackRecordFile.h"
+#include "archive/EngineMessages.h"
+#include "archive/FolderEntrySource.h"
 #include "archive/GameJpeg.h"
+#include "archive/PackRecordFile.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
+#include "archive/UnwrittenSources.h"
 #include "archive/zip/OpenWriters.h"
+#include "model/AddedBots.h"
 #include "model/ArenaScript.h"
 #include "model/Text.h"
 
@@ -26,15 +29,6 @@ constexpr std::size_t kMaxGamePath = 64;
 constexpr std::uint64_t kLevelShotLimit = 16 * 1024 * 1024;
 
 constexpr std::string_view kScripts = "scripts/";
-
-// Whether the game lists the entry among "scripts" files ending in
-// `extension`: at most one folder below "scripts" (FS_ListFilteredFiles).
-bool isListedScript(std::string_view name, std::string_view extension)
-{
-    if (!startsWithNoCase(name, kScripts) || !endsWithNoCase(name, extension))
-        return false;
-    return std::count(name.begin(), name.end(), '/') <= 2 && name.size() > kScripts.size();
-}
 
 bool isInFolder(const ZipEntry& entry, std::string_view folder)
 {
@@ -62,12 +56,12 @@ void addBotNames(FolderReading& reading, const std::vector<std::string>& names)
 }
 
 // The bot names a bots entry defines; none when the game ignores it.
-std::optional<std::vector<std::string>> readBotsEntry(const ZipArchive& zip, const ZipEntry& entry)
+std::optional<std::vector<std::string>> readBotsEntry(const EntrySource& zip, const ZipEntry& entry)
 {
     if (entry.size >= kMaxBotsFileBytes)
         return std::nullopt;
     std::string bytes;
-    if (!readScriptEntry(zip, entry, bytes) || bytes.size() >= kMaxBotsFileBytes)
+    if (!zip.read(entry, kScriptEntryLimit, bytes) || bytes.size() >= kMaxBotsFileBytes)
         return std::nullopt;
     return botNamesOf(bytes);
 }
@@ -76,24 +70,30 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
 {
     DoctorPack pack;
     pack.place = place;
-    ZipArchive zip;
-    pack.outcome = zip.open(place.path);
+    ZipArchive archive;
+    FolderEntrySource folder;
+    pack.outcome = place.isPack() ? archive.open(place.path) : folder.open(place.path);
     pack.beingWritten = !place.context() && openForWriting(place.path);
     if (!pack.outcome) {
         if (pack.beingWritten)
             pack.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
         return pack;
     }
+    const ZipEntrySource archiveSource(archive);
+    const EntrySource& zip = place.isPack() ? static_cast<const EntrySource&>(archiveSource) : folder;
     pack.fingerprint = zip.fingerprint();
     pack.entries = zip.entries();
     pack.scripts = PackScriptSet::read(zip);
 
     std::unordered_set<std::string> seenMaps;
     std::unordered_set<std::string> seenBots;
+    std::vector<std::string> botLists; // listed ".bot" names, in order
+    std::unordered_map<std::string, const ZipEntry*> opened; // the entry the game opens by a name
     std::unordered_map<std::string, const ZipEntry*> levelShots; // lower-case file name
     const ZipEntry* botsFile = nullptr;
     for (const ZipEntry& entry : pack.entries) {
         const std::string key = gameLookupKey(entry.name);
+        opened[key] = &entry; // the last of a name
         if (isInFolder(entry, "maps/") && endsWithNoCase(entry.fileName, ".bsp")
             && entry.fileName.size() > 4) {
             const std::string name = entry.fileName.substr(0, entry.fileName.size() - 4);
@@ -101,14 +101,21 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
                 pack.maps.push_back(name);
         } else if (key == "scripts/bots.txt") {
             botsFile = &entry; // the game opens the last of that name
-        } else if (isListedScript(entry.name, ".bot") && seenBots.insert(key).second) {
-            if (auto names = readBotsEntry(zip, entry))
-                bots.listed.emplace_back(entry.name.substr(kScripts.size()), std::move(*names));
-            else
-                bots.listed.emplace_back(entry.name.substr(kScripts.size()), std::vector<std::string>{});
+        } else if (auto listed = listedScriptName(entry.name, ".bot")) {
+            if (seenBots.insert(gameLookupKey(*listed)).second)
+                botLists.push_back(std::move(*listed));
         } else if (isInFolder(entry, "levelshots/")) {
             levelShots[asciiLowerCopy(entry.fileName)] = &entry;
         }
+    }
+    // Each listed name opens "scripts/<name>"; one this pack does not hold
+    // still takes its room in the list.
+    for (std::string& name : botLists) {
+        const auto target = opened.find(gameLookupKey(std::string(kScripts) + name));
+        std::optional<std::vector<std::string>> names;
+        if (target != opened.end() && !target->second->isFolder())
+            names = readBotsEntry(zip, *target->second);
+        bots.listed.emplace_back(std::move(name), names.value_or(std::vector<std::string>{}));
     }
     if (botsFile != nullptr && !botsFile->isFolder()) {
         pack.botsFile = botsFile->index;
@@ -145,24 +152,6 @@ std::string utf8(std::string_view raw)
     return utf8FromLatin1(raw);
 }
 
-// The bot names of an arena's "bots" value, parted by spaces alone as
-// G_SpawnBots (game/g_bot.c) parts them.
-std::vector<std::string_view> botWords(std::string_view value)
-{
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < value.size()) {
-        while (at < value.size() && value[at] == ' ')
-            ++at;
-        const std::size_t begin = at;
-        while (at < value.size() && value[at] != ' ')
-            ++at;
-        if (at > begin)
-            words.push_back(value.substr(begin, at - begin));
-    }
-    return words;
-}
-
 // Whether `fix` writes the pack at all: never one another program is
 // writing or whose file lies outside the folder, and only when it can read
 // again every script it may change (it leaves the pack whole otherwise):
@@ -177,11 +166,13 @@ bool fixWritesPack(const DoctorPack& pack)
             return true;
         return script.tooLarge && pack.entries.at(script.script.index).size <= kScriptEntryLimit;
     });
+}
+
 // What the doctor's cache records depend on besides each pack: the
 // program, the folders (a pack of the install folder is read for context
 // only, its level shots unjudged) and the engine's search order.
 PackReadingSetup doctorReadingSetup(const std::filesystem::path& folder,
-                                    const std::optional<std::filesystem::path>& base)
+                                    const std::optional<std::filesystem::path>& base, GameEngine engine)
 {
     std::error_code error;
     const auto absolute = [&](const std::filesystem::path& path) {
@@ -190,7 +181,8 @@ PackReadingSetup doctorReadingSetup(const std::filesystem::path& folder,
     };
     PackReadingSetup setup;
     setup.cacheKey = std::string("korvelin ") + std::string(programVersion()) + "\nfolder " + absolute(folder)
-        + "\nbase " + (base ? absolute(*base) : std::string("-")) + "\nengine ioquake3\n";
+        + "\nbase " + (base ? absolute(*base) : std::string("-")) + "\nengine "
+        + (engine == GameEngine::Quake3e ? "quake3e" : "ioquake3") + "\n";
     return setup;
 }
 
@@ -254,17 +246,20 @@ bool fixMends(ProblemKind kind)
 
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress, std::stop_token stop)
+                             const DoctorProgress& progress, const FolderReadOptions& options,
+                             std::stop_token stop)
 {
     FolderReading reading;
     // What saves that died left goes first; what cannot go is reported.
     reading.leftovers = removeDeadCommitLeftovers(folder);
-    SearchOrder order = gameSearchOrder(folder, base);
+    reading.game = gameOfFolder(folder, base);
+    reading.limits = options.limits.value_or(listLimitsOf(reading.game));
+    SearchOrder order = gameSearchOrder(folder, base, options.engine);
     if (!order.outcome) {
         reading.outcome = std::move(order.outcome);
         return reading;
     }
-    PackReadingResult read = readDoctorPacks(order.packs, readPack, doctorReadingSetup(folder, base), progress, stop);
+    PackReadingResult read = readDoctorPacks(order.packs, readPack, doctorReadingSetup(folder, base, options.engine), progress, stop);
     if (read.stopped) {
         reading.outcome = FileOutcome::failure(FileProblem::Failed, "the reading was stopped");
         return reading;
@@ -281,41 +276,49 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
             reading.botsFile = p;
     }
 
-    // The ".arena" files in search order, each name once without case
+    // The ".arena" names in search order, each once without case
     // (FS_AddFileToList), and which of them fit the game's name lists:
     // FS_GetFileList stops at the first name for which
-    // used + length + 1 + 1 < size fails.
+    // used + length + 1 + 1 < size fails. A name is then opened as
+    // "scripts/<name>" from the first source holding it (FS_FOpenFileRead);
+    // one that no source holds took its room all the same.
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> holder;
+    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
+        const DoctorPack& pack = reading.packs[p];
+        for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
+            if (pack.scripts.scripts[s].kind == ScriptKind::Arena)
+                holder.emplace(gameLookupKey(pack.scripts.scripts[s].script.name), std::make_pair(p, s));
+        }
+    }
     std::unordered_set<std::string> listedNames;
     std::size_t gameUsed = 0;
     std::size_t menuUsed = 0;
     bool gameFull = false;
     bool menuFull = false;
     std::size_t allNames = 0;
-    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
-        const DoctorPack& pack = reading.packs[p];
-        for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
-            const ReadScript& script = pack.scripts.scripts[s];
-            if (script.kind != ScriptKind::Arena)
-                continue;
-            const std::string name = script.script.name.substr(kScripts.size());
+    for (const DoctorPack& pack : reading.packs) {
+        for (const std::string& name : pack.scripts.listedNames) {
             if (!listedNames.insert(gameLookupKey(name)).second)
                 continue;
             const std::size_t length = name.size() + 1;
-            ListedScript listed{p, s, name, false, false};
-            if (!gameFull && gameUsed + length + 1 < kGameArenaListBytes) {
-                listed.inGameList = true;
+            bool inGame = false;
+            bool inMenus = false;
+            if (!gameFull && gameUsed + length + 1 < reading.limits.gameArenas) {
+                inGame = true;
                 gameUsed += length;
             } else {
                 gameFull = true;
             }
-            if (!menuFull && menuUsed + length + 1 < kMenuArenaListBytes) {
-                listed.inMenuList = true;
+            if (!menuFull && menuUsed + length + 1 < reading.limits.menuArenas) {
+                inMenus = true;
                 menuUsed += length;
             } else {
                 menuFull = true;
             }
             allNames += length;
-            reading.listed.push_back(std::move(listed));
+            const auto held = holder.find(gameLookupKey(std::string(kScripts) + name));
+            if (held != holder.end())
+                reading.listed.push_back(ListedScript{held->second.first, held->second.second, name, inGame, inMenus});
         }
     }
     reading.listBytes = allNames + 1;
@@ -349,7 +352,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         for (const auto& [name, names] : pack.listed) {
             if (botListFull || !botFileNames.insert(gameLookupKey(name)).second)
                 continue;
-            if (botListUsed + name.size() + 1 + 1 >= kGameArenaListBytes) {
+            if (botListUsed + name.size() + 1 + 1 >= reading.limits.gameBots) {
                 botListFull = true;
                 continue;
             }
@@ -444,7 +447,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
             FolderProblem& problem = add(ProblemKind::ScriptListFull, listed.pack, std::move(map), entry);
             problem.menusLose = !listed.inMenuList;
             problem.used = reading.listBytes;
-            problem.capacity = listed.inMenuList ? kGameArenaListBytes : kMenuArenaListBytes;
+            problem.capacity = listed.inMenuList ? reading.limits.gameArenas : reading.limits.menuArenas;
         }
     }
 
@@ -471,9 +474,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         if (reading.bots.empty())
             continue;
         const std::string bots = block.value("bots");
-        for (const std::string_view word : botWords(bots)) {
-            if (word == kMissingValue)
-                continue;
+        for (const std::string_view word : botsTheGameAdds(bots)) {
             if (std::find(reading.bots.begin(), reading.bots.end(), asciiUpperCopy(word)) == reading.bots.end())
                 add(ProblemKind::UnknownBot, place.pack, utf8(block.mapName().value_or("")),
                     utf8(script.script.name))
@@ -498,8 +499,9 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
                 FolderProblem& problem = add(ProblemKind::MapInTwoPacks, p, utf8(map), "maps/" + utf8(map) + ".bsp");
                 problem.other = packs[winner].place.fileName;
                 problem.otherIsGameOwn = packs[winner].place.context();
-            } else if (reported(winner)) {
-                // The player's pack replaces one of the game's own maps.
+            } else if (reported(winner) && packs[p].place.isPack()) {
+                // The player's pack replaces one of the game's own maps
+                // (a loose copy is no map of the game's).
                 FolderProblem& problem = add(ProblemKind::MapInTwoPacks, winner, utf8(map), "maps/" + utf8(map) + ".bsp");
                 problem.other = packs[p].place.fileName;
                 problem.otherIsGameOwn = true;
@@ -564,6 +566,8 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
                 add(ProblemKind::LevelShotFlawed, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
         }
     }
+
+    addUnwrittenSourceProblems(reading, problems);
 
     // Grouped by pack as the archive list orders names, then a stable order.
     std::stable_sort(problems.begin(), problems.end(), [](const FolderProblem& a, const FolderProblem& b) {

@@ -9,6 +9,7 @@
 // hidden are the player's choice and never count as missing from the menus.
 
 #include "archive/FileOutcome.h"
+#include "archive/GameOfFolder.h"
 #include "archive/GameSearchOrder.h"
 #include "archive/PackScriptSet.h"
 #include "archive/zip/ZipArchive.h"
@@ -28,9 +29,7 @@ namespace korvelin {
 // The name lists the game fills with FS_GetFileList("scripts", ".arena"):
 // the game module's (game/g_bot.c G_LoadArenas), which the game start uses
 // for an arena's bots and limits, and the menus' (q3_ui/ui_gameinfo.c
-// UI_LoadArenas). Bots files are listed into 1024 bytes too (G_LoadBots).
-inline constexpr std::size_t kGameArenaListBytes = 1024;
-inline constexpr std::size_t kMenuArenaListBytes = 4096;
+// UI_LoadArenas), sized by the game's modules (GameOfFolder.h).
 // MAX_BOTS_TEXT: a bots file this size or larger is ignored whole.
 inline constexpr std::size_t kMaxBotsFileBytes = 8192;
 
@@ -122,11 +121,14 @@ struct ReadBlock {
 
 struct FolderReading {
     FileOutcome outcome; // failure: the folder could not be listed
+    GameKind game = GameKind::Unknown;
+    GameListLimits limits; // the name lists' sizes the reading judged by
     std::vector<DoctorPack> packs; // in search order
     std::optional<std::size_t> arenasFile; // the pack whose arenas file the game reads
     std::optional<std::size_t> botsFile;   // the pack whose bots file the game reads
     std::vector<ListedScript> listed;      // the ".arena" files, in the game's order
-    std::size_t listBytes = 0;             // what all their names need in a list
+    std::size_t listBytes = 0;             // what all their names need in a list,
+                                           // names the game then finds nowhere included
     // Every block the game reads (the list's limits aside), keyed by the
     // map it names in upper case, in the order read.
     std::vector<std::pair<std::string, ReadBlock>> blocks;
@@ -143,13 +145,20 @@ struct FolderReading {
 // Called before each pack is read: how many are done, of how many.
 using DoctorProgress = std::function<void(std::size_t done, std::size_t total)>;
 
+struct FolderReadOptions {
+    GameEngine engine = GameEngine::Ioquake3; // where loose files stand
+    // The name lists' sizes; by default those of the folder's game.
+    std::optional<GameListLimits> limits;
+};
+
 // Reads `folder` (and `base`, the game's install folder) as the game does.
 // Packs unchanged since an earlier reading are taken from the user's cache
 // (DoctorPackReading.h). When `stop` is asked for, the reading ends early
 // with a failure.
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
-                             const DoctorProgress& progress = {}, std::stop_token stop = {});
+                             const DoctorProgress& progress = {},
+                             const FolderReadOptions& options = {}, std::stop_token stop = {});
 
 // What is wrong, grouped by pack in search order, then in a stable order
 // within the pack (by kind, then map, then entry).

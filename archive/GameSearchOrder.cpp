@@ -1,5 +1,6 @@
 #include "archive/GameSearchOrder.h"
 
+#include "archive/FolderEntrySource.h"
 #include "archive/PackScripts.h"
 #include "model/Text.h"
 
@@ -36,10 +37,23 @@ std::filesystem::path canonicalOrEmpty(const std::filesystem::path& path)
     return error ? std::filesystem::path() : real;
 }
 
-// The packs of one folder, the first searched first; false when the folder
-// cannot be listed. `base`: the install folder (canonical; empty: none).
+// The folder's own name, also when given as "baseq3/" or ".".
+std::string folderName(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        full = folder.lexically_normal();
+    if (full.filename().empty())
+        full = full.parent_path();
+    return full.filename().string();
+}
+
+// The packs and ".pk3dir" folders of one folder and its loose files, the
+// first searched first; false when the folder cannot be listed. `base`: the
+// install folder (canonical; empty: none).
 bool addFolder(const std::filesystem::path& folder, bool inBase, const std::filesystem::path& base,
-               std::vector<SearchPack>& packs)
+               GameEngine engine, std::vector<SearchPack>& packs)
 {
     const std::filesystem::path realFolder = canonicalOrEmpty(folder);
     std::error_code error;
@@ -50,28 +64,46 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (error)
             return false;
+        // Sys_ListFiles tells files from folders by stat: links are followed.
         std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
+        const bool isFolder = it->is_directory(typeError);
         std::string name = it->path().filename().string();
-        if (!endsWithNoCase(name, ".pk3"))
+        const bool packFolder = isFolder && endsWithNoCase(name, ".pk3dir");
+        const bool packFile = !isFolder && it->is_regular_file(typeError) && endsWithNoCase(name, ".pk3");
+        if (!packFolder && !packFile)
             continue;
         SearchPack pack;
+        pack.kind = packFolder ? SourceKind::PackFolder : SourceKind::Pack;
         pack.path = it->path();
         pack.realPath = canonicalOrEmpty(pack.path);
-        pack.gameOwn = isGameOwnPack(name) || isGameOwnPack(pack.realPath.filename().string())
-            || (!inBase && within(pack.realPath, base));
+        if (pack.isPack())
+            pack.gameOwn = isGameOwnPack(name) || isGameOwnPack(pack.realPath.filename().string())
+                || (!inBase && within(pack.realPath, base));
         pack.outsideFolder = !within(pack.realPath, realFolder);
         pack.fileName = std::move(name);
         pack.inBase = inBase;
         found.push_back(std::move(pack));
     }
-    // Sorted as paksort sorts, then taken from the back: the last added is searched first.
+    // Sorted as paksort sorts, then taken from the back: the last added is
+    // searched first. A ".pk3" file and a ".pk3dir" folder never compare
+    // equal, so merging the two sorted lists is one sort.
     std::sort(found.begin(), found.end(), [](const SearchPack& a, const SearchPack& b) {
         const int order = comparePackNames(a.fileName, b.fileName);
         return order != 0 ? order > 0 : a.fileName > b.fileName;
     });
+    std::optional<SearchPack> loose;
+    if (hasLooseGameFiles(folder)) {
+        loose.emplace();
+        loose->path = folder;
+        loose->fileName = folderName(folder) + "/";
+        loose->kind = SourceKind::LooseFiles;
+        loose->inBase = inBase;
+    }
+    if (loose && engine == GameEngine::Ioquake3)
+        packs.push_back(*loose);
     packs.insert(packs.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    if (loose && engine == GameEngine::Quake3e)
+        packs.push_back(*loose);
     return true;
 }
 
@@ -94,19 +126,29 @@ int comparePackNames(std::string_view a, std::string_view b)
     return next > 0 ? sign : -sign;
 }
 
+std::optional<GameEngine> gameEngineNamed(std::string_view name)
+{
+    const std::string word = asciiLowerCopy(name);
+    if (word == "ioquake3")
+        return GameEngine::Ioquake3;
+    if (word == "quake3e")
+        return GameEngine::Quake3e;
+    return std::nullopt;
+}
+
 SearchOrder gameSearchOrder(const std::filesystem::path& folder,
-                            const std::optional<std::filesystem::path>& base)
+                            const std::optional<std::filesystem::path>& base, GameEngine engine)
 {
     SearchOrder order;
     std::error_code sameError;
     const bool baseIsFolder = base && std::filesystem::equivalent(folder, *base, sameError);
     const std::filesystem::path realBase = base && !baseIsFolder ? canonicalOrEmpty(*base) : std::filesystem::path();
-    if (!addFolder(folder, false, realBase, order.packs)) {
+    if (!addFolder(folder, false, realBase, engine, order.packs)) {
         order.outcome = FileOutcome::failure(FileProblem::Missing, "the folder cannot be read");
         return order;
     }
     if (base && !baseIsFolder)
-        addFolder(*base, true, realBase, order.packs);
+        addFolder(*base, true, realBase, engine, order.packs);
     return order;
 }
 

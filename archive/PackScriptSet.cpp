@@ -7,7 +7,7 @@ namespace korvelin {
 
 namespace {
 
-ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind kind)
+ReadScript readOne(const EntrySource& zip, const PackScript& script, ScriptKind kind)
 {
     ReadScript read;
     read.script = script;
@@ -19,7 +19,7 @@ ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind k
     if (read.tooLarge)
         return read;
     auto bytes = std::make_unique<std::string>();
-    if (FileOutcome done = readScriptEntry(zip, entry, *bytes); !done) {
+    if (FileOutcome done = zip.read(entry, kScriptEntryLimit, *bytes); !done) {
         read.problem = std::move(done);
         return read;
     }
@@ -37,6 +37,11 @@ ReadScript readOne(const ZipArchive& zip, const PackScript& script, ScriptKind k
 
 PackScriptSet PackScriptSet::read(const ZipArchive& zip)
 {
+    return read(ZipEntrySource(zip));
+}
+
+PackScriptSet PackScriptSet::read(const EntrySource& zip)
+{
     const PackScriptList list = packScriptsOf(zip.entries());
     std::vector<ReadScript> scripts;
     if (list.arenasFile)
@@ -45,13 +50,14 @@ PackScriptSet PackScriptSet::read(const ZipArchive& zip)
         scripts.push_back(readOne(zip, script, ScriptKind::Arena));
     for (const PackScript& script : list.hidden)
         scripts.push_back(readOne(zip, script, ScriptKind::Hidden));
-    return fromScripts(std::move(scripts));
+    return fromScripts(std::move(scripts), list.listed);
 }
 
-PackScriptSet PackScriptSet::fromScripts(std::vector<ReadScript> scripts)
+PackScriptSet PackScriptSet::fromScripts(std::vector<ReadScript> scripts, std::vector<std::string> listedNames)
 {
     PackScriptSet set;
     set.scripts = std::move(scripts);
+    set.listedNames = std::move(listedNames);
 
     // MAX_ARENAS over everything the game reads (G_LoadArenasFromFile).
     std::size_t counted = 0;

@@ -3,6 +3,7 @@
 // map stands in them: the block whose details the game uses, whether the
 // menus list the map, and what Korvelin keeps of a hidden map.
 
+#include "archive/EntrySource.h"
 #include "archive/FileOutcome.h"
 #include "archive/PackScripts.h"
 #include "archive/zip/ZipArchive.h"
@@ -59,11 +60,17 @@ public:
     // Reads every script entry of the pack. Entries that cannot be read are
     // kept with their problem.
     static PackScriptSet read(const ZipArchive& zip);
+    // The same over any source of entries (a folder read like a pack).
+    static PackScriptSet read(const EntrySource& source);
     // The set of scripts read before (in the order read() gives them, their
-    // bytes parsed again): the game's count of arenas is taken anew.
-    static PackScriptSet fromScripts(std::vector<ReadScript> scripts);
+    // bytes parsed again) with the names the pack lists: the game's count
+    // of arenas is taken anew.
+    static PackScriptSet fromScripts(std::vector<ReadScript> scripts, std::vector<std::string> listedNames);
 
     std::vector<ReadScript> scripts; // arenas file, listed .arena entries, hidden entries
+    // Every name the pack puts into the game's list of ".arena" files, found
+    // or not (PackScriptList::listed).
+    std::vector<std::string> listedNames;
 
     MapPlacement place(std::string_view rawMapName) const;
     const ArenaBlock& block(const BlockPlace& place) const

@@ -10,17 +10,6 @@ namespace korvelin {
 
 namespace {
 
-// Whether the game lists the entry as a script: under "scripts/" (no case),
-// at most one folder deeper, counted by "/" only, name ending ".arena".
-bool isListedArena(std::string_view name)
-{
-    constexpr std::string_view kScripts = "scripts/";
-    if (!startsWithNoCase(name, kScripts) || !endsWithNoCase(name, ".arena"))
-        return false;
-    const auto depth = std::count(name.begin(), name.end(), '/');
-    return depth <= 2 && name.size() > kScripts.size() && name.back() != '/';
-}
-
 } // namespace
 
 PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries)
@@ -40,18 +29,33 @@ PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries)
     }
     std::unordered_set<std::string> listed;
     for (const ZipEntry& entry : entries) {
-        if (isListedArena(entry.name)) {
-            const std::string key = gameLookupKey(entry.name);
+        if (auto name = listedScriptName(entry.name, ".arena")) {
+            const std::string key = gameLookupKey(std::string(kScriptsFolder) + *name);
             if (!listed.insert(key).second)
                 continue;
-            const ZipEntry* target = entryAt(opened.at(key));
-            if (target != nullptr)
+            list.listed.push_back(std::move(*name));
+            const auto found = opened.find(key);
+            const ZipEntry* target = found == opened.end() ? nullptr : entryAt(found->second);
+            if (target != nullptr && !target->isFolder())
                 list.arenas.push_back(PackScript{target->name, target->index});
         } else if (!mapOfHiddenEntry(entry.name).empty()) {
             list.hidden.push_back(PackScript{entry.name, entry.index});
         }
     }
     return list;
+}
+
+std::optional<std::string> listedScriptName(std::string_view entryName, std::string_view extension)
+{
+    constexpr std::string_view kPrefix = "scripts";
+    if (!startsWithNoCase(entryName, kPrefix) || !endsWithNoCase(entryName, extension))
+        return std::nullopt;
+    const std::size_t lastSlash = entryName.rfind('/');
+    if (lastSlash == std::string_view::npos || lastSlash < kPrefix.size())
+        return std::nullopt;
+    if (std::count(entryName.begin(), entryName.end(), '/') > 2 || entryName.size() <= kPrefix.size() + 1)
+        return std::nullopt;
+    return std::string(entryName.substr(kPrefix.size() + 1));
 }
 
 std::string gameLookupKey(std::string_view entryName)

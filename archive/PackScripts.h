@@ -8,7 +8,9 @@
 //   folder below (FS_ListFilteredFiles lets a name be at most two levels
 //   deeper than "scripts", counted by "/" alone), in directory order, each
 //   name once without regard to case; the name is then opened like the
-//   arenas file.
+//   arenas file. The list matches "scripts" as a prefix of the name, so
+//   "scripts_old/x.arena" is listed too, as "old/x.arena", and then opened
+//   as "scripts/old/x.arena": it takes room in the list and is not found.
 // Korvelin keeps the blocks of hidden maps in "korvelin/hidden/<map>.arena",
 // outside "scripts", so that the game neither lists nor reads them.
 
@@ -30,12 +32,24 @@ struct PackScript {
 struct PackScriptList {
     std::optional<PackScript> arenasFile;
     std::vector<PackScript> arenas; // in the order the game reads them
+    // Every name the pack puts into the game's list of ".arena" files, in
+    // order, each once (no case): what follows "scripts/", raw bytes.
+    std::vector<std::string> listed;
     std::vector<PackScript> hidden; // Korvelin's kept blocks of hidden maps
 };
 
 PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries);
 
+// The name the game's list of "scripts" files ending in `extension` (no
+// case) gets for the entry, none when it lists the entry not at all
+// (FS_ListFilteredFiles: the name starts with "scripts" in any case, its
+// last "/" stands at or after that word, at most two "/" in all, and the
+// list takes what follows the byte after "scripts"). The game opens
+// "scripts/" and that name.
+std::optional<std::string> listedScriptName(std::string_view entryName, std::string_view extension);
+
 inline constexpr std::string_view kArenasFileName = "scripts/arenas.txt";
+inline constexpr std::string_view kScriptsFolder = "scripts/";
 inline constexpr std::string_view kHiddenFolder = "korvelin/hidden/";
 
 // The name under which the game finds an entry of a pack (FS_FilenameCompare):

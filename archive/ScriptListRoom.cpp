@@ -41,8 +41,8 @@ bool ScriptListRoom::nothingPushedOut(const std::vector<std::unordered_set<std::
             return;
         const std::size_t length = name.size() + 1;
         const std::pair<std::size_t, std::string> at(p, key);
-        gameFull = gameFull || gameUsed + length + 1 >= kGameArenaListBytes;
-        menuFull = menuFull || menuUsed + length + 1 >= kMenuArenaListBytes;
+        gameFull = gameFull || gameUsed + length + 1 >= m_reading.limits.gameArenas;
+        menuFull = menuFull || menuUsed + length + 1 >= m_reading.limits.menuArenas;
         if (!gameFull)
             gameUsed += length;
         else if (m_inGameBefore.contains(at))

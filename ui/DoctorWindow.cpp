@@ -128,7 +128,7 @@ void DoctorWindow::readFolder()
         reading = readGameFolder(m_folder, std::nullopt, [&](std::size_t now, std::size_t all) {
             total = all;
             done = now;
-        }, stop);
+        }, {}, stop);
         finished = true;
     });
     QEventLoop waiting;

@@ -4,13 +4,16 @@
 #include "ui/Form1.h"
 
 #include "archive/ArchiveFolder.h"
+#include "archive/EngineMessages.h"
 #include "archive/VisibilityFilter.h"
 #include "model/Text.h"
 #include "ui/BrowserLists.h"
 #include "ui/Captions.h"
 #include "ui/ChoiceList.h"
 #include "ui/ClickableLabel.h"
+#include "ui/Dialogs.h"
 #include "ui/LanguageTexts.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -163,8 +166,7 @@ void Form1::runFilterWalk(FilterChoice choice)
                                                      m_noNameText.toStdString(), letEventsThrough);
 
     // The lists are filled once with what the rule keeps, in list order; an
-    // archive that cannot be read leaves the list silently, as one without
-    // maps does.
+    // archive that cannot be read leaves the list too, and is named below.
     QStringList kept;
     QStringList longNames;
     for (const KeptArchive& archive : walk.kept) {
@@ -189,6 +191,14 @@ void Form1::runFilterWalk(FilterChoice choice)
     showVisibilityMarks(false);
     // Only the visible archives have their long names listed.
     m_longNamesOption->setEnabled(choice == FilterChoice::Visible);
+    // The archives the walk could not read are named with the reason, as
+    // the command line's filter names them.
+    if (!walk.unread.empty()) {
+        std::string text;
+        for (const UnreadArchive& unread : walk.unread)
+            text += (text.empty() ? "" : "\n") + archiveUnreadableText(language(), unread.name, unread.problem);
+        m_dialogs.tell(engineMessage(text));
+    }
 }
 
 void Form1::showFileNames()

@@ -1,8 +1,10 @@
 #include "CliSupport.h"
 #include "DoctorOptions.h"
+#include "GameJson.h"
 
 #include "archive/EngineMessages.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace korvelin::cli {
@@ -39,11 +41,11 @@ int runDoctor(const Arguments& args, Language language)
     const std::vector<FolderProblem> problems = diagnoseFolder(*reading);
     std::size_t ownPacks = 0;
     for (const DoctorPack& pack : reading->packs)
-        ownPacks += pack.place.inBase ? 0 : 1;
+        ownPacks += pack.place.inBase || !pack.place.isPack() ? 0 : 1;
 
     if (options.flag) {
-        std::cout << "{" << jsonName("folder", options.folder) << ", \"packs\": " << ownPacks
-                  << ", \"problems\": [";
+        std::cout << "{" << jsonName("folder", options.folder) << ", \"packs\": " << ownPacks << ", "
+                  << gameJsonFields(reading->game, reading->limits) << ", \"problems\": [";
         for (std::size_t i = 0; i < problems.size(); ++i) {
             const FolderProblem& problem = problems[i];
             std::cout << (i == 0 ? "\n  " : ",\n  ") << "{\"kind\": "
@@ -67,6 +69,11 @@ int runDoctor(const Arguments& args, Language language)
         std::cout << terminalSafe(line) << "\n";
         mendable += problem.fix ? 1 : 0;
     }
+    const bool listsJudged = std::any_of(problems.begin(), problems.end(), [](const FolderProblem& problem) {
+        return problem.kind == ProblemKind::ScriptListFull;
+    });
+    if (listsJudged && reading->limits.strictest)
+        std::cout << strictestListsText(language, reading->limits.menuArenas) << "\n";
     std::cout << doctorSummaryText(language, ownPacks, problems.size(), mendable) << "\n";
     return kExitDone;
 }

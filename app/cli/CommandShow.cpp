@@ -1,10 +1,16 @@
 #include "CliSupport.h"
+#include "GameJson.h"
 
 #include "archive/EngineMessages.h"
+#include "archive/EntryName.h"
+#include "archive/GameOfFolder.h"
+#include "archive/PackScriptSet.h"
+#include "model/AddedBots.h"
 #include "model/BotRoster.h"
 #include "model/Text.h"
 
 #include <iostream>
+#include <unordered_map>
 
 namespace korvelin::cli {
 
@@ -34,6 +40,53 @@ std::vector<std::string> botNames(const MapRow& row)
     return names;
 }
 
+// What show reads from the archive beside the map table: how the archive
+// marks each entry name, and the bots the game adds for each map.
+struct ArchiveFacts {
+    std::unordered_map<std::string, bool> utf8Names; // raw name -> marked UTF-8
+    std::vector<std::vector<std::string>> botsAdded; // by map index
+
+    // An entry name as text: decoded as the archive marks it.
+    std::string text(const std::string& raw) const
+    {
+        const auto found = utf8Names.find(raw);
+        return entryNameText(raw, found != utf8Names.end() && found->second);
+    }
+    // The map's name as its entry "maps/<name>.bsp" gives it.
+    std::string mapName(const LoadedMap& map) const
+    {
+        const std::string file = splitEntryName(map.entry).fileName;
+        const std::string raw = file.size() > 4 ? file.substr(0, file.size() - 4) : file;
+        const auto found = utf8Names.find(map.entry);
+        return entryNameText(raw, found != utf8Names.end() && found->second);
+    }
+};
+
+// Reads the archive again as loaded; without it, names read as ISO 8859-1
+// and no bots are known to be added.
+ArchiveFacts readFacts(const LoadedArchive& loaded)
+{
+    ArchiveFacts facts;
+    facts.botsAdded.resize(loaded.maps.size());
+    ZipArchive zip;
+    if (!reopenAsLoaded(zip, loaded))
+        return facts;
+    for (const ZipEntry& entry : zip.entries())
+        facts.utf8Names[entry.name] = entry.nameIsUtf8;
+    const PackScriptSet scripts = PackScriptSet::read(zip);
+    for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
+        const std::string file = splitEntryName(loaded.maps[i].entry).fileName;
+        const MapPlacement placement = scripts.place(file.substr(0, file.size() - 4));
+        // A hidden map's kept block is never read by the game.
+        if (!placement.details || placement.hidden)
+            continue;
+        const std::string value = scripts.block(*placement.details).value("bots");
+        for (const std::string_view bot : botsTheGameAdds(value))
+            facts.botsAdded[i].push_back(utf8FromLatin1(bot));
+    }
+    return facts;
+}
+
 std::string joined(const std::vector<std::string>& words)
 {
     std::string out;
@@ -50,28 +103,32 @@ std::string jsonArray(const std::vector<std::string>& words)
     return out + "]";
 }
 
-void printJson(const std::string& archive, const LoadedArchive& loaded, const MapTable& table)
+void printJson(const std::string& archive, const LoadedArchive& loaded, const MapTable& table,
+               const ArchiveFacts& facts)
 {
+    const GameKind game = gameOfFolder(loaded.path.parent_path());
     std::string out = "{\"archive\": " + jsonString(archive);
+    out += ", " + gameJsonFields(game, listLimitsOf(game));
     out += ", \"visible\": " + std::string(loaded.visible ? "true" : "false");
     out += ", \"arenas_file\": "
         + (loaded.arenasEntry().empty() ? std::string("null")
-                                        : jsonString(utf8FromLatin1(loaded.arenasEntry())));
+                                        : jsonString(facts.text(loaded.arenasEntry())));
     out += ", \"maps\": [";
     for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
         const LoadedMap& map = loaded.maps[i];
         const MapRow& row = table.row(i);
         out += i == 0 ? "" : ", ";
-        out += "{\"name\": " + jsonString(map.name);
-        out += ", \"entry\": " + jsonString(utf8FromLatin1(map.entry));
+        out += "{\"name\": " + jsonString(facts.mapName(map));
+        out += ", \"entry\": " + jsonString(facts.text(map.entry));
         out += ", \"longname\": " + jsonString(row.longName);
         out += ", \"fraglimit\": " + jsonString(row.fragLimit);
         out += ", \"types\": " + jsonArray(typeWords(row));
         out += ", \"bots\": " + jsonArray(botNames(row));
-        out += ", \"picture\": " + jsonString(utf8FromLatin1(map.pictureEntry));
+        out += ", \"bots_added\": " + jsonArray(facts.botsAdded[i]);
+        out += ", \"picture\": " + jsonString(facts.text(map.pictureEntry));
         out += ", \"bsp_name\": " + jsonString(row.bspName);
         out += ", \"source\": "
-            + (map.source ? jsonString(utf8FromLatin1(*map.source)) : std::string("null"));
+            + (map.source ? jsonString(facts.text(*map.source)) : std::string("null"));
         out += ", \"source_line\": " + (map.source ? std::to_string(map.sourceLine) : std::string("null"));
         out += ", \"blocks_naming\": " + std::to_string(map.blocksNaming);
         out += ", \"visible\": " + std::string(map.visible ? "true" : "false");
@@ -82,22 +139,22 @@ void printJson(const std::string& archive, const LoadedArchive& loaded, const Ma
     std::cout << out << "\n";
 }
 
-void printText(const LoadedArchive& loaded, const MapTable& table, bool bspNames)
+void printText(const LoadedArchive& loaded, const MapTable& table, bool bspNames, const ArchiveFacts& facts)
 {
     for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
         const LoadedMap& map = loaded.maps[i];
         const MapRow& row = table.row(i);
-        std::cout << "map " << terminalSafe(map.name) << " (" << terminalSafe(utf8FromLatin1(map.entry)) << ")\n"
+        std::cout << "map " << terminalSafe(facts.mapName(map)) << " (" << terminalSafe(facts.text(map.entry)) << ")\n"
                   << "  longname: " << terminalSafe(row.longName) << "\n"
                   << "  fraglimit: " << terminalSafe(row.fragLimit) << "\n"
                   << "  types: " << terminalSafe(joined(typeWords(row))) << "\n"
                   << "  bots: " << terminalSafe(joined(botNames(row))) << "\n"
-                  << "  picture: " << terminalSafe(utf8FromLatin1(map.pictureEntry)) << "\n";
+                  << "  picture: " << terminalSafe(facts.text(map.pictureEntry)) << "\n";
         if (bspNames)
             std::cout << "  bsp name: " << terminalSafe(row.bspName) << "\n";
         std::cout << "  source: ";
         if (map.source)
-            std::cout << terminalSafe(utf8FromLatin1(*map.source)) << ", line " << map.sourceLine;
+            std::cout << terminalSafe(facts.text(*map.source)) << ", line " << map.sourceLine;
         else
             std::cout << "(defaults)";
         if (map.blocksNaming > 1)
@@ -109,9 +166,9 @@ void printText(const LoadedArchive& loaded, const MapTable& table, bool bspNames
                   << "\n";
     }
     if (!loaded.arenasEntry().empty())
-        std::cout << "arenas file: " << terminalSafe(utf8FromLatin1(loaded.arenasEntry())) << "\n";
+        std::cout << "arenas file: " << terminalSafe(facts.text(loaded.arenasEntry())) << "\n";
     for (const auto& report : loaded.scriptReports) {
-        std::cout << "script " << terminalSafe(utf8FromLatin1(report.entry)) << ": ";
+        std::cout << "script " << terminalSafe(facts.text(report.entry)) << ": ";
         if (report.tooLarge)
             std::cout << "ignored by the game (8192 bytes or more)\n";
         else
@@ -152,10 +209,11 @@ int runShow(const Arguments& args, Language language)
     const auto loaded = loadOrReport(archive, options, table, nullptr, language, true);
     if (!loaded)
         return kExitFailed;
+    const ArchiveFacts facts = readFacts(*loaded);
     if (json)
-        printJson(archive, *loaded, table);
+        printJson(archive, *loaded, table, facts);
     else
-        printText(*loaded, table, bspNames);
+        printText(*loaded, table, bspNames, facts);
     return kExitDone;
 }
 

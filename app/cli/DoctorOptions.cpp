@@ -29,6 +29,19 @@ std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::
             } else {
                 options.base = arg.substr(7);
             }
+        } else if (arg == "--engine" || arg.starts_with("--engine=")) {
+            std::string name;
+            if (arg == "--engine") {
+                if (i + 1 >= args.size())
+                    return command + ": --engine needs ioquake3 or quake3e";
+                name = args[++i];
+            } else {
+                name = arg.substr(9);
+            }
+            const auto engine = gameEngineNamed(name);
+            if (!engine)
+                return command + ": --engine takes ioquake3 or quake3e, not '" + name + "'";
+            options.engine = *engine;
         } else if (looksLikeOption(arg)) {
             return command + ": unknown option '" + arg + "'";
         } else {
@@ -57,7 +70,9 @@ std::optional<FolderReading> readFolderOrReport(const DoctorOptions& options, La
             return std::nullopt;
         }
     }
-    FolderReading reading = readGameFolder(folder, base, terminalProgress("reading"));
+    FolderReadOptions readOptions;
+    readOptions.engine = options.engine;
+    FolderReading reading = readGameFolder(folder, base, terminalProgress("reading"), readOptions);
     if (!reading.outcome) {
         failure(archiveUnreadableText(language, options.folder, reading.outcome));
         return std::nullopt;

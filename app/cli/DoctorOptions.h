@@ -1,6 +1,6 @@
 #pragma once
-// What `doctor` and `fix` share: FOLDER, --base FOLDER and one flag of
-// their own, and the progress they show on a terminal.
+// What `doctor` and `fix` share: FOLDER, --base FOLDER, --engine NAME and
+// one flag of their own, and the progress they show on a terminal.
 
 #include "Commands.h"
 
@@ -16,6 +16,7 @@ struct DoctorOptions {
     std::string folder; // as given
     std::optional<std::string> base;
     bool flag = false;  // --json for doctor, --dry-run for fix
+    GameEngine engine = GameEngine::Ioquake3; // --engine ioquake3|quake3e
 };
 
 // Parses the arguments of `command`; an error text for wrong usage.

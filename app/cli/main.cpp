@@ -32,11 +32,12 @@ const std::vector<Command>& commands()
         {"launch", "launch FOLDER MAP [--fraglimit TEXT] [--bots LIST] [--dry-run]",
          "write FOLDER's Korvelin.cfg and start the game on MAP (--dry-run: print the start instead)",
          runLaunch},
-        {"doctor", "doctor FOLDER [--base FOLDER] [--json]",
+        {"doctor", "doctor FOLDER [--base FOLDER] [--engine ioquake3|quake3e] [--json]",
          "read every pack of FOLDER as the game does and say what breaks its menus\n"
-         "                   (--base: the game's install folder, read for its own maps and bots)",
+         "                   (--base: the game's install folder, read for its own maps and bots;\n"
+         "                   --engine: whose order of loose files and packs, ioquake3 by default)",
          runDoctor},
-        {"fix", "fix FOLDER [--base FOLDER] [--dry-run]",
+        {"fix", "fix FOLDER [--base FOLDER] [--engine ioquake3|quake3e] [--dry-run]",
          "mend what the doctor finds that Korvelin can mend, each pack in one commit\n"
          "                   (--dry-run: print what would change and write nothing)",
          runFix},

@@ -292,6 +292,10 @@ FileOutcome ZipArchive::open(const std::filesystem::path& archive, std::chrono::
         ZipEntry entry;
         entry.index = static_cast<std::uint64_t>(i);
         entry.name = stat.name;
+        // Strict decoding keeps the raw bytes only for a name flagged UTF-8
+        // (or ASCII); any other it converts from CP437, which changes it.
+        const char* strict = zip_get_name(opened, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_STRICT);
+        entry.nameIsUtf8 = strict != nullptr && entry.name == strict;
         EntryNameParts parts = splitEntryName(entry.name);
         entry.folder = std::move(parts.folder);
         entry.fileName = std::move(parts.fileName);

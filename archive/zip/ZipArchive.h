@@ -42,6 +42,9 @@ struct ZipEntry {
     std::uint64_t compressedSize = 0;
     std::uint16_t compressionMethod = 0;
     bool encrypted = false;
+    // The archive marks the name as UTF-8 (general purpose bit 11), or it is
+    // plain ASCII; otherwise its bytes are in a single-byte code page.
+    bool nameIsUtf8 = false;
 
     bool isFolder() const { return fileName.empty(); }
 };

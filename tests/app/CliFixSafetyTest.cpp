@@ -86,14 +86,14 @@ TEST(CliFixSafety, APackADownloadStillWritesIsReportedAndLeftWhileTheOthersAreMe
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("custom.pk3 - another program is still writing the archive"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.out.find("Mended the file : lonely.pk3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Mended the file: lonely.pk3"), std::string::npos) << run.out;
     EXPECT_TRUE(readBytes(custom) == bytes) << "the download's pack was changed";
 
     // Once the download is done, fix mends it too.
     download.finish();
     const CliRun later = runCli(scratch, {"--lang", "en", "fix", (scratch / "home").string()});
     EXPECT_EQ(later.status, 0) << later.err;
-    EXPECT_NE(later.out.find("Mended the file : custom.pk3"), std::string::npos) << later.out;
+    EXPECT_NE(later.out.find("Mended the file: custom.pk3"), std::string::npos) << later.out;
 }
 
 TEST(CliFixSafety, TheDoctorRemovesWhatDeadSavesLeftAndNamesWhatItCannot)
@@ -153,16 +153,16 @@ TEST(CliFixSafety, PacksBehindLinksAreJudgedByTheirRealFileAndNothingOutsideTheF
     std::vector<std::string> dryArgs = fixArgs;
     dryArgs.push_back("--dry-run");
     const CliRun dry = runCli(scratch, dryArgs);
-    EXPECT_NE(dry.out.find("fix leaves the file : linked.pk3 - it is a link to " + realMine + ", outside the folder"),
+    EXPECT_NE(dry.out.find("fix leaves the file: linked.pk3 - it is a link to " + realMine + ", outside the folder"),
               std::string::npos)
         << dry.out;
     EXPECT_EQ(dry.out.find("zz-mymaps.pk3"), std::string::npos) << dry.out;
 
     const CliRun run = runCli(scratch, fixArgs);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("fix leaves the file : linked.pk3 - it is a link to " + realMine), std::string::npos)
+    EXPECT_NE(run.err.find("fix leaves the file: linked.pk3 - it is a link to " + realMine), std::string::npos)
         << run.err;
-    EXPECT_NE(run.out.find("Mended the file : custom.pk3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Mended the file: custom.pk3"), std::string::npos) << run.out;
     EXPECT_TRUE(readBytes(pak0) == pak0Bytes) << "the game's own pack was written";
     EXPECT_TRUE(readBytes(mine) == mineBytes) << "a pack outside the folder was written";
 
@@ -226,8 +226,8 @@ TEST(CliFixSafety, TheDoctorSaysFixMendsItOnlyWhereFixDoes)
 
     const std::string huge = readBytes(scratch / "home" / "huge.pk3");
     const CliRun run = runCli(scratch, {"--lang", "en", "fix", (scratch / "home").string()});
-    EXPECT_NE(run.out.find("Mended the file : split.pk3"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("Mended the file : huge.pk3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Mended the file: split.pk3"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Mended the file: huge.pk3"), std::string::npos) << run.out;
     EXPECT_TRUE(readBytes(scratch / "home" / "huge.pk3") == huge);
 }
 

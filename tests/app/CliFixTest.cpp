@@ -30,9 +30,9 @@ TEST(CliFix, ABlockTooLargeForTheGameIsToldAndNoPackIsCountedAsMended)
               std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("(maps: huge)"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("Mended the file : pad.pk3"), std::string::npos) << first.out;
-    EXPECT_EQ(first.out.find("Mended the file : huge.pk3"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("1 packs mended, 0 failed."), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("Mended the file: pad.pk3"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("Mended the file: huge.pk3"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("1 pack mended, 0 failed."), std::string::npos) << first.out;
     EXPECT_EQ(readBytes(scratch / "huge.pk3"), hugeBefore);
     EXPECT_EQ(zipData(scratch / "pad.pk3", "scripts/pad.arena"), block("pad", "Padded", "sarge"));
 

@@ -165,5 +165,5 @@ TEST(DoctorPackReading, AStopEndsTheReadingAndAWholeReadingKeepsTheSearchOrder)
     // Asked for before any pack is read: the reading cannot be whole.
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_FALSE(readGameFolder(game, std::nullopt, {}, stop.get_token()).outcome.ok());
+    EXPECT_FALSE(readGameFolder(game, std::nullopt, {}, {}, stop.get_token()).outcome.ok());
 }

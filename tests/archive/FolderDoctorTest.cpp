@@ -282,7 +282,10 @@ TEST(FolderDoctor, NamesTheMapsBeyondTheGamesScriptLists)
         buildZip(scratch / (map + ".pk3"),
                  joined({mapFiles(map), {{"scripts/" + map + padding + ".arena", arena(map)}}}));
     }
-    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+    // The sizes of ioquake3's own modules: 1024 for the game, 4096 for the menus.
+    FolderReadOptions options;
+    options.limits = GameListLimits{1024, 4096, 1024, 1024, false};
+    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt, {}, options);
     // Search order: m179 first. k names fit while k*61 + 1 < size: 16 in
     // 1024 (977; 17 would need 1038), 67 in 4096 (4088; 68 would need 4149).
     std::set<std::string> gameLoses;

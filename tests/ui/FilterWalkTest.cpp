@@ -79,8 +79,15 @@ TEST_F(FilterWalk, EachChoiceKeepsExactlyWhatTheEnginesRuleKeeps)
         EXPECT_EQ(form->loadedArchive(), nullptr);
         for (const char* name : {"Command1", "Command2", "Command4", "Command9", "Command10", "Command11"})
             EXPECT_FALSE(button(name)->isEnabled()) << name;
-        // The walk showed no box.
-        EXPECT_TRUE(takeBoxes().empty());
+        // The walk's one box names the archive it could not read, with the
+        // reason, as the command line's filter does.
+        const auto unread = filterFolderWithUnread(fsPath(h.gamePath), c.rule, defaultLongNameText(Language::Polish)).unread;
+        ASSERT_EQ(unread.size(), 1u);
+        const auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_FALSE(boxes[0].question);
+        EXPECT_EQ(boxes[0].box.text.toStdString(),
+                  archiveUnreadableText(Language::Polish, "e-broken.pk3", unread[0].problem));
     }
     // The lists as the rule gives them for these packs.
     choose(1);
