@@ -148,6 +148,8 @@ void DoctorWindow::showReport()
 
 void DoctorWindow::onFixClicked()
 {
+    if (m_beforeFix && m_beforeFix())
+        readFolder();
     m_fixButton->setEnabled(false);
     m_closeButton->setEnabled(false);
     m_failed.clear();

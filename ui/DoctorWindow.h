@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     void open(const std::filesystem::path& folder, Language language);
     // Texts a language switch sets while the window exists.
     void setLanguage(Language language);
+    // Runs when Fix is pressed, before anything is planned; true means it
+    // wrote into the folder, which is then read again.
+    void setBeforeFix(std::function<bool()> beforeFix) { m_beforeFix = std::move(beforeFix); }
 
     void onFixClicked();
     void onCloseClicked();
@@ -64,6 +68,7 @@ private:
     std::vector<FolderProblem> m_problems;
     std::vector<std::pair<std::string, FileOutcome>> m_failed;
     bool m_mended = false;
+    std::function<bool()> m_beforeFix;
 
     QLabel* m_folderLabel = nullptr;
     QTreeWidget* m_problemList = nullptr;

@@ -301,8 +301,34 @@ private:
     QString loadedFileName() const;
     // Each map's long name as Save hands it to the script writer.
     std::vector<std::string> longNamesToWrite() const;
-    // One box naming each map whose long name will show "?" in the game.
-    void warnOfQuestionMarks(const std::vector<std::string>& longNames);
+    // One box naming, map by map, each character of a long name that the
+    // script will hold otherwise ("?" or a space).
+    void warnOfChangedCharacters(const std::vector<std::string>& longNames);
+    // Save's work after its question: writes the table into the archive and
+    // reports. True when the archive was written.
+    bool saveIntoArchive(const std::vector<std::string>& toWrite);
+
+    // Pending edits (Form1PendingEdits.cpp)
+    // The loaded archive's map table holds details, or a picture, its
+    // scripts do not.
+    bool hasUnsavedEdits() const;
+    // Every handler that drops the loaded archive's details holds one while
+    // it runs. The outermost asks, once, whether to save the edits not yet
+    // written (Yes saves); the handler goes on whatever the answer. The
+    // handlers it runs inside itself ask nothing more.
+    class EditsQuestion {
+    public:
+        explicit EditsQuestion(Form1& form);
+        ~EditsQuestion();
+        EditsQuestion(const EditsQuestion&) = delete;
+        EditsQuestion& operator=(const EditsQuestion&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    // Asks as above when no question runs already; true when the archive
+    // was written.
+    bool offerToSaveEdits();
 
     // While a load, a walk, a save or a hide runs the browser, the language
     // choice, the details and the toolbar take no input, and a request to
@@ -380,6 +406,7 @@ private:
     bool m_browserOpen = false;              // the picture browser shows
     bool m_pictureAwaitingSave = false;      // a picture accepted with OK, not yet saved
     int m_busyDepth = 0;
+    int m_editsQuestionDepth = 0;            // handlers that drop edits, nested
     bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar

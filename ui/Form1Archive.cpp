@@ -222,18 +222,28 @@ std::vector<std::string> Form1::longNamesToWrite() const
     return names;
 }
 
-void Form1::warnOfQuestionMarks(const std::vector<std::string>& longNames)
+void Form1::warnOfChangedCharacters(const std::vector<std::string>& longNames)
 {
-    std::vector<QuestionMarkNames> named;
+    const auto named = [](char32_t c) {
+        // Line ends are named, not shown.
+        if (c == U'\r')
+            return QStringLiteral("CR");
+        if (c == U'\n')
+            return QStringLiteral("LF");
+        return QString::fromStdString(utf8OfCharacter(c));
+    };
+    std::vector<ChangedCharacterNames> names;
     for (std::size_t i = 0; i < longNames.size() && i < m_loaded->lists.mapNames.size(); ++i) {
-        QStringList characters;
-        for (const char32_t c : charactersShownAsQuestionMarks(longNames[i]))
-            characters << QString::fromStdString(utf8OfCharacter(c));
-        if (!characters.isEmpty())
-            named.push_back({QString::fromStdString(m_loaded->lists.mapNames[i]), characters.join(QLatin1Char(' '))});
+        QStringList toQuestionMarks;
+        QStringList toSpaces;
+        for (const ChangedCharacter& change : charactersChangedInScript(longNames[i]))
+            (change.written == '?' ? toQuestionMarks : toSpaces) << named(change.typed);
+        if (!toQuestionMarks.isEmpty() || !toSpaces.isEmpty())
+            names.push_back({QString::fromStdString(m_loaded->lists.mapNames[i]), toQuestionMarks.join(QLatin1Char(' ')),
+                             toSpaces.join(QLatin1Char(' '))});
     }
-    if (!named.empty())
-        m_dialogs.tell(questionMarksWarning(language(), named));
+    if (!names.empty())
+        m_dialogs.tell(changedCharactersWarning(language(), names));
 }
 
 void Form1::onSaveClicked()
@@ -241,12 +251,18 @@ void Form1::onSaveClicked()
     applyPendingEdits();
     if (!archiveLoaded())
         return;
-    // The script holds 8-bit text: the player hears before the question which
-    // characters the game will show as "?".
+    // The script holds 8-bit text without quotes, semicolons or backslashes
+    // in a value: the player hears before the question which characters the
+    // game will show otherwise.
     const std::vector<std::string> toWrite = longNamesToWrite();
-    warnOfQuestionMarks(toWrite);
+    warnOfChangedCharacters(toWrite);
     if (!m_dialogs.ask(saveQuestion(language())))
         return;
+    saveIntoArchive(toWrite);
+}
+
+bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
+{
     std::vector<std::string> asTyped;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
         asTyped.push_back(m_mapTable.row(i).longName);
@@ -274,7 +290,7 @@ void Form1::onSaveClicked()
             m_mapTable.row(i).longName = asTyped[i];
         m_dialogs.tell(engineMessage(saveFailedText(language(), m_loaded->fileName(), saved.outcome)));
         updateHideButton();
-        return;
+        return false;
     }
     // The table and the long-name box hold what the scripts now hold.
     for (std::size_t i = 0; i < toWrite.size(); ++i)
@@ -288,6 +304,7 @@ void Form1::onSaveClicked()
     m_startButton->setEnabled(true);
     showVisibilityMarks(m_loaded->visible);
     updateHideButton();
+    return true;
 }
 
 void Form1::onHideClicked()

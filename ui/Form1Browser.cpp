@@ -72,6 +72,8 @@ std::optional<Form1::FilterChoice> Form1::filterChoice() const
 
 void Form1::onArchiveDriveChanged()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     openFolderOfChosenDrive(*m_archiveDriveList, *m_archiveFolderList);
     // Nothing of the archive shown before stays.
@@ -83,6 +85,8 @@ void Form1::onArchiveDriveChanged()
 
 void Form1::onArchiveFolderChanged()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     m_archiveDriveList->followFolder(m_archiveFolderList->path());
     // The filter goes back to its first choice, on the folder the list still shows.
@@ -106,6 +110,8 @@ void Form1::fillArchiveList()
 
 void Form1::onFilterChosen()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     // A filter chosen while the picture browser is open closes it as Cancel
     // does, so the archive list never shows over the picture files.
@@ -214,6 +220,8 @@ void Form1::onLongNameChosen()
 
 void Form1::onArchiveChosen()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     m_arenasFileNotice->hide();
     if (m_archiveList->currentItem() != nullptr && !m_archiveList->currentItem()->text().isEmpty())

@@ -204,7 +204,9 @@ TEST_F(Loading, TickingInMapNamesReadsThemInPlaceKeepingEdits)
     h.find<QToolButton>("Command7")->click();
     EXPECT_EQ(form->mapTable().row(0).longName, "Arena of Alpha");
 
-    // A load with Check1 ticked reads them too.
+    // A load with Check1 ticked reads them too; loading again drops the
+    // edits, after asking (ticking Check1 asked nothing).
+    h.dialogs.answer(false);
     load(QStringLiteral("a.pk3"));
     EXPECT_EQ(text("Text5"), QStringLiteral("Arena of Alpha"));
 }

@@ -192,14 +192,16 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
     typeInto(text3, QStringLiteral("Zażółć"));
     chooseMap(1);
     text3->setFocus();
-    typeInto(text3, QStringLiteral("Jaźń ż"));
+    typeInto(text3, QStringLiteral("Jaźń \"ż\";"));
     h.dialogs.answer(true);
     button("Command1")->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     MessageBoxSpec warning;
-    warning.text = QStringLiteral("Gra pokaże te znaki jako \"?\":\nalpha : ż ł ć\nbravo : ź ń ż");
+    // Every character that changes, whether the code page lacks it or it
+    // would end the value.
+    warning.text = QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha : ż ł ć → ?\nbravo : ź ń ż → ?,   \" ; → spacja");
     warning.title = QStringLiteral("Korvelin v1.6 SV");
     warning.icon = MessageIcon::Warning;
     EXPECT_FALSE(boxes[0].question);
@@ -208,7 +210,7 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
     EXPECT_EQ(boxes[2].box, emptyBox());
     // The 8-bit rule holds; "ó" is one of its letters.
     EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"Za?\xF3??\"\r\n"), std::string::npos);
-    EXPECT_EQ(text3->text(), QStringLiteral("Ja?? ?"));
+    EXPECT_EQ(text3->text(), QStringLiteral("Ja??  ?  "));
 }
 
 TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
