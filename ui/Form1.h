@@ -407,6 +407,7 @@ private:
     bool m_pictureAwaitingSave = false;      // a picture accepted with OK, not yet saved
     int m_busyDepth = 0;
     int m_editsQuestionDepth = 0;            // handlers that drop edits, nested
+    MapTable m_savedTable;                   // the map table as last loaded or saved
     bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar

@@ -156,6 +156,7 @@ void Form1::loadSelectedArchive()
         endLoadWithoutMaps();
         return;
     }
+    m_savedTable = m_mapTable;
     for (const std::string& name : m_loaded->lists.mapNames)
         m_mapChoice->addItem(QString::fromStdString(name));
     // The marks show when every map counts as visible.
@@ -295,6 +296,7 @@ bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
     // The table and the long-name box hold what the scripts now hold.
     for (std::size_t i = 0; i < toWrite.size(); ++i)
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
+    m_savedTable = m_mapTable;
     if (m_shownMap && *m_shownMap < m_mapTable.mapCount())
         m_longNameEdit->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
     m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);

@@ -16,11 +16,14 @@ bool Form1::hasUnsavedEdits() const
         return false;
     if (m_pictureAwaitingSave)
         return true;
-    // What Save would write differs from what the scripts hold (or, for a
-    // map without a script, from the details it was given).
-    const std::size_t maps = std::min(m_loaded->maps.size(), m_mapTable.mapCount());
-    for (std::size_t i = 0; i < maps; ++i) {
-        if (scriptValuesOf(m_mapTable.row(i)) != scriptValuesOf(m_loaded->maps[i].asRead))
+    // What Save would write differs from what the table held when the
+    // archive was loaded or last saved. (Not from what the game reads back:
+    // a map beyond the game's limits gets its defaults again, whatever was
+    // written for it.)
+    if (m_savedTable.mapCount() != m_mapTable.mapCount())
+        return true;
+    for (std::size_t i = 0; i < m_mapTable.mapCount(); ++i) {
+        if (scriptValuesOf(m_mapTable.row(i)) != scriptValuesOf(m_savedTable.row(i)))
             return true;
     }
     return false;
