@@ -45,6 +45,7 @@
 // Label1         caption of the map choice     m_mapCaption            -                        -
 // Combo1         the map whose details show    m_mapChoice             onMapChosen              Form1Details.cpp
 // Label14        caption of the marks          m_visibleCaption        -                        -
+// LabelMapState  the chosen map in the menus   m_mapStateLabel         showMapState             Form1Details.cpp
 // Image3_0       visibility mark               m_firstVisibleMark      -                        -
 // Image3_1       visibility mark               m_secondVisibleMark     -                        -
 // Check2         long name caption, greyed     m_longNameCheck         keepLongNameCheckGreyed  Form1Details.cpp
@@ -81,6 +82,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <filesystem>
@@ -92,6 +94,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileSystemWatcher;
+class QTimer;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -165,6 +169,10 @@ public:
     void onArchiveFolderChanged();
     // Lists the archives of the browser's folder.
     void fillArchiveList();
+    // The folder shown changed on disk: the archive list shows its packs
+    // now, the chosen one still chosen; nothing loaded is dropped. While a
+    // filter's result shows, it stays as the filter left it.
+    void refreshArchiveListFromDisk();
     void onFilterChosen();
     void showFileNames();
     void showLongNames();
@@ -289,6 +297,11 @@ private:
     void keepEntryLists();
     // After a load that found no map or could not read the archive.
     void endLoadWithoutMaps();
+    // The archive list marks the packs a load could not read: they stay
+    // listed, so the rows do not shift under the mouse.
+    void markUnreadablePacks();
+    // The folder watcher follows the archive list's folder.
+    void watchArchiveFolder();
     // The visibility marks follow whether the loaded archive counts as visible.
     void showVisibilityMarks(bool shown);
     // The hide button: enabled exactly when a map is chosen, the picture browser is
@@ -372,6 +385,8 @@ private:
 
     // Details (Form1Details.cpp)
     void readInMapNames();
+    // The chosen map's state in the menus, in the current language.
+    void showMapState();
     void applyLongNameEdit();
     void applyFragLimitEdit();
 
@@ -408,6 +423,9 @@ private:
     int m_busyDepth = 0;
     int m_editsQuestionDepth = 0;            // handlers that drop edits, nested
     MapTable m_savedTable;                   // the map table as last loaded or saved
+    QFileSystemWatcher* m_folderWatcher = nullptr; // the archive list's folder
+    QTimer* m_folderRefresh = nullptr;             // one refresh for a burst of changes
+    QStringList m_unreadablePacks;           // names in the archive list's folder a load could not read
     bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar
@@ -453,6 +471,9 @@ private:
     QLabel* m_mapCaption = nullptr;
     QComboBox* m_mapChoice = nullptr;
     QLabel* m_visibleCaption = nullptr;
+    // On the frame's top edge: whether the game's menus list the chosen map,
+    // or Korvelin hid it (the marks beside it are the whole pack's).
+    QLabel* m_mapStateLabel = nullptr;
     QLabel* m_firstVisibleMark = nullptr;
     QLabel* m_secondVisibleMark = nullptr;
     QCheckBox* m_longNameCheck = nullptr;

@@ -19,7 +19,10 @@
 #include "ui/Messages.h"
 #include "ui/WorkFolderHooks.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +34,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyle>
 
 namespace korvelin::ui {
 
@@ -157,6 +161,8 @@ void Form1::loadSelectedArchive()
         return;
     }
     m_savedTable = m_mapTable;
+    if (const QListWidgetItem* item = m_archiveList->currentItem(); item != nullptr && m_unreadablePacks.removeAll(item->text()) > 0)
+        markUnreadablePacks();
     for (const std::string& name : m_loaded->lists.mapNames)
         m_mapChoice->addItem(QString::fromStdString(name));
     // The marks show when every map counts as visible.
@@ -178,8 +184,16 @@ void Form1::endLoadWithoutMaps()
         m_dialogs.tell(engineMessage(archiveUnreadableText(language(), m_loaded->fileName(), m_loaded->problem)));
     else
         m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
-    // The archive leaves the list, and the count follows.
-    delete m_archiveList->takeItem(m_archiveList->currentRow());
+    if (m_loaded->status == LoadStatus::Unreadable) {
+        // It stays listed, marked, so the next row is still the one under the mouse.
+        const QListWidgetItem* item = m_archiveList->currentItem();
+        if (item != nullptr && !m_unreadablePacks.contains(item->text()))
+            m_unreadablePacks << item->text();
+        markUnreadablePacks();
+    } else {
+        // The archive leaves the list, and the count follows.
+        delete m_archiveList->takeItem(m_archiveList->currentRow());
+    }
     m_archiveList->setCurrentRow(-1);
     refreshArchiveCount();
     setCursor(Qt::ArrowCursor);
@@ -187,6 +201,20 @@ void Form1::endLoadWithoutMaps()
         button->setEnabled(false);
     showDefaultPicture();
     m_archiveList->setEnabled(true);
+}
+
+void Form1::markUnreadablePacks()
+{
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QString tip = language() == Language::English ? QStringLiteral("This file cannot be read")
+                                                        : QStringLiteral("Nie można odczytać tego pliku");
+    for (int row = 0; row < m_archiveList->count(); ++row) {
+        QListWidgetItem* item = m_archiveList->item(row);
+        const bool unreadable = m_unreadablePacks.contains(item->text());
+        item->setIcon(unreadable ? warning : QIcon());
+        item->setToolTip(unreadable ? tip : QString());
+        item->setForeground(unreadable ? QBrush(QColor(192, 0, 0)) : QBrush());
+    }
 }
 
 // --- In-map names ----------------------------------------------------------
@@ -297,8 +325,18 @@ bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
     for (std::size_t i = 0; i < toWrite.size(); ++i)
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
     m_savedTable = m_mapTable;
-    if (m_shownMap && *m_shownMap < m_mapTable.mapCount())
+    // A replacement picture saved is the archive's level shot now: the next
+    // save leaves it be, and the kind label names what the archive holds.
+    for (std::size_t i = 0; i < m_loaded->maps.size() && i < m_mapTable.mapCount(); ++i) {
+        const bool failed = std::any_of(saved.copyFailures.begin(), saved.copyFailures.end(),
+                                        [i](const PictureCopyFailure& failure) { return failure.map == i; });
+        if (!failed && !m_mapTable.row(i).picture.empty())
+            m_loaded->maps[i].picture = m_mapTable.row(i).picture;
+    }
+    if (m_shownMap && *m_shownMap < m_mapTable.mapCount()) {
         m_longNameEdit->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
+        showMapPicture(*m_shownMap);
+    }
     m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
     m_dialogs.tell(finishedMessage());
     if (saved.copyFailures.empty())
@@ -306,6 +344,7 @@ bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
     m_startButton->setEnabled(true);
     showVisibilityMarks(m_loaded->visible);
     updateHideButton();
+    showMapState();
     return true;
 }
 
@@ -333,6 +372,7 @@ void Form1::onHideClicked()
     showVisibilityMarks(m_loaded->visible);
     m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
     updateHideButton();
+    showMapState();
 }
 
 // --- Start -------------------------------------------------------------------

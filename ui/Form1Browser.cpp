@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -89,6 +91,7 @@ void Form1::onArchiveFolderChanged()
     const EditsQuestion question(*this);
     applyPendingEdits();
     m_archiveDriveList->followFolder(m_archiveFolderList->path());
+    m_unreadablePacks.clear();
     // The filter goes back to its first choice, on the folder the list still shows.
     if (filterChoice() != FilterChoice::All)
         m_chains.select(m_filterChoice, 0);
@@ -105,7 +108,40 @@ void Form1::fillArchiveList()
     m_archiveList->clear();
     for (const std::string& name : archiveListNames(fsPath(m_archiveFileList->path())))
         m_archiveList->addItem(QString::fromStdString(name));
+    markUnreadablePacks();
     refreshArchiveCount();
+    watchArchiveFolder();
+}
+
+void Form1::watchArchiveFolder()
+{
+    const QString folder = m_archiveFileList->path();
+    if (m_folderWatcher == nullptr)
+        return;
+    if (m_folderWatcher->directories() == QStringList{folder})
+        return;
+    if (!m_folderWatcher->directories().isEmpty())
+        m_folderWatcher->removePaths(m_folderWatcher->directories());
+    if (!folder.isEmpty())
+        m_folderWatcher->addPath(folder);
+}
+
+void Form1::refreshArchiveListFromDisk()
+{
+    // Not inside a load, a walk or a save; not over a filter's result.
+    if (busy()) {
+        m_folderRefresh->start();
+        return;
+    }
+    if (filterChoice().value_or(FilterChoice::All) != FilterChoice::All)
+        return;
+    const QListWidgetItem* chosen = m_archiveList->currentItem();
+    const QString chosenName = chosen != nullptr ? chosen->text() : QString();
+    m_archiveFileList->refresh();
+    fillArchiveList();
+    // The row stays chosen without loading anything again.
+    const QList<QListWidgetItem*> found = m_archiveList->findItems(chosenName, Qt::MatchExactly);
+    m_archiveList->setCurrentRow(chosenName.isEmpty() || found.isEmpty() ? -1 : m_archiveList->row(found.front()));
 }
 
 void Form1::onFilterChosen()

@@ -91,6 +91,38 @@ TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisibl
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(SaveAndHide, EachMapSaysWhetherTheMenusListItOrKorvelinHidIt)
+{
+    pack(QStringLiteral("three.pk3"), {{"maps/a.bsp", "x"},
+                                       {"maps/b.bsp", "x"},
+                                       {"maps/c.bsp", "x"},
+                                       {"scripts/a.arena", arenaBlock("a", "Alpha")},
+                                       {"scripts/b.arena", arenaBlock("b", "Bravo")}});
+    start();
+    load(QStringLiteral("three.pk3"));
+    const auto state = [this](int map) {
+        chooseMap(map);
+        QLabel* shown = label("LabelMapState");
+        return shown->isHidden() ? QString() : shown->text();
+    };
+    EXPECT_EQ(state(0), QStringLiteral("w menu gry"));
+    EXPECT_EQ(state(2), QStringLiteral("nie ma jej w menu gry"));
+    // The pack's marks say nothing of one map: they are off, as c has no script.
+    EXPECT_FALSE(marksShown());
+
+    chooseMap(1);
+    h.dialogs.answer(true);
+    button("Command11")->click();
+    EXPECT_EQ(label("LabelMapState")->text(), QStringLiteral("ukryta przez Korvelin"));
+    EXPECT_EQ(state(0), QStringLiteral("w menu gry"));
+
+    h.find<QRadioButton>("Option2")->click();
+    load(QStringLiteral("three.pk3"));
+    EXPECT_EQ(state(1), QStringLiteral("hidden by Korvelin"));
+    EXPECT_EQ(state(2), QStringLiteral("not in the game's menus"));
+    EXPECT_EQ(state(0), QStringLiteral("in the game's menus"));
+}
+
 TEST_F(SaveAndHide, SetNotVisibleHidesTheChosenMapOnly)
 {
     pack(QStringLiteral("two.pk3"), {{"maps/a.bsp", "x"},
