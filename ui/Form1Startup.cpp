@@ -184,7 +184,7 @@ void Form1::onAboutClicked()
 {
     setEnabled(false);
     if (m_about == nullptr) {
-        m_about = std::make_unique<Form2>(m_programFolder, m_urls);
+        m_about = std::make_unique<Form2>(m_programFolder, m_urls, m_dialogs);
         connect(m_about.get(), &Form2::closed, this, [this] {
             setEnabled(true);
             activateWindow();
