@@ -95,6 +95,24 @@ std::vector<char32_t> charactersShownAsQuestionMarks(std::string_view utf8)
     return found;
 }
 
+std::vector<ChangedCharacter> charactersChangedInScript(std::string_view utf8)
+{
+    std::vector<ChangedCharacter> found;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t c = nextCharacter(utf8, at);
+        ChangedCharacter change{c, '?'};
+        if (c == U'"' || c == U'\\' || c == U';' || c == U'\r' || c == U'\n')
+            change.written = ' ';
+        else if (c <= 0xFF)
+            continue;
+        const bool seen = std::any_of(found.begin(), found.end(),
+                                      [c](const ChangedCharacter& earlier) { return earlier.typed == c; });
+        if (!seen)
+            found.push_back(change);
+    }
+    return found;
+}
+
 std::string withPlainPolishLetters(std::string_view utf8)
 {
     std::string out;

@@ -21,6 +21,20 @@ std::string longNameAsWritten(std::string_view utf8);
 // U+FFFD.
 std::vector<char32_t> charactersShownAsQuestionMarks(std::string_view utf8);
 
+// A character of a long name that the script holds as another: '?' for
+// one outside ISO 8859-1, a space for one that would end the value or drop
+// the key (see longNameAsWritten).
+struct ChangedCharacter {
+    char32_t typed = 0;
+    char written = ' ';
+    bool operator==(const ChangedCharacter&) const = default;
+};
+
+// Every character of `utf8` that longNameAsWritten changes, each once, in
+// the order they first appear; a byte that is no valid UTF-8 counts as
+// U+FFFD.
+std::vector<ChangedCharacter> charactersChangedInScript(std::string_view utf8);
+
 // `utf8` with the Polish letters that ISO 8859-1 lacks (ą ć ę ł ń ś ź ż and
 // their capitals) replaced by the nearest plain letter; "ó", which it holds,
 // stays.

@@ -8,6 +8,8 @@
 #include "ui/Pictures.h"
 #include "ui/Twips.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -163,6 +165,9 @@ void DoctorWindow::showTexts()
     m_closeButton->setText(doctorText("m_closeButton", m_language));
     m_problemList->setHeaderLabels({doctorText("Column.Pack", m_language), doctorText("Column.Map", m_language),
                                     doctorText("Column.Problem", m_language), doctorText("Column.Fix", m_language)});
+    // The Fix column is as wide as its header needs in either language.
+    m_problemList->setColumnWidth(FixColumn,
+                                  std::max(px(600), m_problemList->header()->sectionSizeHint(FixColumn)));
     showReport();
 }
 
@@ -207,6 +212,8 @@ void DoctorWindow::showReport()
 
 void DoctorWindow::onFixClicked()
 {
+    if (m_beforeFix && m_beforeFix())
+        readFolder();
     m_fixButton->setEnabled(false);
     m_closeButton->setEnabled(false);
     m_failed.clear();

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -37,6 +38,9 @@ public:
     void open(const std::filesystem::path& folder, Language language);
     // Texts a language switch sets while the window exists.
     void setLanguage(Language language);
+    // Runs when Fix is pressed, before anything is planned; true means it
+    // wrote into the folder, which is then read again.
+    void setBeforeFix(std::function<bool()> beforeFix) { m_beforeFix = std::move(beforeFix); }
 
     void onFixClicked();
     void onCloseClicked();
@@ -68,6 +72,7 @@ private:
     bool m_mended = false;
     bool m_readingNow = false;
     std::stop_source m_stopReading;
+    std::function<bool()> m_beforeFix;
 
     QLabel* m_folderLabel = nullptr;
     QTreeWidget* m_problemList = nullptr;

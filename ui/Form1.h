@@ -45,6 +45,7 @@
 // Label1         caption of the map choice     m_mapCaption            -                        -
 // Combo1         the map whose details show    m_mapChoice             onMapChosen              Form1Details.cpp
 // Label14        caption of the marks          m_visibleCaption        -                        -
+// LabelMapState  the chosen map in the menus   m_mapStateLabel         showMapState             Form1Details.cpp
 // Image3_0       visibility mark               m_firstVisibleMark      -                        -
 // Image3_1       visibility mark               m_secondVisibleMark     -                        -
 // Check2         long name caption, greyed     m_longNameCheck         keepLongNameCheckGreyed  Form1Details.cpp
@@ -81,6 +82,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <filesystem>
@@ -92,6 +94,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileSystemWatcher;
+class QTimer;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -165,6 +169,10 @@ public:
     void onArchiveFolderChanged();
     // Lists the archives of the browser's folder.
     void fillArchiveList();
+    // The folder shown changed on disk: the archive list shows its packs
+    // now, the chosen one still chosen; nothing loaded is dropped. While a
+    // filter's result shows, it stays as the filter left it.
+    void refreshArchiveListFromDisk();
     void onFilterChosen();
     void showFileNames();
     void showLongNames();
@@ -292,6 +300,11 @@ private:
     void keepEntryLists();
     // After a load that found no map or could not read the archive.
     void endLoadWithoutMaps();
+    // The archive list marks the packs a load could not read: they stay
+    // listed, so the rows do not shift under the mouse.
+    void markUnreadablePacks();
+    // The folder watcher follows the archive list's folder.
+    void watchArchiveFolder();
     // The visibility marks follow whether the loaded archive counts as visible.
     void showVisibilityMarks(bool shown);
     // The hide button: enabled exactly when a map is chosen, the picture browser is
@@ -304,8 +317,34 @@ private:
     QString loadedFileName() const;
     // Each map's long name as Save hands it to the script writer.
     std::vector<std::string> longNamesToWrite() const;
-    // One box naming each map whose long name will show "?" in the game.
-    void warnOfQuestionMarks(const std::vector<std::string>& longNames);
+    // One box naming, map by map, each character of a long name that the
+    // script will hold otherwise ("?" or a space).
+    void warnOfChangedCharacters(const std::vector<std::string>& longNames);
+    // Save's work after its question: writes the table into the archive and
+    // reports. True when the archive was written.
+    bool saveIntoArchive(const std::vector<std::string>& toWrite);
+
+    // Pending edits (Form1PendingEdits.cpp)
+    // The loaded archive's map table holds details, or a picture, its
+    // scripts do not.
+    bool hasUnsavedEdits() const;
+    // Every handler that drops the loaded archive's details holds one while
+    // it runs. The outermost asks, once, whether to save the edits not yet
+    // written (Yes saves); the handler goes on whatever the answer. The
+    // handlers it runs inside itself ask nothing more.
+    class EditsQuestion {
+    public:
+        explicit EditsQuestion(Form1& form);
+        ~EditsQuestion();
+        EditsQuestion(const EditsQuestion&) = delete;
+        EditsQuestion& operator=(const EditsQuestion&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    // Asks as above when no question runs already; true when the archive
+    // was written.
+    bool offerToSaveEdits();
 
     // While a load, a walk, a save or a hide runs the browser, the language
     // choice, the details and the toolbar take no input, and a request to
@@ -349,6 +388,8 @@ private:
 
     // Details (Form1Details.cpp)
     void readInMapNames();
+    // The chosen map's state in the menus, in the current language.
+    void showMapState();
     void applyLongNameEdit();
     void applyFragLimitEdit();
 
@@ -384,6 +425,11 @@ private:
     bool m_browserOpen = false;              // the picture browser shows
     bool m_pictureAwaitingSave = false;      // a picture accepted with OK, not yet saved
     int m_busyDepth = 0;
+    int m_editsQuestionDepth = 0;            // handlers that drop edits, nested
+    MapTable m_savedTable;                   // the map table as last loaded or saved
+    QFileSystemWatcher* m_folderWatcher = nullptr; // the archive list's folder
+    QTimer* m_folderRefresh = nullptr;             // one refresh for a burst of changes
+    QStringList m_unreadablePacks;           // names in the archive list's folder a load could not read
     bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar
@@ -429,6 +475,9 @@ private:
     QLabel* m_mapCaption = nullptr;
     QComboBox* m_mapChoice = nullptr;
     QLabel* m_visibleCaption = nullptr;
+    // On the frame's top edge: whether the game's menus list the chosen map,
+    // or Korvelin hid it (the marks beside it are the whole pack's).
+    QLabel* m_mapStateLabel = nullptr;
     QLabel* m_firstVisibleMark = nullptr;
     QLabel* m_secondVisibleMark = nullptr;
     QCheckBox* m_longNameCheck = nullptr;

@@ -20,7 +20,10 @@
 #include "ui/Messages.h"
 #include "ui/WorkFolderHooks.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +35,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyle>
 
 namespace korvelin::ui {
 
@@ -169,6 +173,9 @@ void Form1::loadSelectedArchive()
         endLoadWithoutMaps();
         return;
     }
+    m_savedTable = m_mapTable;
+    if (const QListWidgetItem* item = m_archiveList->currentItem(); item != nullptr && m_unreadablePacks.removeAll(item->text()) > 0)
+        markUnreadablePacks();
     for (const std::string& name : m_loaded->lists.mapNames)
         m_mapChoice->addItem(QString::fromStdString(name));
     // The marks show when every map counts as visible.
@@ -190,8 +197,16 @@ void Form1::endLoadWithoutMaps()
         m_dialogs.tell(engineMessage(archiveUnreadableText(language(), m_loaded->fileName(), m_loaded->problem)));
     else
         m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
-    // The archive leaves the list, and the count follows.
-    delete m_archiveList->takeItem(m_archiveList->currentRow());
+    if (m_loaded->status == LoadStatus::Unreadable) {
+        // It stays listed, marked, so the next row is still the one under the mouse.
+        const QListWidgetItem* item = m_archiveList->currentItem();
+        if (item != nullptr && !m_unreadablePacks.contains(item->text()))
+            m_unreadablePacks << item->text();
+        markUnreadablePacks();
+    } else {
+        // The archive leaves the list, and the count follows.
+        delete m_archiveList->takeItem(m_archiveList->currentRow());
+    }
     m_archiveList->setCurrentRow(-1);
     refreshArchiveCount();
     setCursor(Qt::ArrowCursor);
@@ -199,6 +214,20 @@ void Form1::endLoadWithoutMaps()
         button->setEnabled(false);
     showDefaultPicture();
     m_archiveList->setEnabled(true);
+}
+
+void Form1::markUnreadablePacks()
+{
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QString tip = language() == Language::English ? QStringLiteral("This file cannot be read")
+                                                        : QStringLiteral("Nie można odczytać tego pliku");
+    for (int row = 0; row < m_archiveList->count(); ++row) {
+        QListWidgetItem* item = m_archiveList->item(row);
+        const bool unreadable = m_unreadablePacks.contains(item->text());
+        item->setIcon(unreadable ? warning : QIcon());
+        item->setToolTip(unreadable ? tip : QString());
+        item->setForeground(unreadable ? QBrush(QColor(192, 0, 0)) : QBrush());
+    }
 }
 
 // --- In-map names ----------------------------------------------------------
@@ -235,18 +264,28 @@ std::vector<std::string> Form1::longNamesToWrite() const
     return names;
 }
 
-void Form1::warnOfQuestionMarks(const std::vector<std::string>& longNames)
+void Form1::warnOfChangedCharacters(const std::vector<std::string>& longNames)
 {
-    std::vector<QuestionMarkNames> named;
+    const auto named = [](char32_t c) {
+        // Line ends are named, not shown.
+        if (c == U'\r')
+            return QStringLiteral("CR");
+        if (c == U'\n')
+            return QStringLiteral("LF");
+        return QString::fromStdString(utf8OfCharacter(c));
+    };
+    std::vector<ChangedCharacterNames> names;
     for (std::size_t i = 0; i < longNames.size() && i < m_loaded->lists.mapNames.size(); ++i) {
-        QStringList characters;
-        for (const char32_t c : charactersShownAsQuestionMarks(longNames[i]))
-            characters << QString::fromStdString(utf8OfCharacter(c));
-        if (!characters.isEmpty())
-            named.push_back({QString::fromStdString(m_loaded->lists.mapNames[i]), characters.join(QLatin1Char(' '))});
+        QStringList toQuestionMarks;
+        QStringList toSpaces;
+        for (const ChangedCharacter& change : charactersChangedInScript(longNames[i]))
+            (change.written == '?' ? toQuestionMarks : toSpaces) << named(change.typed);
+        if (!toQuestionMarks.isEmpty() || !toSpaces.isEmpty())
+            names.push_back({QString::fromStdString(m_loaded->lists.mapNames[i]), toQuestionMarks.join(QLatin1Char(' ')),
+                             toSpaces.join(QLatin1Char(' '))});
     }
-    if (!named.empty())
-        m_dialogs.tell(questionMarksWarning(language(), named));
+    if (!names.empty())
+        m_dialogs.tell(changedCharactersWarning(language(), names));
 }
 
 void Form1::onSaveClicked()
@@ -254,12 +293,18 @@ void Form1::onSaveClicked()
     applyPendingEdits();
     if (!archiveLoaded())
         return;
-    // The script holds 8-bit text: the player hears before the question which
-    // characters the game will show as "?".
+    // The script holds 8-bit text without quotes, semicolons or backslashes
+    // in a value: the player hears before the question which characters the
+    // game will show otherwise.
     const std::vector<std::string> toWrite = longNamesToWrite();
-    warnOfQuestionMarks(toWrite);
+    warnOfChangedCharacters(toWrite);
     if (!m_dialogs.ask(saveQuestion(language())))
         return;
+    saveIntoArchive(toWrite);
+}
+
+bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
+{
     std::vector<std::string> asTyped;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
         asTyped.push_back(m_mapTable.row(i).longName);
@@ -287,13 +332,24 @@ void Form1::onSaveClicked()
             m_mapTable.row(i).longName = asTyped[i];
         m_dialogs.tell(engineMessage(saveFailedText(language(), m_loaded->fileName(), saved.outcome)));
         updateHideButton();
-        return;
+        return false;
     }
     // The table and the long-name box hold what the scripts now hold.
     for (std::size_t i = 0; i < toWrite.size(); ++i)
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
-    if (m_shownMap && *m_shownMap < m_mapTable.mapCount())
+    m_savedTable = m_mapTable;
+    // A replacement picture saved is the archive's level shot now: the next
+    // save leaves it be, and the kind label names what the archive holds.
+    for (std::size_t i = 0; i < m_loaded->maps.size() && i < m_mapTable.mapCount(); ++i) {
+        const bool failed = std::any_of(saved.copyFailures.begin(), saved.copyFailures.end(),
+                                        [i](const PictureCopyFailure& failure) { return failure.map == i; });
+        if (!failed && !m_mapTable.row(i).picture.empty())
+            m_loaded->maps[i].picture = m_mapTable.row(i).picture;
+    }
+    if (m_shownMap && *m_shownMap < m_mapTable.mapCount()) {
         m_longNameEdit->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
+        showMapPicture(*m_shownMap);
+    }
     m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
     m_dialogs.tell(finishedMessage());
     if (saved.copyFailures.empty())
@@ -301,6 +357,8 @@ void Form1::onSaveClicked()
     m_startButton->setEnabled(true);
     showVisibilityMarks(m_loaded->visible);
     updateHideButton();
+    showMapState();
+    return true;
 }
 
 void Form1::onHideClicked()
@@ -327,6 +385,7 @@ void Form1::onHideClicked()
     showVisibilityMarks(m_loaded->visible);
     m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
     updateHideButton();
+    showMapState();
 }
 
 // --- Start -------------------------------------------------------------------

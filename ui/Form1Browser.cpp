@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -75,6 +77,8 @@ std::optional<Form1::FilterChoice> Form1::filterChoice() const
 
 void Form1::onArchiveDriveChanged()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     openFolderOfChosenDrive(*m_archiveDriveList, *m_archiveFolderList);
     // Nothing of the archive shown before stays.
@@ -86,8 +90,11 @@ void Form1::onArchiveDriveChanged()
 
 void Form1::onArchiveFolderChanged()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     m_archiveDriveList->followFolder(m_archiveFolderList->path());
+    m_unreadablePacks.clear();
     // The filter goes back to its first choice, on the folder the list still shows.
     if (filterChoice() != FilterChoice::All)
         m_chains.select(m_filterChoice, 0);
@@ -104,11 +111,46 @@ void Form1::fillArchiveList()
     m_archiveList->clear();
     for (const std::string& name : archiveListNames(fsPath(m_archiveFileList->path())))
         m_archiveList->addItem(QString::fromStdString(name));
+    markUnreadablePacks();
     refreshArchiveCount();
+    watchArchiveFolder();
+}
+
+void Form1::watchArchiveFolder()
+{
+    const QString folder = m_archiveFileList->path();
+    if (m_folderWatcher == nullptr)
+        return;
+    if (m_folderWatcher->directories() == QStringList{folder})
+        return;
+    if (!m_folderWatcher->directories().isEmpty())
+        m_folderWatcher->removePaths(m_folderWatcher->directories());
+    if (!folder.isEmpty())
+        m_folderWatcher->addPath(folder);
+}
+
+void Form1::refreshArchiveListFromDisk()
+{
+    // Not inside a load, a walk or a save; not over a filter's result.
+    if (busy()) {
+        m_folderRefresh->start();
+        return;
+    }
+    if (filterChoice().value_or(FilterChoice::All) != FilterChoice::All)
+        return;
+    const QListWidgetItem* chosen = m_archiveList->currentItem();
+    const QString chosenName = chosen != nullptr ? chosen->text() : QString();
+    m_archiveFileList->refresh();
+    fillArchiveList();
+    // The row stays chosen without loading anything again.
+    const QList<QListWidgetItem*> found = m_archiveList->findItems(chosenName, Qt::MatchExactly);
+    m_archiveList->setCurrentRow(chosenName.isEmpty() || found.isEmpty() ? -1 : m_archiveList->row(found.front()));
 }
 
 void Form1::onFilterChosen()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     // A filter chosen while the picture browser is open closes it as Cancel
     // does, so the archive list never shows over the picture files.
@@ -224,6 +266,8 @@ void Form1::onLongNameChosen()
 
 void Form1::onArchiveChosen()
 {
+    // Edits not yet saved are offered a save first.
+    const EditsQuestion question(*this);
     applyPendingEdits();
     m_arenasFileNotice->hide();
     if (m_archiveList->currentItem() != nullptr && !m_archiveList->currentItem()->text().isEmpty())

@@ -3,6 +3,7 @@
 
 #include "ui/Form1.h"
 
+#include "archive/ArchiveLoader.h"
 #include "archive/EngineMessages.h"
 #include "ui/Messages.h"
 
@@ -123,7 +124,37 @@ void Form1::onMapChosen()
         m_shownMap = map;
     }
     updateHideButton();
+    showMapState();
     setCursor(Qt::ArrowCursor);
+}
+
+void Form1::showMapState()
+{
+    const std::optional<std::size_t> map = chosenMap();
+    if (!map || m_loaded == nullptr || *map >= m_loaded->maps.size()) {
+        m_mapStateLabel->hide();
+        return;
+    }
+    const LoadedMap& loaded = m_loaded->maps[*map];
+    const bool english = language() == Language::English;
+    QString state;
+    QColor colour(0, 96, 0);
+    if (loaded.hidden) {
+        state = english ? QStringLiteral("hidden by Korvelin") : QStringLiteral("ukryta przez Korvelin");
+        colour = QColor(192, 0, 0);
+    } else if (loaded.visible) {
+        state = english ? QStringLiteral("in the game's menus") : QStringLiteral("w menu gry");
+    } else {
+        state = english ? QStringLiteral("not in the game's menus") : QStringLiteral("nie ma jej w menu gry");
+        colour = QColor(192, 0, 0);
+    }
+    m_mapStateLabel->setText(state);
+    m_mapStateLabel->setToolTip(english ? QStringLiteral("This map; the eyes on the right are the whole pack's")
+                                        : QStringLiteral("Ta mapa; oczy po prawej dotyczą całej paczki"));
+    QPalette palette = m_mapStateLabel->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_mapStateLabel->setPalette(palette);
+    m_mapStateLabel->show();
 }
 
 void Form1::onBotToggled(QListWidgetItem* item)
@@ -184,6 +215,7 @@ void Form1::clearMapDetails()
     m_fragLimitEdit->clear();
     m_inMapNameEdit->clear();
     m_pictureKindLabel->hide();
+    m_mapStateLabel->hide();
     m_shownMap.reset();
 }
 

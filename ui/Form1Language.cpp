@@ -43,6 +43,8 @@ void Form1::switchLanguage(Language chosen)
     // next start; this one goes on in the chosen language.
     SettingsFile(m_programFolder.settingsFile()).write(chosen);
     m_qtTexts.follow(chosen);
+    // Edits not yet saved are offered a save first, in the chosen language.
+    const EditsQuestion question(*this);
 
     for (const SwitchedText& row : kSwitchedTexts)
         applySwitchedText(row.control, row.property, row.text(chosen));

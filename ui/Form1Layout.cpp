@@ -13,6 +13,7 @@
 #include "ui/LanguageTexts.h"
 #include "ui/LineShape.h"
 #include "ui/Pictures.h"
+#include "ui/RowHeight.h"
 #include "ui/Twips.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -81,10 +84,23 @@ QLabel* visibilityMark(QWidget* parent, const char* name, QRect geometry)
     return mark;
 }
 
+// Rows as the design's lists have them: 14 pixels in the check-lists (the
+// five game types and the 32 bots fill their lists exactly), 15 in the
+// folder list and 13 in the archive lists.
+constexpr int kCheckRowPx = 14;
+constexpr int kFolderRowPx = 15;
+constexpr int kListRowPx = 13;
+
 QListWidget* checkList(QWidget* parent, const char* name, QRect geometry)
 {
     auto* list = placed(new QListWidget(parent), name, geometry);
-    list->setFont(namedFont("Terminal", 9));
+    // The design's bitmap font fits its row; a substitute is held to the
+    // same height in pixels.
+    QFont font = namedFont("Terminal", 9);
+    font.setPixelSize(kCheckRowPx - 3);
+    list->setFont(font);
+    keepRowHeight(list, kCheckRowPx);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return list;
 }
 
@@ -170,6 +186,8 @@ void Form1::buildBrowser()
     m_archiveFolderList = placed(new FolderList(m_browserFrame), "Dir1", rectTw(120, 480, 2175, 1215));
     m_pictureFolderList = placed(new FolderList(m_browserFrame), "Dir2", rectTw(120, 480, 2175, 1215));
     m_pictureFolderList->hide();
+    for (FolderList* folders : {m_archiveFolderList, m_pictureFolderList})
+        keepRowHeight(folders, kFolderRowPx);
     m_archiveFileList =
         placed(new FileList({QStringLiteral("*.pk3")}, m_browserFrame), "File1", rectTw(1080, 840, 855, 675));
     m_archiveFileList->hide();
@@ -182,11 +200,15 @@ void Form1::buildBrowser()
     setSizedToText(m_archiveCountLabel);
 
     m_archiveList = placed(new ChoiceList(m_browserFrame), "List1", rectTw(120, 2040, 2145, 3960));
-    m_pictureFileList = placed(new FileList({QStringLiteral("*.gif"), QStringLiteral("*.jpg")}, m_browserFrame), "File2",
+    m_pictureFileList = placed(new FileList({QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                                QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.tga")},
+                                               m_browserFrame), "File2",
                   rectTw(120, 2040, 2175, 3990));
     m_pictureFileList->hide();
     m_visibleArchiveList = placed(new ChoiceList(m_browserFrame), "List8", rectTw(120, 2040, 2145, 3960));
     m_visibleArchiveList->hide();
+    for (QListWidget* list : std::initializer_list<QListWidget*>{m_archiveList, m_pictureFileList, m_visibleArchiveList})
+        keepRowHeight(list, kListRowPx);
 
     m_filterCaption = label(m_browserFrame, "Label3", rectTw(240, 6180, 615, 255), QString());
     m_filterChoice = placed(new QComboBox(m_browserFrame), "Combo2", rectTw(840, 6120, 1455, 315));
@@ -231,6 +253,9 @@ void Form1::buildDetails()
     m_visibleCaption =
         label(m_detailsFrame, "Label14", rectTw(4340, 0, 735, 195), QString(), Qt::AlignHCenter | Qt::AlignTop);
     setSizedToText(m_visibleCaption);
+    m_mapStateLabel =
+        label(m_detailsFrame, "LabelMapState", rectTw(1320, 0, 2775, 225), QString(), Qt::AlignRight | Qt::AlignTop);
+    m_mapStateLabel->hide();
     m_firstVisibleMark = visibilityMark(m_detailsFrame, "Image3_0", rectTw(4320, 240, 345, 345));
     m_secondVisibleMark = visibilityMark(m_detailsFrame, "Image3_1", rectTw(4800, 240, 345, 345));
 
@@ -404,6 +429,14 @@ void Form1::wireHandlers()
     connect(m_longNameCheck, &QCheckBox::clicked, this, &Form1::keepLongNameCheckGreyed);
 
     m_longNameEdit->installEventFilter(this);
+    // A pack added to or removed from the folder shows in the list; a burst
+    // of changes (a save's rename, a copy) is one refresh.
+    m_folderWatcher = new QFileSystemWatcher(this);
+    m_folderRefresh = new QTimer(this);
+    m_folderRefresh->setSingleShot(true);
+    m_folderRefresh->setInterval(300);
+    connect(m_folderWatcher, &QFileSystemWatcher::directoryChanged, m_folderRefresh, qOverload<>(&QTimer::start));
+    connect(m_folderRefresh, &QTimer::timeout, this, &Form1::refreshArchiveListFromDisk);
     m_fragLimitEdit->installEventFilter(this);
 }
 

@@ -33,10 +33,16 @@ namespace {
 
 const QString kCompressedTga = QStringLiteral(" Compres TGA !");
 
-// The last three characters of a path, in capitals: the picture's kind.
+// The kinds of picture the browser lists, a viewer shows and the converter
+// reads (Qt's own PNG and BMP readers, its GIF, JPEG and TGA plug-ins).
+const QStringList kPictureKinds = {QStringLiteral("JPG"), QStringLiteral("GIF"), QStringLiteral("PNG"),
+                                   QStringLiteral("BMP"), QStringLiteral("TGA")};
+
+// The picture's kind, named by its file's extension in capitals ("JPEG" is JPG).
 QString kindOf(const QString& path)
 {
-    return path.right(3).toUpper();
+    const QString kind = QFileInfo(path).suffix().toUpper();
+    return kind == QStringLiteral("JPEG") ? QStringLiteral("JPG") : kind;
 }
 
 } // namespace
@@ -116,8 +122,11 @@ void Form1::showMapPicture(std::size_t map)
             return;
         }
         // A picture the loader reads. One it cannot read shows the default
-        // picture rather than the last map's.
-        setPictureKind(kindOf(path));
+        // picture rather than the last map's. A picture saved into the
+        // archive is named by the level shot the archive holds.
+        const LoadedMap* loaded = m_loaded != nullptr && map < m_loaded->maps.size() ? &m_loaded->maps[map] : nullptr;
+        const bool saved = loaded != nullptr && loaded->picture == picture && !loaded->pictureEntry.empty();
+        setPictureKind(kindOf(saved ? QString::fromStdString(loaded->pictureEntry) : path));
         if (showPictureFile(path))
             keepShownPicture();
         else
@@ -170,7 +179,7 @@ void Form1::onChangePictureClicked()
     for (QWidget* pictureBrowser :
          std::initializer_list<QWidget*>{m_pictureDriveList, m_pictureFolderList, m_pictureFileList})
         pictureBrowser->show();
-    setCaption(m_fileKindLabel, QStringLiteral("JPG/GIF"));
+    setCaption(m_fileKindLabel, QStringLiteral("JPG/PNG/GIF"));
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton, m_startButton, m_hideButton})
         button->setEnabled(false);
     m_cancelPictureButton->setEnabled(true);
@@ -273,16 +282,12 @@ void Form1::onOpenPictureClicked()
     }
     if (path.isEmpty())
         return;
-    // A TGA level shot opens as its BMP twin.
-    QString kind = kindOf(path);
-    if (kind == QStringLiteral("TGA")) {
-        if (!isLevelShotTga(picture))
-            return;
+    // A TGA level shot opens as its BMP twin; a picture from disk opens as it is.
+    const QString kind = kindOf(path);
+    if (isLevelShotTga(picture))
         path = QString::fromStdString(bmpTwinPath(path.toStdString()));
-    }
-    // Only the kinds a viewer is known to show.
-    if (kind != QStringLiteral("BMP") && kind != QStringLiteral("GIF") && kind != QStringLiteral("JPG")
-        && kind != QStringLiteral("TGA"))
+    // Only the kinds the picture browser lists.
+    if (!kPictureKinds.contains(kind))
         return;
     // As a file URL, never through a shell; a twin never written opens nothing.
     if (path.isEmpty() || !QFileInfo(path).isFile())

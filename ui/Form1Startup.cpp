@@ -14,6 +14,7 @@
 #include "ui/WorkFolderHooks.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -156,6 +157,10 @@ void Form1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Edits not yet saved are offered a save; either answer closes the
+    // window. A session that ends gives no time to ask.
+    if (!m_unloaded && !qApp->isSavingSession())
+        offerToSaveEdits();
     cleanUpOnClose();
     event->accept();
 }
@@ -179,7 +184,7 @@ void Form1::onAboutClicked()
 {
     setEnabled(false);
     if (m_about == nullptr) {
-        m_about = std::make_unique<Form2>(m_programFolder, m_urls);
+        m_about = std::make_unique<Form2>(m_programFolder, m_urls, m_dialogs);
         connect(m_about.get(), &Form2::closed, this, [this] {
             setEnabled(true);
             activateWindow();
@@ -208,6 +213,9 @@ void Form1::onDoctorClicked()
     setEnabled(false);
     if (m_doctor == nullptr) {
         m_doctor = std::make_unique<DoctorWindow>();
+        // Fix may rewrite the loaded archive and the folder is read afresh
+        // afterwards: the edits not yet saved are offered a save first.
+        m_doctor->setBeforeFix([this] { return offerToSaveEdits(); });
         connect(m_doctor.get(), &DoctorWindow::closed, this, [this] {
             setEnabled(true);
             // Packs the doctor mended are read afresh when chosen again.

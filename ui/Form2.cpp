@@ -2,6 +2,7 @@
 
 #include "model/ProjectInfo.h"
 #include "ui/ClickableLabel.h"
+#include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 #include "ui/HelpText.h"
 #include "ui/LanguageTexts.h"
@@ -24,11 +25,6 @@ QString address(std::string_view page)
     return qs(page);
 }
 
-void openPage(UrlOpener& urls, std::string_view page)
-{
-    // The About window reports nothing when a page cannot be opened.
-    (void)urls.openUrl(QUrl(address(page)));
-}
 
 ClickableLabel* picture(QWidget* parent, const char* name, QRect geometry, Picture kind)
 {
@@ -40,11 +36,12 @@ ClickableLabel* picture(QWidget* parent, const char* name, QRect geometry, Pictu
 
 } // namespace
 
-Form2::Form2(ProgramFolder programFolder, UrlOpener& urls)
+Form2::Form2(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
     , m_programFolder(std::move(programFolder))
     , m_urls(urls)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Form2"));
     build();
@@ -135,6 +132,15 @@ void Form2::open(const Opening& opening)
     m_helpText->setPlainText(help ? *help : helpFileMissingText(opening.language));
 
     m_siteIntroLabel->setText(opening.siteIntro);
+    m_language = opening.language;
+}
+
+void Form2::openPage(std::string_view page)
+{
+    // A page that cannot be opened (no web browser) is named, so the player
+    // can open it by hand.
+    if (!m_urls.openUrl(QUrl(address(page))))
+        m_dialogs.tell(cannotOpenPageMessage(m_language, address(page)));
 }
 
 void Form2::setLanguageTexts(const QString& caption, const QString& description)
@@ -156,22 +162,22 @@ void Form2::onHelpClicked()
 
 void Form2::onGamingGroupPictureClicked()
 {
-    openPage(m_urls, project::kGamingGroupPage);
+    openPage(project::kGamingGroupPage);
 }
 
 void Form2::onSiteBannerClicked()
 {
-    openPage(m_urls, project::kSitePage);
+    openPage(project::kSitePage);
 }
 
 void Form2::onSitePictureClicked()
 {
-    openPage(m_urls, project::kSitePage);
+    openPage(project::kSitePage);
 }
 
 void Form2::onHomePageLinkClicked()
 {
-    openPage(m_urls, project::kAuthorHomePage);
+    openPage(project::kAuthorHomePage);
 }
 
 void Form2::closeEvent(QCloseEvent* event)

@@ -26,6 +26,8 @@
 
 #include <QWidget>
 
+#include <string_view>
+
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -34,12 +36,14 @@ class QToolButton;
 namespace korvelin::ui {
 
 class ClickableLabel;
+class Dialogs;
 class UrlOpener;
 
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    Form2(ProgramFolder programFolder, UrlOpener& urls);
+    // A link that cannot be opened is told through `dialogs`.
+    Form2(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs);
 
     // What the window shows each time it opens.
     struct Opening {
@@ -71,9 +75,12 @@ protected:
 
 private:
     void build();
+    void openPage(std::string_view page);
 
     ProgramFolder m_programFolder;
     UrlOpener& m_urls;
+    Dialogs& m_dialogs;
+    Language m_language = Language::None; // as the last opening gave it
 
     ClickableLabel* m_sideStrip = nullptr;
     ClickableLabel* m_gamingGroupPicture = nullptr;

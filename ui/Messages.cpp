@@ -3,6 +3,8 @@
 #include "model/ProjectInfo.h"
 #include "ui/LanguageTexts.h"
 
+#include <QStringList>
+
 namespace korvelin::ui {
 
 namespace {
@@ -81,14 +83,33 @@ MessageBoxSpec engineMessage(const std::string& text)
     return okBox(QString::fromStdString(text));
 }
 
-MessageBoxSpec questionMarksWarning(Language language, const std::vector<QuestionMarkNames>& names)
+MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names)
 {
     const bool polish = polishByPolishOption(language);
-    QString text = polish ? QStringLiteral("Gra pokaże te znaki jako \"?\":")
-                          : QStringLiteral("The game will show these characters as \"?\":");
-    for (const QuestionMarkNames& name : names)
-        text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + name.characters;
+    QString text = polish ? QStringLiteral("Gra pokaże te znaki nazwy inaczej:")
+                          : QStringLiteral("The game will show these characters of the name otherwise:");
+    const QString space = polish ? QStringLiteral("spacja") : QStringLiteral("space");
+    for (const ChangedCharacterNames& name : names) {
+        QStringList parts;
+        if (!name.toQuestionMarks.isEmpty())
+            parts << name.toQuestionMarks + QStringLiteral(" → ?");
+        if (!name.toSpaces.isEmpty())
+            parts << name.toSpaces + QStringLiteral(" → ") + space;
+        text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + parts.join(QStringLiteral(",   "));
+    }
     return okBox(text, {}, MessageIcon::Warning);
+}
+
+MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName)
+{
+    MessageBoxSpec box = yesNoBox(polishByPolishOption(language)
+                                      ? QStringLiteral("Zmiany w pliku: ") + fileName
+                                          + QStringLiteral(" nie są zapisane.\nZapisać je?")
+                                      : QStringLiteral("Changes to the file: ") + fileName
+                                          + QStringLiteral(" are not saved.\nSave them?"),
+                                  {}, MessageIcon::Question);
+    box.defaultButton = DefaultButton::Yes;
+    return box;
 }
 
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path)

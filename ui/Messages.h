@@ -34,13 +34,18 @@ MessageBoxSpec gameNotFoundMessage(Language language);
 // A text of the archive engine or the game start (UTF-8), already in its
 // language: OK, no icon, the program's title.
 MessageBoxSpec engineMessage(const std::string& text);
-// Before saving: the long names (map name, then the characters) whose
-// characters the 8-bit script holds as "?". Warning icon, OK.
-struct QuestionMarkNames {
+// Before saving: each map whose long name the script holds otherwise, with
+// the characters that become "?" and those that become spaces (each once,
+// separated by spaces; either may be empty). Warning icon, OK.
+struct ChangedCharacterNames {
     QString map;
-    QString characters; // each once, separated by spaces
+    QString toQuestionMarks;
+    QString toSpaces;
 };
-MessageBoxSpec questionMarksWarning(Language language, const std::vector<QuestionMarkNames>& names);
+MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names);
+// Before an action that drops edits not yet saved in the archive `fileName`:
+// Yes saves them first. Yes is preselected.
+MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName);
 // The picture `path` could not be opened: no program to show it.
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path);
 // The web page `address` could not be opened: no web browser.

@@ -1,6 +1,10 @@
 #include "ui/QtDialogs.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace korvelin::ui {
 
@@ -34,6 +38,29 @@ QMessageBox::StandardButton qtButton(DefaultButton button)
 
 } // namespace
 
+int titleFitWidth(const QString& title)
+{
+    // The window manager draws the title in its own font, usually bold and
+    // a little larger than the dialog's, between the window icon and the
+    // close button.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    constexpr int kIconAndButtons = 120;
+    return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
+}
+
+void keepTitleWhole(QMessageBox& box)
+{
+    // A box sizes itself by its text; an empty or short text would cut its
+    // title. A spacer as wide as the title needs holds it open.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    grid->addItem(new QSpacerItem(titleFitWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int QtDialogs::show(const MessageBoxSpec& box)
 {
     const QMessageBox::StandardButtons buttons = box.buttons == MessageButtons::YesNo
@@ -41,6 +68,7 @@ int QtDialogs::show(const MessageBoxSpec& box)
         : QMessageBox::StandardButtons(QMessageBox::Ok);
     QMessageBox message(qtIcon(box.icon), box.title, box.text, buttons, m_owner.data());
     message.setDefaultButton(qtButton(box.defaultButton));
+    keepTitleWhole(message);
     if (box.buttons == MessageButtons::YesNo)
         message.setEscapeButton(QMessageBox::No);
     return message.exec();

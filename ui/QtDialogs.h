@@ -3,10 +3,16 @@
 
 #include "ui/Dialogs.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 namespace korvelin::ui {
+
+// The width a box needs for its title `title` to show whole in the title bar.
+int titleFitWidth(const QString& title);
+// Widens `box` so its title shows whole.
+void keepTitleWhole(QMessageBox& box);
 
 class QtDialogs final : public Dialogs {
 public:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace korvelin;
 
 namespace {
@@ -56,4 +58,59 @@ TEST(ScriptText, PolishLettersTheCodePageLacksBecomePlainLetters)
               "aceln\xC3\xB3szzACELN\xC3\x93SZZ");
     EXPECT_EQ(withPlainPolishLetters("\xE2\x82\xAC"), "\xE2\x82\xAC");
     EXPECT_EQ(utf8OfCharacter(U'ż'), "\xC5\xBC");
+}
+
+namespace {
+
+struct ChangeCase {
+    const char* name;
+    const char* typed; // UTF-8
+    std::vector<ChangedCharacter> changed;
+};
+
+// `typed` with every listed character replaced by what the script holds.
+std::string withChangesApplied(std::string_view typed, const std::vector<ChangedCharacter>& changed)
+{
+    std::string out;
+    for (std::size_t at = 0; at < typed.size();) {
+        const auto lead = static_cast<unsigned char>(typed[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+        const std::string_view one = typed.substr(at, length);
+        at += length;
+        char32_t c = lead < 0x80 ? lead : 0xFFFD;
+        if (length > 1) {
+            c = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+            for (std::size_t k = 1; k < one.size(); ++k)
+                c = (c << 6) | (static_cast<unsigned char>(one[k]) & 0x3F);
+        }
+        const auto change = std::find_if(changed.begin(), changed.end(),
+                                         [c](const ChangedCharacter& x) { return x.typed == c; });
+        if (change != changed.end())
+            out.push_back(change->written);
+        else
+            out.append(one);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ScriptText, NamesEveryCharacterTheScriptHoldsOtherwiseWhateverTheReason)
+{
+    const std::vector<ChangeCase> cases = {
+        {"plain", "Castle of Doom", {}},
+        {"8-bit letters stay", "Zamek \xC3\xB3 \xC3\xA9", {}},
+        {"value enders become spaces", "The \"Keep\"; v\\2", {{U'"', ' '}, {U';', ' '}, {U'\\', ' '}}},
+        {"line ends become spaces", "a\r\nb", {{U'\r', ' '}, {U'\n', ' '}}},
+        {"letters outside the code page, each once", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xC5\xBC",
+         {{U'ż', '?'}, {U'ł', '?'}, {U'ć', '?'}}},
+        {"both reasons in typing order", "\xC5\x81\xC3\xB3\x64\xC5\xBA \"x\"", {{U'Ł', '?'}, {U'ź', '?'}, {U'"', ' '}}},
+        {"stray byte", "stray \x80 byte", {{U'\uFFFD', '?'}}},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(charactersChangedInScript(c.typed), c.changed);
+        // Nothing the script changes goes unnamed.
+        EXPECT_EQ(withChangesApplied(c.typed, c.changed), longNameAsWritten(c.typed));
+    }
 }

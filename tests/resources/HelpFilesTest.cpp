@@ -32,12 +32,14 @@ const HelpFile kHelpFiles[] = {
       "Pokaż", "Wszystkie", "Widoczne", "Nie Widoczne", "Plików", "Obraz", "Start", "Ustaw",
       "niewidoczna", "Otwórz obraz", "Zmień obraz", "Anuluj", "OK", "Zapisz", "O programie", "Koniec",
       "BRAK NAZWY - zmień !!!", " ARENAS.TXT - Zapisz !!!", " Compres TGA !", "Korvelin.cfg",
-      "Korvelin.ini", "korvelin-cli"}},
+      "Korvelin.ini", "korvelin-cli", "Doktor folderu", "Napraw", "w menu gry", "nie ma jej w menu gry",
+      "ukryta przez Korvelin", "korvelin/hidden/"}},
     {"Korvelina.inf",
      {"Map", "Visible", "Name SCR", "Name BSP", "Frag limit", "Maps in file", "Type", "Bots", "Show",
       "All", "Not Visible", "Files", "Start", "Set not", "visible", "Open Picture", "Change",
       "Picture", "Cancel", "OK", "Save", "About...", "Exit", "NO NAME - change !!!",
-      " ARENAS.TXT - Save !!!", " Compres TGA !", "Korvelin.cfg", "Korvelin.ini", "korvelin-cli"}},
+      " ARENAS.TXT - Save !!!", " Compres TGA !", "Korvelin.cfg", "Korvelin.ini", "korvelin-cli", "Folder doctor", "Fix",
+      "in the game's menus", "not in the game's menus", "hidden by Korvelin", "korvelin/hidden/"}},
 };
 
 class HelpFiles : public ::testing::TestWithParam<HelpFile> {};

@@ -141,6 +141,22 @@ TEST(About, PicturesAndTheContactLabelOpenTheProjectsPages)
         EXPECT_EQ(h.urls.opened.back(), link.page) << link.control;
     }
     EXPECT_EQ(h.urls.opened.size(), 4u);
+    EXPECT_TRUE(h.dialogs.shown().empty());
+    // Without a web browser each link names the page it could not open.
+    h.urls.opens = false;
+    for (const auto& link : links) {
+        auto* target = inAbout<ClickableLabel>(form, link.control);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+        ASSERT_FALSE(h.dialogs.shown().empty()) << link.control;
+        EXPECT_EQ(h.dialogs.shown().back().box.text,
+                  QStringLiteral("Nie mogę otworzyć strony: ") + link.page + QStringLiteral("\nBrak przeglądarki internetowej."))
+            << link.control;
+    }
     EXPECT_EQ(inAbout<QWidget>(form, "Image2")->toolTip(), group);
     EXPECT_EQ(inAbout<QWidget>(form, "Image4")->toolTip(), site);
     // The site's name is no link.

@@ -6,6 +6,7 @@
 #include "ui/BrowserLists.h"
 
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -81,6 +82,42 @@ TEST(Browser, FirstFilterChoiceReadsTheFolderAfreshWithNothingSelected)
     EXPECT_FALSE(list1->isHidden());
     EXPECT_TRUE(h.find<QWidget>("List8")->isHidden());
     EXPECT_FALSE(h.form->filterRunning());
+}
+
+TEST(Browser, TheListFollowsTheFolderOnDiskKeepingTheChosenPack)
+{
+    WindowHarness h;
+    h.addArchive(QStringLiteral("b.pk3"));
+    h.addArchive(QStringLiteral("d.pk3"));
+    h.start();
+    auto* list1 = h.find<QListWidget>("List1");
+    list1->setCurrentRow(1);
+    // The watcher looks at the folder the list shows.
+    auto* watcher = h.form->findChild<QFileSystemWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->directories(), QStringList{cleanFolderPath(h.gamePath)});
+
+    h.addArchive(QStringLiteral("a.pk3"));
+    QFile::remove(h.gamePath + QStringLiteral("/b.pk3"));
+    h.form->refreshArchiveListFromDisk();
+
+    EXPECT_EQ(items(list1), (QStringList{"a.pk3", "d.pk3"}));
+    EXPECT_EQ(list1->currentItem()->text(), QStringLiteral("d.pk3"));
+    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("2"));
+
+    // Over a filter's result the list stays as the filter left it.
+    auto* combo2 = h.find<QComboBox>("Combo2");
+    combo2->setCurrentIndex(2);
+    emit combo2->activated(2);
+    const QStringList filtered = items(list1);
+    h.addArchive(QStringLiteral("e.pk3"));
+    h.form->refreshArchiveListFromDisk();
+    EXPECT_EQ(items(list1), filtered);
+
+    // Another folder is watched instead.
+    writeFile(h.gamePath + QStringLiteral("/sub/x.pk3"), "PK");
+    h.find<FolderList>("Dir1")->setPath(h.gamePath + QStringLiteral("/sub"));
+    EXPECT_EQ(watcher->directories(), QStringList{cleanFolderPath(h.gamePath + QStringLiteral("/sub"))});
 }
 
 TEST(Browser, DriveThatIsNotReadyFallsBackToTheFirstDrive)

@@ -5,12 +5,17 @@
 
 #include "ui/Captions.h"
 #include "ui/Form2.h"
+#include "ui/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QDir>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -91,6 +96,54 @@ TEST(CaptionFit, EveryCaptionFitsItsControlInBothLanguages)
         ASSERT_NE(form.aboutWindow(), nullptr);
         expectEverythingFits(form.aboutWindow());
         form.aboutWindow()->close();
+    }
+}
+
+// Every row of `list` shows whole, without scrolling either way.
+void expectAllRowsWhole(const QListWidget* list)
+{
+    SCOPED_TRACE(list->objectName().toStdString());
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect place = list->visualItemRect(list->item(row));
+        EXPECT_TRUE(list->viewport()->rect().contains(place)) << list->item(row)->text().toStdString();
+        const int textWidth = QFontMetrics(list->font()).horizontalAdvance(list->item(row)->text());
+        EXPECT_LE(textWidth, list->viewport()->width() - place.height()) << list->item(row)->text().toStdString();
+    }
+}
+
+TEST(CaptionFit, ListsShowTheirRowsWholeAtTheDesignSize)
+{
+    for (const char* option : {"Option1", "Option2"}) {
+        SCOPED_TRACE(option);
+        WindowHarness h;
+        // Enough folders that the folder list would scroll past its fifth row.
+        for (const char* folder : {"a", "b", "c", "d", "e", "f", "g", "h"})
+            QDir().mkpath(h.gamePath + QLatin1Char('/') + QLatin1String(folder));
+        Form1& form = h.start();
+        h.find<QRadioButton>(option)->click();
+        form.show();
+        QApplication::processEvents();
+        expectAllRowsWhole(h.find<QListWidget>("List3"));
+        expectAllRowsWhole(h.find<QListWidget>("List2"));
+        // The folder list shows at least five rows, as the design's did.
+        auto* dir1 = h.find<QListWidget>("Dir1");
+        EXPECT_GE(dir1->viewport()->height() / dir1->visualItemRect(dir1->item(0)).height(), 5);
+    }
+}
+
+TEST(CaptionFit, AMessageBoxIsWideEnoughForItsWholeTitle)
+{
+    for (const QString title : {QStringLiteral("Ustaw niewidoczna"), QStringLiteral("Korvelin v1.6 SV"),
+                                QStringLiteral("Set not visible")}) {
+        SCOPED_TRACE(title.toStdString());
+        QMessageBox box(QMessageBox::NoIcon, title, QString(), QMessageBox::Yes | QMessageBox::No);
+        keepTitleWhole(box);
+        box.show();
+        EXPECT_GE(box.width(), titleFitWidth(title));
+        EXPECT_GT(titleFitWidth(title), QFontMetrics(box.font()).horizontalAdvance(title));
+        box.close();
     }
 }
 

@@ -57,7 +57,9 @@ TEST_F(HostileWindow, EveryHostileArchiveEndsCleanlyAndTheWindowStaysUsable)
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_FALSE(boxes[0].question);
             expectNamed(boxes, file);
-            EXPECT_FALSE(itemTexts(list1()).contains(file));
+            // A pack that cannot be read stays listed, marked; one without maps leaves.
+            const bool unreadable = boxes[0].box.text.startsWith(QStringLiteral("Nie mogę odczytać"));
+            EXPECT_EQ(itemTexts(list1()).contains(file), unreadable) << boxes[0].box.text.toStdString();
             EXPECT_EQ(mapNames(), QStringList());
             expectUsable(false);
         } else {

@@ -127,14 +127,28 @@ TEST_F(Loading, ArchiveWithoutMapsOrUnreadableIsReportedAndLeavesTheListAndItsCo
     EXPECT_EQ(boxes[0].box.title, QStringLiteral("Korvelin v1.6 SV"));
     EXPECT_EQ(boxes[0].box.buttons, MessageButtons::Ok);
 
-    EXPECT_EQ(itemTexts(list1()), (QStringList{"a.pk3"}));
+    // The pack without maps leaves the list; the unreadable one stays,
+    // marked, so the rows below it do not move under the mouse.
+    EXPECT_EQ(itemTexts(list1()), (QStringList{"a.pk3", "broken.pk3"}));
+    EXPECT_EQ(list1()->item(1)->toolTip(), QStringLiteral("Nie można odczytać tego pliku"));
+    EXPECT_FALSE(list1()->item(1)->icon().isNull());
+    EXPECT_TRUE(list1()->item(0)->toolTip().isEmpty());
     EXPECT_EQ(list1()->currentRow(), -1);
-    EXPECT_EQ(label("Label17")->text(), QStringLiteral("1"));
+    EXPECT_EQ(label("Label17")->text(), QStringLiteral("2"));
     for (const char* name : {"Command1", "Command2", "Command9", "Command10", "Command11"})
         EXPECT_FALSE(button(name)->isEnabled()) << name;
     EXPECT_TRUE(showsDefaultPicture());
     EXPECT_TRUE(list1()->isEnabled());
     EXPECT_EQ(mapNames(), QStringList());
+
+    // The mark stays through a refill of the list, in the language chosen.
+    h.find<QRadioButton>("Option2")->click();
+    EXPECT_EQ(list1()->item(1)->toolTip(), QStringLiteral("This file cannot be read"));
+    // Mended on disk, it loads and loses its mark.
+    pack(QStringLiteral("broken.pk3"), {{"maps/b.bsp", "x"}});
+    load(QStringLiteral("broken.pk3"));
+    EXPECT_EQ(mapNames(), QStringList{QStringLiteral("b")});
+    EXPECT_TRUE(list1()->item(1)->toolTip().isEmpty());
 }
 
 TEST_F(Loading, ClickOnTheArchiveAlreadySelectedLoadsItAgain)
@@ -204,7 +218,9 @@ TEST_F(Loading, TickingInMapNamesReadsThemInPlaceKeepingEdits)
     h.find<QToolButton>("Command7")->click();
     EXPECT_EQ(form->mapTable().row(0).longName, "Arena of Alpha");
 
-    // A load with Check1 ticked reads them too.
+    // A load with Check1 ticked reads them too; loading again drops the
+    // edits, after asking (ticking Check1 asked nothing).
+    h.dialogs.answer(false);
     load(QStringLiteral("a.pk3"));
     EXPECT_EQ(text("Text5"), QStringLiteral("Arena of Alpha"));
 }

@@ -75,7 +75,7 @@ TEST_F(Pictures, BrowserControlsFollowTheTableRowByRow)
         EXPECT_FALSE(shown(name)) << name;
     for (const char* name : {"Drive2", "Dir2", "File2"})
         EXPECT_TRUE(shown(name)) << name;
-    EXPECT_EQ(label("Label6")->text(), QStringLiteral("JPG/GIF"));
+    EXPECT_EQ(label("Label6")->text(), QStringLiteral("JPG/PNG/GIF"));
     for (const char* name : {"Command1", "Command2", "Command4", "Command9", "Command10", "Command11"})
         EXPECT_FALSE(enabled(name)) << name;
     EXPECT_TRUE(enabled("Command6"));
@@ -305,6 +305,68 @@ TEST_F(Pictures, TheKindLabelNamesThePictureShownAndCancelBringsBackTheKeptOne)
     EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
     button("Command6")->click();
     EXPECT_EQ(pictureKind(), QString());
+}
+
+TEST_F(Pictures, EveryKindAPlayerHasIsListedNamedAndOpened)
+{
+    const QString folder = h.gamePath + QStringLiteral("/kinds");
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* kind;
+    } cases[] = {
+        {"a.gif", QByteArray("GIF89a"), "GIF"},
+        {"b.jpeg", QByteArray::fromStdString(pictureBytes("JPG", kRed)), "JPG"},
+        {"c.PNG", QByteArray::fromStdString(pictureBytes("PNG", kGreen)), "PNG"},
+        {"d.bmp", QByteArray::fromStdString(pictureBytes("BMP", kBlue)), "BMP"},
+        {"e.tga", QByteArray::fromStdString(tgaBytes(kYellow)), "TGA"},
+        {"f.jpg", QByteArray::fromStdString(pictureBytes("JPG", kYellow)), "JPG"},
+    };
+    for (const auto& c : cases)
+        writeFile(folder + QLatin1Char('/') + QLatin1String(c.file), c.bytes);
+    writeFile(folder + QStringLiteral("/notes.txt"), "text");
+    chooseMap(3);
+    openBrowserOn(folder);
+    EXPECT_EQ(file2()->fileNames(), (QStringList{"a.gif", "b.jpeg", "c.PNG", "d.bmp", "e.tga", "f.jpg"}));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        clickFile(QLatin1String(c.file));
+        // A picture Qt cannot read here leaves the last one shown; the kind
+        // label follows every picture it shows.
+        if (!QPixmap(folder + QLatin1Char('/') + QLatin1String(c.file)).isNull())
+            EXPECT_EQ(pictureKind(), QLatin1String(c.kind));
+        h.urls.opened.clear();
+        form->onOpenPictureClicked();
+        EXPECT_EQ(h.urls.opened, (std::vector<QString>{QUrl::fromLocalFile(folder + QLatin1Char('/') + QLatin1String(c.file)).toString()}));
+    }
+}
+
+TEST_F(Pictures, AfterASaveTheKindLabelNamesTheLevelShotTheArchiveHolds)
+{
+    const QString png = pictureFolder + QStringLiteral("/shot.png");
+    writeFile(png, QByteArray::fromStdString(pictureBytes("PNG", kGreen)));
+    chooseMap(3);
+    openBrowserOn(pictureFolder);
+    clickFile(QStringLiteral("shot.png"));
+    button("Command4")->click();
+    ASSERT_EQ(pictureKind(), QStringLiteral("PNG"));
+
+    h.dialogs.answer(true);
+    button("Command1")->click();
+
+    const auto names = packNames(packPath(QStringLiteral("shots.pk3")));
+    EXPECT_NE(std::find(names.begin(), names.end(), "levelshots/d.jpg"), names.end());
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
+    chooseMap(0);
+    chooseMap(3);
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kGreen));
+    // Saved once: the next save has nothing to write.
+    const QByteArray saved = readFile(packPath(QStringLiteral("shots.pk3")));
+    h.dialogs.answer(true);
+    button("Command1")->click();
+    EXPECT_EQ(readFile(packPath(QStringLiteral("shots.pk3"))), saved);
 }
 
 TEST_F(Pictures, APictureOrPageThatCannotBeOpenedIsToldInTheChosenLanguage)

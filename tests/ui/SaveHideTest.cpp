@@ -91,6 +91,38 @@ TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisibl
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(SaveAndHide, EachMapSaysWhetherTheMenusListItOrKorvelinHidIt)
+{
+    pack(QStringLiteral("three.pk3"), {{"maps/a.bsp", "x"},
+                                       {"maps/b.bsp", "x"},
+                                       {"maps/c.bsp", "x"},
+                                       {"scripts/a.arena", arenaBlock("a", "Alpha")},
+                                       {"scripts/b.arena", arenaBlock("b", "Bravo")}});
+    start();
+    load(QStringLiteral("three.pk3"));
+    const auto state = [this](int map) {
+        chooseMap(map);
+        QLabel* shown = label("LabelMapState");
+        return shown->isHidden() ? QString() : shown->text();
+    };
+    EXPECT_EQ(state(0), QStringLiteral("w menu gry"));
+    EXPECT_EQ(state(2), QStringLiteral("nie ma jej w menu gry"));
+    // The pack's marks say nothing of one map: they are off, as c has no script.
+    EXPECT_FALSE(marksShown());
+
+    chooseMap(1);
+    h.dialogs.answer(true);
+    button("Command11")->click();
+    EXPECT_EQ(label("LabelMapState")->text(), QStringLiteral("ukryta przez Korvelin"));
+    EXPECT_EQ(state(0), QStringLiteral("w menu gry"));
+
+    h.find<QRadioButton>("Option2")->click();
+    load(QStringLiteral("three.pk3"));
+    EXPECT_EQ(state(1), QStringLiteral("hidden by Korvelin"));
+    EXPECT_EQ(state(2), QStringLiteral("not in the game's menus"));
+    EXPECT_EQ(state(0), QStringLiteral("in the game's menus"));
+}
+
 TEST_F(SaveAndHide, SetNotVisibleHidesTheChosenMapOnly)
 {
     pack(QStringLiteral("two.pk3"), {{"maps/a.bsp", "x"},
@@ -192,14 +224,16 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
     typeInto(text3, QStringLiteral("Zażółć"));
     chooseMap(1);
     text3->setFocus();
-    typeInto(text3, QStringLiteral("Jaźń ż"));
+    typeInto(text3, QStringLiteral("Jaźń \"ż\";"));
     h.dialogs.answer(true);
     button("Command1")->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     MessageBoxSpec warning;
-    warning.text = QStringLiteral("Gra pokaże te znaki jako \"?\":\nalpha: ż ł ć\nbravo: ź ń ż");
+    // Every character that changes, whether the code page lacks it or it
+    // would end the value.
+    warning.text = QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha: ż ł ć → ?\nbravo: ź ń ż → ?,   \" ; → spacja");
     warning.title = QStringLiteral("Korvelin v1.6 SV");
     warning.icon = MessageIcon::Warning;
     EXPECT_FALSE(boxes[0].question);
@@ -208,7 +242,7 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
     EXPECT_EQ(boxes[2].box, emptyBox());
     // The 8-bit rule holds; "ó" is one of its letters.
     EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"Za?\xF3??\"\r\n"), std::string::npos);
-    EXPECT_EQ(text3->text(), QStringLiteral("Ja?? ?"));
+    EXPECT_EQ(text3->text(), QStringLiteral("Ja??  ?  "));
 }
 
 TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
