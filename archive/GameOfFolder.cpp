@@ -1,5 +1,6 @@
 #include "archive/GameOfFolder.h"
 
+#include "archive/GameSearchOrder.h"
 #include "archive/PackScripts.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/Text.h"
@@ -13,13 +14,7 @@ namespace {
 
 GameKind gameNamed(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::weakly_canonical(folder, error);
-    if (error)
-        full = folder.lexically_normal();
-    if (full.filename().empty())
-        full = full.parent_path();
-    const std::string name = asciiLowerCopy(full.filename().string());
+    const std::string name = asciiLowerCopy(folderOwnName(folder));
     if (name == "baseq3")
         return GameKind::Baseq3;
     if (name == "missionpack")

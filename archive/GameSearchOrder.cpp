@@ -37,18 +37,6 @@ std::filesystem::path canonicalOrEmpty(const std::filesystem::path& path)
     return error ? std::filesystem::path() : real;
 }
 
-// The folder's own name, also when given as "baseq3/" or ".".
-std::string folderName(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::weakly_canonical(folder, error);
-    if (error)
-        full = folder.lexically_normal();
-    if (full.filename().empty())
-        full = full.parent_path();
-    return full.filename().string();
-}
-
 // The packs and ".pk3dir" folders of one folder and its loose files, the
 // first searched first; false when the folder cannot be listed. `base`: the
 // install folder (canonical; empty: none).
@@ -95,7 +83,7 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
     if (hasLooseGameFiles(folder)) {
         loose.emplace();
         loose->path = folder;
-        loose->fileName = folderName(folder) + "/";
+        loose->fileName = folderOwnName(folder) + "/";
         loose->kind = SourceKind::LooseFiles;
         loose->inBase = inBase;
     }
@@ -108,6 +96,18 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
 }
 
 } // namespace
+
+// The folder's own name, also when given as "baseq3/" or ".".
+std::string folderOwnName(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        full = folder.lexically_normal();
+    if (full.filename().empty())
+        full = full.parent_path();
+    return full.filename().string();
+}
 
 int comparePackNames(std::string_view a, std::string_view b)
 {

@@ -43,6 +43,9 @@ enum class SourceKind {
     LooseFiles,  // the game folder's own files outside any pack
 };
 
+// The folder's own name, also when given as "baseq3/" or ".".
+std::string folderOwnName(const std::filesystem::path& folder);
+
 // FS_PathCmp: negative, zero or positive as `a` sorts before, with or after `b`.
 int comparePackNames(std::string_view a, std::string_view b);
 

@@ -1,7 +1,7 @@
 // The folder doctor and its fixer over small game folders built per case:
 // the packs, what the doctor must find, and what the game reads after fix.
 
-#include "EngineFixtures.h"
+#include "FolderFixtures.h"
 #include "JpegFixtures.h"
 
 #include "archive/FolderDoctor.h"
@@ -23,26 +23,6 @@ struct Pack {
     std::string name;
     std::vector<FixtureEntry> entries;
 };
-
-// A map with everything the game wants beside its script.
-std::vector<FixtureEntry> mapFiles(const std::string& map)
-{
-    return {{"maps/" + map + ".bsp", "IBSP"}, {"maps/" + map + ".aas", "AAS"},
-            {"levelshots/" + map + ".tga", "TGA"}};
-}
-
-std::string arena(const std::string& map)
-{
-    return block(map, map + " long", "sarge");
-}
-
-std::vector<FixtureEntry> joined(std::vector<std::vector<FixtureEntry>> parts)
-{
-    std::vector<FixtureEntry> all;
-    for (auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 // The game's install folder: its maps q3dm1 and q3dm2 listed in its arenas
 // file, and its bots.

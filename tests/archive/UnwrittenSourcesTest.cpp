@@ -2,7 +2,7 @@
 // their scripts counting for the maps they name, an arenas file among them
 // reported, and nothing of them ever written by fix.
 
-#include "EngineFixtures.h"
+#include "FolderFixtures.h"
 
 #include "archive/FolderDoctor.h"
 #include "archive/FolderFix.h"
@@ -17,25 +17,6 @@ using namespace korvelin;
 using namespace korvelin::test;
 
 namespace {
-
-std::vector<FixtureEntry> mapFiles(const std::string& map)
-{
-    return {{"maps/" + map + ".bsp", "IBSP"}, {"maps/" + map + ".aas", "AAS"},
-            {"levelshots/" + map + ".tga", "TGA"}};
-}
-
-std::string arena(const std::string& map)
-{
-    return block(map, map + " long", "sarge");
-}
-
-std::vector<FixtureEntry> joined(std::vector<std::vector<FixtureEntry>> parts)
-{
-    std::vector<FixtureEntry> all;
-    for (auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 // Writes files below `folder` (a loose game folder or a ".pk3dir").
 void writeTree(const fs::path& folder, const std::vector<FixtureEntry>& files)
