@@ -2,6 +2,7 @@
 
 #include "archive/BspMapName.h"
 #include "archive/EngineMessages.h"
+#include "archive/GameBots.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/ScriptListRoom.h"
@@ -249,7 +250,8 @@ std::unordered_map<std::string, std::string> inMapNames(const DoctorPack& pack, 
 
 class FixPlanner {
 public:
-    explicit FixPlanner(const FolderReading& reading) : m_reading(reading), m_names(reading) {}
+    explicit FixPlanner(const FolderReading& reading)
+        : m_reading(reading), m_bots(gameBotChoices(reading)), m_names(reading) {}
 
     FolderFixPlan plan()
     {
@@ -503,6 +505,8 @@ private:
                 const auto inMap = named.find(block.mapName);
                 MapTable table;
                 table.setMapCount(1);
+                // The default bot is one the game defines (Sarge, else its first).
+                table.setBotChoices(m_bots);
                 table.giveDefaults(0, ownLongName(block.mapName, inMap == named.end() ? "" : inMap->second));
                 block.text = writeArenaBlock(utf8FromLatin1(block.mapName), table.row(0));
             }
@@ -766,6 +770,7 @@ private:
     }
 
     const FolderReading& m_reading;
+    BotChoices m_bots; // the game's own, for new blocks
     FolderFixPlan m_plan;
     FolderScriptNames m_names;
     std::vector<FixPack> m_fixes;

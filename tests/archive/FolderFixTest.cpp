@@ -393,3 +393,31 @@ TEST(FolderFix, ARerunTakesTheDetailsAnEarlierFixKept)
 }
 
 } // namespace
+
+// A new block names a bot the game defines: Sarge where it has him, else the
+// first it reads; the old roster only where no bots can be read at all.
+TEST(FolderFix, ANewBlockNamesABotTheGameDefines)
+{
+    struct BotCase {
+        const char* name;
+        std::vector<FixtureEntry> bots; // of the game's own pack
+        const char* expected;
+    };
+    const std::vector<BotCase> cases = {
+        {"sarge-defined", {{"scripts/bots.txt", "{\nname Grunt\n}\n{\nname Sarge\n}\n"}}, "Sarge"},
+        {"first-defined", {{"scripts/bots.txt", "{\nname Kyonshi\n}\n{\nname Jenna\n}\n"}}, "Kyonshi"},
+        {"no-bots-read", {}, "Anarki"},
+    };
+    for (const BotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        buildZip(scratch / "pak0.pk3", joined({{{"maps/q3dm1.bsp", "IBSP"}}, c.bots}));
+        buildZip(scratch / "lonely.pk3", mapFiles("lonely"));
+        const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+        for (const PackFixOutcome& outcome : applyFolderFix(reading, planFolderFix(reading)))
+            ASSERT_TRUE(outcome.outcome.ok()) << outcome.outcome.reason();
+        const ArenaFile file = parseArenaFile(zipData(scratch / "lonely.pk3", "scripts/lonely.arena"));
+        ASSERT_EQ(file.blocks.size(), 1u);
+        EXPECT_EQ(file.blocks[0].value("bots"), c.expected);
+    }
+}
