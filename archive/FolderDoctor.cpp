@@ -238,6 +238,7 @@ bool fixMends(ProblemKind kind)
     case ProblemKind::ArenasFileOverridden:
     case ProblemKind::MapListedTwice:
     case ProblemKind::ScriptIgnoredTooLarge:
+    case ProblemKind::NoType:
         return true;
     default:
         return false;

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,6 +38,32 @@ std::string withLineEnd(std::string text)
 std::string blockText(const ArenaFile& file, const ArenaBlock& block)
 {
     return withLineEnd(std::string(file.bytes.substr(block.begin, block.end - block.begin)));
+}
+
+// A block without a "type" the menus of the game and of ioquake3 list under
+// no game type (q3_ui/ui_gameinfo.c GametypeBits of an empty value).
+bool lacksType(const ArenaBlock& block)
+{
+    const std::string types = block.value("type");
+    return types == kMissingValue || types.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The edits that give `block` free for all as its type, where it stands.
+std::vector<TextEdit> freeForAllEdits(const ArenaFile& file, const ArenaBlock& block)
+{
+    MapRow asRead;
+    readBlockDetails(asRead, block);
+    MapRow typed = asRead;
+    typed.types[0] = std::string(kGameTypes[0].caption);
+    return blockEdits(file, block, asRead, typed);
+}
+
+// The block's text, given free for all when it has no type.
+std::string typedBlockText(const ArenaFile& file, const ArenaBlock& block)
+{
+    if (!lacksType(block))
+        return blockText(file, block);
+    return withLineEnd(editedBlockText(file, block, freeForAllEdits(file, block)));
 }
 
 // A copy of an arenas file an earlier fix kept out of the game's sight:
@@ -68,8 +95,9 @@ struct FixScript {
     std::string name;
     bool listed = false;   // the game lists it (no earlier pack lists its name)
     bool tooLarge = false; // the game ignores it whole
-    const std::string* bytes = nullptr;
+    const std::string* bytes = nullptr;    // what the plan starts from
     const ArenaFile* file = nullptr;
+    const std::string* original = nullptr; // what the pack holds
     struct ReadAgain {
         std::string bytes;
         ArenaFile file; // views into bytes
@@ -136,6 +164,7 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
         script.readAgain->file = parseArenaFile(script.readAgain->bytes);
         script.bytes = &script.readAgain->bytes;
         script.file = &script.readAgain->file;
+        script.original = script.bytes;
         script.tooLarge = script.kind != FixScriptKind::Kept && script.bytes->size() >= kMaxArenaFileBytes;
         return true;
     };
@@ -149,6 +178,7 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
         if (read.readable()) {
             script.bytes = read.bytes.get();
             script.file = &read.file;
+            script.original = script.bytes;
             script.tooLarge = read.tooLarge;
         } else if (!read.tooLarge) {
             fix.outcome = read.problem; // what reading it again would say
@@ -256,6 +286,7 @@ public:
     FolderFixPlan plan()
     {
         readPacks();
+        giveTypes();
         coverWhatTheGameReads();
         planSplits();
         giveNewBlocks();
@@ -293,6 +324,46 @@ private:
             }
             m_fixOf[p] = m_fixes.size();
             m_fixes.push_back(std::move(fix));
+        }
+    }
+
+    // The blocks the game reads for their maps that have no type get free
+    // for all where they stand, when their script stays under the game's
+    // limit with it (a block that would take it over stays as it is).
+    void giveTypes()
+    {
+        std::unordered_set<std::string> seen;
+        std::set<std::tuple<std::size_t, std::size_t, std::size_t>> untyped; // pack, script, block
+        for (const auto& [key, place] : m_reading.blocks) {
+            const ReadScript& script = m_reading.packs[place.pack].scripts.scripts[place.script];
+            if (seen.insert(key).second && lacksType(script.file.blocks[place.block]))
+                untyped.emplace(place.pack, place.script, place.block);
+        }
+        for (const ListedScript& listed : m_reading.listed) {
+            if (!m_fixOf[listed.pack])
+                continue;
+            const std::string& name = m_reading.packs[listed.pack].scripts.scripts[listed.script].script.name;
+            for (FixScript& script : m_fixes[*m_fixOf[listed.pack]].scripts) {
+                if (script.kind != FixScriptKind::Arena || script.name != name || !script.read())
+                    continue;
+                std::vector<TextEdit> edits;
+                for (std::size_t b = 0; b < script.file->blocks.size(); ++b) {
+                    if (!untyped.contains({listed.pack, listed.script, b}))
+                        continue;
+                    for (TextEdit& edit : freeForAllEdits(*script.file, script.file->blocks[b]))
+                        edits.push_back(std::move(edit));
+                }
+                if (edits.empty())
+                    continue;
+                std::string text = applyEdits(*script.bytes, std::move(edits));
+                if (text.size() >= kMaxArenaFileBytes)
+                    continue;
+                script.readAgain = std::make_unique<FixScript::ReadAgain>();
+                script.readAgain->bytes = std::move(text);
+                script.readAgain->file = parseArenaFile(script.readAgain->bytes);
+                script.bytes = &script.readAgain->bytes;
+                script.file = &script.readAgain->file;
+            }
         }
     }
 
@@ -438,7 +509,7 @@ private:
                     // A block too large for any script the game reads is no source.
                     if (block.mapName() && mapKey(*block.mapName()) == key
                         && block.end - block.begin + kLineEnd.size() < kMaxArenaFileBytes) {
-                        NewBlock found{map, blockText(*script.file, block), std::nullopt};
+                        NewBlock found{map, typedBlockText(*script.file, block), std::nullopt};
                         if (in.pack != fix.pack && script.kind == FixScriptKind::ArenasFile)
                             found.fromPack = in.pack;
                         return found;
@@ -653,7 +724,7 @@ private:
         for (const ZipEntry& entry : pack.entries)
             entries.insert(gameLookupKey(entry.name));
         const auto write = [&](const FixScript& script, std::string text) {
-            if (text != *script.bytes)
+            if (text != *script.original)
                 change.changes.push_back({script.name, std::move(text)});
         };
 
@@ -677,7 +748,7 @@ private:
                 change.changes.push_back({script.name, std::nullopt});
                 continue;
             }
-            if (!script.read() || script.dropBlocks.empty())
+            if (!script.read() || (script.dropBlocks.empty() && script.bytes == script.original))
                 continue;
             if (emptied(fix, script))
                 change.changes.push_back({script.name, std::nullopt});

@@ -421,3 +421,42 @@ TEST(FolderFix, ANewBlockNamesABotTheGameDefines)
         EXPECT_EQ(file.blocks[0].value("bots"), c.expected);
     }
 }
+
+// A map whose block the game reads has no type: the menus list it under no
+// game type, and fix gives it free for all where the block stands (or in the
+// block it moves out of an arenas file), every other byte kept.
+TEST(FolderFix, AMapWithoutATypeGetsFreeForAll)
+{
+    ScratchFolder scratch;
+    const std::string untyped = "{\r\nmap \"bare\"\r\nlongname \"Bare\"\r\nbots \"sarge\"\r\n}\r\n";
+    const std::string typed = "{\r\nmap \"full\"\r\nlongname \"Full\"\r\ntype \"ctf\"\r\n}\r\n";
+    buildZip(scratch / "a.pk3", joined({mapFiles("bare"), mapFiles("full"), {{"scripts/a.arena", untyped + typed}}}));
+    buildZip(scratch / "b.pk3", joined({mapFiles("moved"), {{"scripts/arenas.txt", "{\nmap \"moved\"\nlongname \"Moved\"\n}\n"}}}));
+    const FolderReading before = readGameFolder(scratch.path(), std::nullopt);
+    const std::vector<FolderProblem> problems = diagnoseFolder(before);
+    for (const char* map : {"bare", "moved"}) {
+        const auto noType = std::find_if(problems.begin(), problems.end(), [&](const FolderProblem& p) {
+            return p.kind == ProblemKind::NoType && p.map == map;
+        });
+        ASSERT_NE(noType, problems.end()) << map;
+        EXPECT_TRUE(noType->fix) << map;
+    }
+    applyAll(before, planFolderFix(before));
+
+    const std::string script = zipData(scratch / "a.pk3", "scripts/a.arena");
+    const ArenaFile file = parseArenaFile(script);
+    ASSERT_EQ(file.blocks.size(), 2u);
+    EXPECT_EQ(file.blocks[0].value("type"), "ffa");
+    EXPECT_EQ(file.blocks[0].value("longname"), "Bare");
+    EXPECT_EQ(file.blocks[0].value("bots"), "sarge");
+    EXPECT_TRUE(script.ends_with(typed)) << script;
+    const ArenaFile moved = parseArenaFile(zipData(scratch / "b.pk3", "scripts/moved.arena"));
+    ASSERT_EQ(moved.blocks.size(), 1u);
+    EXPECT_EQ(moved.blocks[0].value("type"), "ffa");
+    EXPECT_EQ(moved.blocks[0].value("longname"), "Moved");
+
+    const FolderReading after = readGameFolder(scratch.path(), std::nullopt);
+    for (const FolderProblem& problem : diagnoseFolder(after))
+        EXPECT_NE(problem.kind, ProblemKind::NoType) << problem.map;
+    EXPECT_TRUE(planFolderFix(after).packs.empty());
+}
