@@ -41,6 +41,12 @@ int runFix(const Arguments& args, Language language)
                 ++failed;
                 continue;
             }
+            if (reading->packs[fix.pack].beingWritten) {
+                const FileOutcome writing = FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
+                std::cout << terminalSafe(saveFailedText(language, name, writing)) << "\n";
+                ++failed;
+                continue;
+            }
             for (const EntryChange& change : fix.changes) {
                 const std::string line = change.bytes ? wouldWriteText(language, name, change.entry, change.bytes->size())
                                                       : wouldRemoveText(language, name, change.entry);

@@ -82,6 +82,12 @@ TEST(CliFixSafety, APackADownloadStillWritesIsReportedAndLeftWhileTheOthersAreMe
     EXPECT_EQ(problemsOf(problems, "custom.pk3"), expected);
     EXPECT_EQ(problemsOf(problems, "lonely.pk3"), (std::map<std::string, bool>{{"not-in-menus", true}}));
 
+    const CliRun dry = runCli(scratch, {"--lang", "en", "fix", (scratch / "home").string(), "--dry-run"});
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_NE(dry.out.find("custom.pk3 - another program is still writing the archive"), std::string::npos)
+        << dry.out;
+    EXPECT_EQ(dry.out.find("custom.pk3: would"), std::string::npos) << dry.out;
+
     const CliRun run = runCli(scratch, {"--lang", "en", "fix", (scratch / "home").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("custom.pk3 - another program is still writing the archive"), std::string::npos)
