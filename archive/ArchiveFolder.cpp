@@ -1,7 +1,7 @@
 #include "archive/ArchiveFolder.h"
 
 #include "archive/zip/ZipLeftovers.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,13 +1,13 @@
 #include "archive/ArchiveLoader.h"
 
 #include "archive/BspMapName.h"
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 #include "archive/EngineMessages.h"
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 #include "archive/PackScriptSet.h"
 #include "archive/ScriptEntries.h"
 #include "model/ArenaScript.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <map>

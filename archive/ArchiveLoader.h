@@ -18,7 +18,7 @@
 // zip component's safe unpack, maps are streamed for their in-map names.
 
 #include "archive/EntryClassification.h"
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 #include "archive/WorkFolder.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/MapTable.h"

@@ -1,15 +1,15 @@
 #include "archive/ArchiveSaver.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 #include "archive/EngineMessages.h"
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 #include "archive/PackScriptSet.h"
 #include "archive/PackScripts.h"
 #include "archive/ReplacementPicture.h"
 #include "archive/ScriptEntries.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <map>

@@ -8,7 +8,7 @@
 // archive.
 
 #include "archive/ArchiveLoader.h"
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 #include "archive/WorkFolder.h"
 #include "model/MapTable.h"
 

@@ -1,6 +1,6 @@
 #include "archive/BspMapName.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <array>

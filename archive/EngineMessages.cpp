@@ -1,7 +1,7 @@
 #include "archive/EngineMessages.h"
 
 #include "model/CountedWords.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <utility>
 

@@ -3,8 +3,9 @@
 // English (UTF-8). Each picks its language by the test of the Polish option,
 // as the tool's other archive messages do: Polish only when Polish is chosen.
 
-#include "archive/FileOutcome.h"
 #include "archive/FolderDoctor.h"
+#include "archive/zip/ZipReasons.h"
+#include "files/FileOutcome.h"
 #include "model/Language.h"
 
 #include <string>
@@ -86,29 +87,15 @@ std::string fixLeftUndoneText(Language language, std::string_view fileName, std:
 // a Polish text of their own).
 std::string problemText(Language language, const FileOutcome& outcome);
 
-// Reasons the zip component gives in English, each with a Polish text of its
-// own in problemText.
+// Reasons the engine above the zip component gives in English, each with a
+// Polish text of its own in problemText (the zip component's own are in
+// archive/zip/ZipReasons.h).
 namespace engine_reason {
-// A reader gave up waiting for another program's commit of the archive.
-inline constexpr const char* kCommitInProgress = "a save of the archive by another program is still in progress";
-// A commit gave up waiting for another commit of the same archive.
-inline constexpr const char* kOtherSaveRunning = "another save of the archive is still running";
-// The archive on disk is no longer the one that was loaded.
-inline constexpr const char* kChangedOnDisk = "the archive changed on disk since it was loaded";
 // fix writes no pack whose file is reached through a link out of the folder.
 inline constexpr const char* kOutsideFolder = "its file lies outside the folder, reached through a link";
-// Another program (a download) still holds the archive open for writing.
-inline constexpr const char* kBeingWritten = "another program is still writing the archive";
 // fix keeps an arenas file while a pack it gives details to is not written.
 inline constexpr const char* kReceiverNotWritten =
     "its arenas file still holds the details of maps whose own pack could not be written";
-inline constexpr const char* kNeedsZip64 =
-    "the saved archive would need Zip64 (more than 65,535 entries or more than 4 GiB), which the game cannot read";
-inline constexpr const char* kNulInName = "an entry name holds a NUL byte, which a rewritten archive cannot keep";
-inline constexpr const char* kOtherOwner =
-    "the archive belongs to another user, and a saved archive could not be given back to them";
-inline constexpr const char* kOtherGroup =
-    "the archive belongs to a group this user is not in, and a saved archive could not be given back to it";
 // A map's details alone would make a script the game ignores as too large.
 inline constexpr const char* kBlockTooLarge =
     "a map's details would make a script of 8192 bytes or more, which the game ignores";

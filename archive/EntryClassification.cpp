@@ -1,7 +1,7 @@
 #include "archive/EntryClassification.h"
 
-#include "archive/EntryName.h"
-#include "model/Text.h"
+#include "archive/zip/EntryName.h"
+#include "files/Text.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // folder doctor reads both through this one view, so that a script, a bots
 // file or a level shot counts the same wherever it lies.
 
-#include "archive/DiskFile.h"
-#include "archive/FileOutcome.h"
+#include "files/DiskFile.h"
+#include "files/FileOutcome.h"
 #include "archive/zip/ZipArchive.h"
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "archive/zip/OpenWriters.h"
 #include "model/AddedBots.h"
 #include "model/ArenaScript.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <map>

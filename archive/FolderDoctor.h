@@ -8,7 +8,7 @@
 // folder are read for that picture but never reported; maps Korvelin has
 // hidden are the player's choice and never count as missing from the menus.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 #include "archive/GameOfFolder.h"
 #include "archive/GameSearchOrder.h"
 #include "archive/PackScriptSet.h"

@@ -11,7 +11,7 @@
 #include "model/ArenaScriptWriter.h"
 #include "model/MapTable.h"
 #include "model/ScriptText.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <map>

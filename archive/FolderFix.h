@@ -33,7 +33,7 @@
 // map's block the game reads: a pack taking a block out of another pack's
 // arenas file is written before that pack.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 #include "archive/FolderDoctor.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "archive/GameBots.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 namespace korvelin {
 

@@ -8,7 +8,7 @@
 // A JPG whose data ends before its end marker is shown all the same: libjpeg
 // only warns ("Premature end of JPEG file") and fills the rest with grey.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <filesystem>
 #include <string>

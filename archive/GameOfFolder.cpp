@@ -3,7 +3,7 @@
 #include "archive/GameSearchOrder.h"
 #include "archive/PackScripts.h"
 #include "archive/zip/ZipArchive.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <string>
 #include <system_error>

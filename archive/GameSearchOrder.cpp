@@ -2,7 +2,7 @@
 
 #include "archive/FolderEntrySource.h"
 #include "archive/PackScripts.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <system_error>

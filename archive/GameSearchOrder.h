@@ -18,7 +18,7 @@
 // first only when it sorts strictly before the folder. Neither is read on a
 // pure server; Korvelin reads a folder as a local game does.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <filesystem>
 #include <optional>

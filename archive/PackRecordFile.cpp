@@ -1,6 +1,6 @@
 #include "archive/PackRecordFile.h"
 
-#include "archive/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "archive/PackScriptSet.h"
 
 #include "archive/ScriptEntries.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 namespace korvelin {
 

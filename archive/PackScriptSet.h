@@ -4,7 +4,7 @@
 // menus list the map, and what Korvelin keeps of a hidden map.
 
 #include "archive/EntrySource.h"
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 #include "archive/PackScripts.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/ArenaScript.h"

@@ -1,6 +1,6 @@
 #include "archive/PackScripts.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <unordered_map>

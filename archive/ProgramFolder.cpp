@@ -1,7 +1,7 @@
 #include "archive/ProgramFolder.h"
 
 #include "archive/SettingsFile.h"
-#include "archive/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>

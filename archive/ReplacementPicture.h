@@ -5,7 +5,7 @@
 // picture (a GIF, a PNG, a JPG the game cannot show, whatever its name) is
 // converted to JPG.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "archive/ScriptEntries.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 namespace korvelin {
 

@@ -1,6 +1,6 @@
 #include "archive/SettingsFile.h"
 
-#include "archive/WholeFileSave.h"
+#include "files/WholeFileSave.h"
 
 #include <cerrno>
 #include <charconv>

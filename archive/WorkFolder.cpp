@@ -1,12 +1,12 @@
 #include "archive/WorkFolder.h"
 
-#include "archive/CleanPath.h"
-#include "archive/DiskFile.h"
-#include "archive/EntryName.h"
-#include "archive/StagedFile.h"
-#include "archive/UserFolders.h"
+#include "files/CleanPath.h"
+#include "files/DiskFile.h"
+#include "archive/zip/EntryName.h"
+#include "files/StagedFile.h"
+#include "files/UserFolders.h"
 #include "archive/zip/ZipCommitLock.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -16,7 +16,7 @@
 // work folder exists (flock: the system lets it go when the process ends,
 // however it ends), not by a process id, which the system gives out again.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <filesystem>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/MapTable.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "ScratchFolder.h"
 
 #include "archive/BspMapName.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,11 +9,11 @@
 
 #include "archive/ArchiveLoader.h"
 #include "archive/EntryClassification.h"
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 #include "archive/WorkFolder.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/MapTable.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <cstddef>

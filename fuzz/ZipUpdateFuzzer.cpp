@@ -8,8 +8,8 @@
 
 #include "ScratchFolder.h"
 
-#include "archive/DiskFile.h"
-#include "archive/EntryName.h"
+#include "files/DiskFile.h"
+#include "archive/zip/EntryName.h"
 #include "archive/zip/ZipArchive.h"
 #include "archive/zip/ZipInPlaceCommit.h"
 

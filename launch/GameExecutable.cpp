@@ -1,7 +1,7 @@
 #include "launch/GameExecutable.h"
 
-#include "archive/CleanPath.h"
-#include "archive/UserFolders.h"
+#include "files/CleanPath.h"
+#include "files/UserFolders.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "launch/GameLaunch.h"
 
 #include "launch/LaunchConfig.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 namespace korvelin {
 

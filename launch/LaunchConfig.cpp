@@ -1,10 +1,10 @@
 #include "launch/LaunchConfig.h"
 
-#include "archive/WholeFileSave.h"
+#include "files/WholeFileSave.h"
 #include "model/BotRoster.h"
 #include "model/FragLimit.h"
 #include "model/ProjectInfo.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "launch/ProcessStarter.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 
 #include <cerrno>
 #include <csignal>

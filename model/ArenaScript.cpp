@@ -1,6 +1,6 @@
 #include "model/ArenaScript.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 

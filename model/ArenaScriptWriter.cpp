@@ -1,6 +1,6 @@
 #include "model/ArenaScriptWriter.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 

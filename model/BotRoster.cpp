@@ -1,6 +1,6 @@
 #include "model/BotRoster.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 namespace korvelin {
 

@@ -1,6 +1,6 @@
 #include "model/InfoString.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 

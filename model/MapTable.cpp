@@ -1,7 +1,7 @@
 #include "model/MapTable.h"
 
 #include "model/FragLimit.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // one is open. The reading and the mending are the engine's (FolderDoctor.h,
 // FolderFix.h); this window only shows them.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 #include "archive/FolderDoctor.h"
 #include "model/Language.h"
 

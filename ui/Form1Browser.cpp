@@ -6,7 +6,7 @@
 #include "archive/ArchiveFolder.h"
 #include "archive/EngineMessages.h"
 #include "archive/VisibilityFilter.h"
-#include "model/Text.h"
+#include "files/Text.h"
 #include "ui/BrowserLists.h"
 #include "ui/Captions.h"
 #include "ui/ChoiceList.h"

@@ -7,7 +7,7 @@
 #include "archive/ArchiveLoader.h"
 #include "archive/WorkFolder.h"
 #include "model/ProjectInfo.h"
-#include "model/Text.h"
+#include "files/Text.h"
 #include "pictures/TgaToBmp.h"
 #include "ui/BrowserLists.h"
 #include "ui/Captions.h"

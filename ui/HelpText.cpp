@@ -1,6 +1,6 @@
 #include "ui/HelpText.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 #include "ui/QtPaths.h"
 
 #include <QFile>

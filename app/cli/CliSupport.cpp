@@ -4,7 +4,7 @@
 #include "archive/ProgramFolder.h"
 #include "archive/ScriptEntries.h"
 #include "archive/SettingsFile.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <cstdio>
 #include <iostream>

@@ -2,7 +2,7 @@
 
 #include "launch/GameLaunch.h"
 #include "launch/LaunchMessages.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <iostream>
 

@@ -2,12 +2,12 @@
 #include "GameJson.h"
 
 #include "archive/EngineMessages.h"
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 #include "archive/GameOfFolder.h"
 #include "archive/PackScriptSet.h"
 #include "model/AddedBots.h"
 #include "model/BotRoster.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <iostream>
 #include <unordered_map>

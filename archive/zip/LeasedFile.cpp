@@ -1,6 +1,6 @@
 #include "archive/zip/LeasedFile.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 
 #include <csignal>
 

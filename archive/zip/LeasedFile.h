@@ -4,7 +4,7 @@
 // open, and while it is held an open elsewhere waits until it is given back.
 // The in-place commit writes through it and can put the file back as it was.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <cstdint>
 #include <filesystem>

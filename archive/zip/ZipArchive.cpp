@@ -1,13 +1,13 @@
 #include "archive/zip/ZipArchive.h"
 
-#include "archive/EngineMessages.h"
-#include "archive/StagedFile.h"
+#include "archive/zip/ZipReasons.h"
+#include "files/StagedFile.h"
 #include "archive/zip/ZipCommitLock.h"
 #include "archive/zip/ZipFileSource.h"
 #include "archive/zip/ZipInPlaceCommit.h"
 #include "archive/zip/OpenWriters.h"
 #include "archive/zip/ZipRewriteSource.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <zip.h>
 

@@ -12,9 +12,9 @@
 // read in fixed-size chunks, and entries that an update leaves alone are
 // copied as they are, never recompressed.
 
-#include "archive/DiskFile.h"
-#include "archive/EntryName.h"
-#include "archive/FileOutcome.h"
+#include "files/DiskFile.h"
+#include "archive/zip/EntryName.h"
+#include "files/FileOutcome.h"
 #include "archive/zip/ZipChangePlan.h"
 #include "archive/zip/ZipCommitPoint.h"
 

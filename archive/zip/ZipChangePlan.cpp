@@ -1,6 +1,6 @@
 #include "archive/zip/ZipChangePlan.h"
 
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 #include "archive/zip/ZipCommitLock.h"
 
-#include "archive/DiskFile.h"
-#include "archive/EngineMessages.h"
+#include "files/DiskFile.h"
+#include "archive/zip/ZipReasons.h"
 
 #include <algorithm>
 #include <cerrno>

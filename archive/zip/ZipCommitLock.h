@@ -12,7 +12,7 @@
 // commit removes its lock file when it is done; one that was killed leaves
 // an unlocked file, which counts as no lock.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <chrono>
 #include <cstdint>

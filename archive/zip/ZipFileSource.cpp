@@ -1,6 +1,6 @@
 #include "archive/zip/ZipFileSource.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 
 #include <zip.h>
 

@@ -1,6 +1,6 @@
 #include "archive/zip/ZipInPlaceCommit.h"
 
-#include "archive/EngineMessages.h"
+#include "archive/zip/ZipReasons.h"
 #include "archive/zip/LeasedFile.h"
 #include "archive/zip/ZipRecords.h"
 

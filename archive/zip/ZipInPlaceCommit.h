@@ -51,8 +51,8 @@
 // two archives wrongly), a tail too large for the 64 KiB window, or more
 // unused space left behind than a rewrite would leave.
 
-#include "archive/DiskFile.h"
-#include "archive/FileOutcome.h"
+#include "files/DiskFile.h"
+#include "files/FileOutcome.h"
 #include "archive/zip/ZipChangePlan.h"
 #include "archive/zip/ZipCommitPoint.h"
 

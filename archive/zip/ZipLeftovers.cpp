@@ -1,6 +1,6 @@
 #include "archive/zip/ZipLeftovers.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 #include "archive/zip/ZipCommitLock.h"
 
 #include <algorithm>

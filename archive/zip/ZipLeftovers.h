@@ -13,7 +13,7 @@
 //   keeps the inode its commit locked until it is removed.
 // Only the user's own files are removed, and those of the archive's owner.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "archive/zip/ZipRewriteSource.h"
 
-#include "archive/EngineMessages.h"
+#include "archive/zip/ZipReasons.h"
 #include "archive/zip/OpenWriters.h"
 #include "archive/zip/ZipLeftovers.h"
 

@@ -40,8 +40,8 @@
 //   can tell what a killed save left (an unlocked file of exactly that
 //   pattern) and remove it.
 
-#include "archive/DiskFile.h"
-#include "archive/FileOutcome.h"
+#include "files/DiskFile.h"
+#include "files/FileOutcome.h"
 #include "archive/zip/ZipCommitPoint.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "archive/EntryClassification.h"
 
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 
 #include <gtest/gtest.h>
 

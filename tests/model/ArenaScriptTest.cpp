@@ -1,5 +1,5 @@
 #include "model/ArenaScript.h"
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include "RowInspection.h"
 

@@ -6,7 +6,7 @@
 // an arenas file for several maps, two maps in one pack, JPG and TGA level
 // shots and a map with none.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 #include "tools/demo/LevelShotPainter.h"
 #include "tools/demo/NewArchive.h"
 

@@ -1,6 +1,6 @@
 #include "tools/demo/NewArchive.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 #include "archive/zip/ZipArchive.h"
 
 #include <cerrno>

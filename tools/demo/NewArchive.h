@@ -2,7 +2,7 @@
 // Writes a new zip archive with the project's own zip component: an empty
 // archive first, then every entry added in one commit.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <filesystem>
 #include <string>

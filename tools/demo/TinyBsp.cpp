@@ -1,6 +1,6 @@
 #include "tools/demo/TinyBsp.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <cstdint>

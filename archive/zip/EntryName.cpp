@@ -1,6 +1,6 @@
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "archive/EntryName.h"
+#include "archive/zip/EntryName.h"
 
 #include <gtest/gtest.h>
 

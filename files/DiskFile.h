@@ -3,7 +3,7 @@
 // file on disk is still the one that was loaded and whether it may be
 // replaced. Also plain English reasons for system errors.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <cstdint>
 #include <filesystem>

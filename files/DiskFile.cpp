@@ -1,6 +1,6 @@
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "archive/StagedFile.h"
+#include "files/StagedFile.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 
 #include <cerrno>
 #include <cstdlib>

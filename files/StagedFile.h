@@ -4,7 +4,7 @@
 // byte is written. A failure, or dropping the object before commit(), leaves
 // no partial file behind.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "archive/WholeFileSave.h"
+#include "files/WholeFileSave.h"
 
-#include "archive/DiskFile.h"
+#include "files/DiskFile.h"
 
 #include <cerrno>
 #include <string>

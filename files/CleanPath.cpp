@@ -1,4 +1,4 @@
-#include "archive/CleanPath.h"
+#include "files/CleanPath.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // temporary file behind. The window's toolkit saves its files the same way,
 // and both programs write the settings file, so the rules below are its.
 
-#include "archive/FileOutcome.h"
+#include "files/FileOutcome.h"
 
 #include <filesystem>
 #include <string_view>

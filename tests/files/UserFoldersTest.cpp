@@ -1,5 +1,5 @@
-#include "archive/CleanPath.h"
-#include "archive/UserFolders.h"
+#include "files/CleanPath.h"
+#include "files/UserFolders.h"
 
 #include "archive/zip/ZipFixtures.h"
 

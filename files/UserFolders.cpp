@@ -1,6 +1,6 @@
-#include "archive/UserFolders.h"
+#include "files/UserFolders.h"
 
-#include "archive/CleanPath.h"
+#include "files/CleanPath.h"
 
 #include <cstdlib>
 #include <string>

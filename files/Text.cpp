@@ -1,4 +1,4 @@
-#include "model/Text.h"
+#include "files/Text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "archive/WholeFileSave.h"
+#include "files/WholeFileSave.h"
 
 #include "archive/zip/ZipFixtures.h"
 
