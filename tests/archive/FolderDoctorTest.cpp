@@ -19,19 +19,11 @@ using namespace korvelin::test;
 
 namespace {
 
-struct Pack {
-    std::string name;
-    std::vector<FixtureEntry> entries;
-};
-
 // The game's install folder: its maps q3dm1 and q3dm2 listed in its arenas
 // file, and its bots.
 std::vector<Pack> gameBase()
 {
-    return {{"pak0.pk3",
-             joined({mapFiles("q3dm1"), mapFiles("q3dm2"),
-                     {{"scripts/arenas.txt", arena("q3dm1") + arena("q3dm2")},
-                      {"scripts/bots.txt", "{\nname Sarge\n}\n{\nname Anarki\n}\n"}}})}};
+    return {gamePack("{\nname Sarge\n}\n{\nname Anarki\n}\n")};
 }
 
 struct Case {
@@ -41,30 +33,6 @@ struct Case {
     std::vector<std::string> readAfter;  // map keys of every block the game reads after fix
     std::vector<std::string> problemsAfter;
 };
-
-std::vector<std::string> describe(const std::vector<FolderProblem>& problems)
-{
-    std::vector<std::string> out;
-    for (const FolderProblem& p : problems)
-        out.push_back(std::string(problemKindName(p.kind)) + " " + p.archive + " " + p.map);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::vector<std::string> sorted(std::vector<std::string> items)
-{
-    std::sort(items.begin(), items.end());
-    return items;
-}
-
-std::vector<std::string> readKeys(const FolderReading& reading)
-{
-    std::vector<std::string> keys;
-    for (const auto& [key, place] : reading.blocks)
-        keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
 
 // A script holding blocks for maps m0.. until it reaches `bytes`.
 std::string bigScript(std::size_t maps)
@@ -185,15 +153,9 @@ class FolderDoctorCases : public ::testing::TestWithParam<Case> {};
 TEST_P(FolderDoctorCases, FindsTheProblemsAndFixMendsWhatItCan)
 {
     const Case& c = GetParam();
-    ScratchFolder scratch;
-    const fs::path home = scratch / "home";
-    const fs::path base = scratch / "base";
-    fs::create_directories(home);
-    fs::create_directories(base);
-    for (const Pack& pack : gameBase())
-        buildZip(base / pack.name, pack.entries);
-    for (const Pack& pack : c.home)
-        buildZip(home / pack.name, pack.entries);
+    const GameFolders folders(gameBase(), c.home);
+    const fs::path& home = folders.home;
+    const fs::path& base = folders.base;
     const std::string baseBefore = readBytes(base / "pak0.pk3");
 
     const FolderReading before = readGameFolder(home, base);

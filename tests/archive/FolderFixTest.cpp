@@ -3,7 +3,7 @@
 // list), what fix reports it leaves undone, that nothing the game read
 // before is lost, and that a second fix changes nothing.
 
-#include "EngineFixtures.h"
+#include "FolderFixtures.h"
 
 #include "archive/FolderDoctor.h"
 #include "archive/FolderFix.h"
@@ -18,32 +18,6 @@ using namespace korvelin;
 using namespace korvelin::test;
 
 namespace {
-
-struct Pack {
-    std::string name;
-    std::vector<FixtureEntry> entries;
-};
-
-std::vector<FixtureEntry> joined(std::vector<std::vector<FixtureEntry>> parts)
-{
-    std::vector<FixtureEntry> all;
-    for (auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// A map with everything the game wants beside its script; `bsp` is the map
-// file's bytes.
-std::vector<FixtureEntry> mapFiles(const std::string& map, const std::string& bsp = "IBSP")
-{
-    return {{"maps/" + map + ".bsp", bsp}, {"maps/" + map + ".aas", "AAS"},
-            {"levelshots/" + map + ".tga", "TGA"}};
-}
-
-std::string arena(const std::string& map, const std::string& longName = "")
-{
-    return block(map, longName.empty() ? map + " long" : longName, "sarge");
-}
 
 // Blocks for maps <prefix>0.. that make a script of 8192 bytes or more.
 std::string bigScript(const std::string& prefix, std::size_t maps)
@@ -62,14 +36,6 @@ std::vector<FixtureEntry> bigPack(const std::string& prefix, std::size_t maps)
         entries.insert(entries.end(), files.begin(), files.end());
     }
     return entries;
-}
-
-// The game's install folder: q3dm1 and q3dm2 listed in its arenas file.
-Pack gameBase()
-{
-    return {"pak0.pk3", joined({mapFiles("q3dm1"), mapFiles("q3dm2"),
-                                {{"scripts/arenas.txt", arena("q3dm1") + arena("q3dm2")},
-                                 {"scripts/bots.txt", "{\nname Sarge\n}\n"}}})};
 }
 
 // Packs whose one script each, named `nameLength` bytes in the game's list
@@ -103,14 +69,7 @@ std::map<std::string, std::string> gameView(const FolderReading& reading)
     return view;
 }
 
-std::vector<std::string> describe(const std::vector<FolderProblem>& problems)
-{
-    std::vector<std::string> out;
-    for (const FolderProblem& p : problems)
-        out.push_back(std::string(problemKindName(p.kind)) + " " + p.archive + " " + p.map);
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using korvelin::test::describe;
 
 std::vector<std::string> describe(const std::vector<FixRefusal>& refusals)
 {
@@ -245,14 +204,9 @@ class FolderFixCases : public ::testing::TestWithParam<Case> {};
 TEST_P(FolderFixCases, MendsWhatItCanAndTellsTheRest)
 {
     const Case& c = GetParam();
-    ScratchFolder scratch;
-    const fs::path home = scratch / "home";
-    const fs::path base = scratch / "base";
-    fs::create_directories(home);
-    fs::create_directories(base);
-    buildZip(base / gameBase().name, gameBase().entries);
-    for (const Pack& pack : c.home)
-        buildZip(home / pack.name, pack.entries);
+    const GameFolders folders({gamePack()}, c.home);
+    const fs::path& home = folders.home;
+    const fs::path& base = folders.base;
 
     const FolderReading before = readGameFolder(home, base);
     ASSERT_TRUE(before.outcome.ok());

@@ -38,36 +38,13 @@ std::map<std::string, std::string> looseSnapshot(const fs::path& folder)
     return files;
 }
 
-std::vector<std::string> describe(const std::vector<FolderProblem>& problems)
+// Each key the game reads a block for, once.
+std::vector<std::string> keysRead(const FolderReading& reading)
 {
-    std::vector<std::string> out;
-    for (const FolderProblem& p : problems)
-        out.push_back(std::string(problemKindName(p.kind)) + " " + p.archive + " " + p.map
-                      + (p.fix ? " (fix)" : ""));
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::vector<std::string> sorted(std::vector<std::string> items)
-{
-    std::sort(items.begin(), items.end());
-    return items;
-}
-
-std::vector<std::string> readKeys(const FolderReading& reading)
-{
-    std::vector<std::string> keys;
-    for (const auto& [key, place] : reading.blocks)
-        keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> keys = readKeys(reading);
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
-
-struct Pack {
-    std::string name;
-    std::vector<FixtureEntry> entries;
-};
 
 struct Case {
     const char* name;
@@ -137,17 +114,9 @@ class UnwrittenSourceCases : public ::testing::TestWithParam<Case> {};
 TEST_P(UnwrittenSourceCases, AreReadWhereTheEngineSearchesThemAndNeverWritten)
 {
     const Case& c = GetParam();
-    ScratchFolder scratch;
-    const fs::path home = scratch / "home";
-    const fs::path base = scratch / "base";
-    fs::create_directories(home);
-    fs::create_directories(base);
-    buildZip(base / "pak0.pk3",
-             joined({mapFiles("q3dm1"), mapFiles("q3dm2"),
-                     {{"scripts/arenas.txt", arena("q3dm1") + arena("q3dm2")},
-                      {"scripts/bots.txt", "{\nname Sarge\n}\n"}}}));
-    for (const Pack& pack : c.packs)
-        buildZip(home / pack.name, pack.entries);
+    const GameFolders folders({gamePack()}, c.packs);
+    const fs::path& home = folders.home;
+    const fs::path& base = folders.base;
     writeTree(home, c.loose);
     const auto looseBefore = looseSnapshot(home);
     FolderReadOptions options;
@@ -155,14 +124,14 @@ TEST_P(UnwrittenSourceCases, AreReadWhereTheEngineSearchesThemAndNeverWritten)
 
     const FolderReading before = readGameFolder(home, base, {}, options);
     ASSERT_TRUE(before.outcome.ok());
-    EXPECT_EQ(describe(diagnoseFolder(before)), sorted(c.problems));
+    EXPECT_EQ(describe(diagnoseFolder(before), true), sorted(c.problems));
 
     for (const PackFixOutcome& outcome : applyFolderFix(before, planFolderFix(before)))
         EXPECT_TRUE(outcome.outcome.ok()) << outcome.outcome.reason();
 
     const FolderReading after = readGameFolder(home, base, {}, options);
-    EXPECT_EQ(readKeys(after), sorted(c.readAfter));
-    EXPECT_EQ(describe(diagnoseFolder(after)), sorted(c.problemsAfter));
+    EXPECT_EQ(keysRead(after), sorted(c.readAfter));
+    EXPECT_EQ(describe(diagnoseFolder(after), true), sorted(c.problemsAfter));
     EXPECT_EQ(looseSnapshot(home), looseBefore);
     EXPECT_TRUE(planFolderFix(after).packs.empty());
 }
