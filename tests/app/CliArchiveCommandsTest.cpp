@@ -3,7 +3,7 @@
 #include "archive/EngineFixtures.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/ProjectInfo.h"
-#include "support/CliRun.h"
+#include "CliFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,17 +19,14 @@ using namespace korvelin;
 using namespace korvelin::test;
 using korvelin::testsupport::CliRun;
 
+using korvelin::testsupport::runCli;
+
 namespace {
 
 CliRun runProgram(const std::string& program, const ScratchFolder& folder,
                   const std::vector<std::string>& args)
 {
     return testsupport::runProgram(program, folder.path(), args);
-}
-
-CliRun runCli(const ScratchFolder& folder, const std::vector<std::string>& args)
-{
-    return runProgram(KORVELIN_CLI, folder, args);
 }
 
 std::size_t lineCount(const std::string& text)

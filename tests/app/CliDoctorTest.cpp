@@ -1,7 +1,7 @@
 // korvelin-cli doctor and fix, run as a player would run them.
 
 #include "archive/EngineFixtures.h"
-#include "support/CliRun.h"
+#include "CliFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,12 +15,9 @@ using namespace korvelin;
 using namespace korvelin::test;
 using korvelin::testsupport::CliRun;
 
-namespace {
+using korvelin::testsupport::runCli;
 
-CliRun runCli(const ScratchFolder& scratch, const std::vector<std::string>& args)
-{
-    return testsupport::runProgram(KORVELIN_CLI, scratch.path(), args);
-}
+namespace {
 
 // home/: a pack whose arenas file replaces the game's list, and a map
 // without a script; base/: the game's own pack.

@@ -3,7 +3,7 @@
 // left in the folder.
 
 #include "archive/EngineFixtures.h"
-#include "support/CliRun.h"
+#include "CliFixtures.h"
 #include "support/HeldOpen.h"
 
 #include <QJsonArray>
@@ -24,12 +24,9 @@ using namespace korvelin::test;
 using korvelin::testsupport::CliRun;
 using korvelin::testsupport::HeldOpen;
 
-namespace {
+using korvelin::testsupport::runCli;
 
-CliRun runCli(const ScratchFolder& scratch, const std::vector<std::string>& args)
-{
-    return testsupport::runProgram(KORVELIN_CLI, scratch.path(), args);
-}
+namespace {
 
 QJsonArray doctorProblems(const ScratchFolder& scratch, const fs::path& folder)
 {
@@ -242,19 +239,7 @@ namespace {
 // The most memory korvelin-cli held running `args`, in kilobytes.
 long peakKilobytes(const std::vector<std::string>& args)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KORVELIN_CLI));
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(KORVELIN_CLI, argv.data());
-        _exit(127);
-    }
+    const pid_t child = testsupport::startQuietCli(args);
     int status = 0;
     struct rusage usage {};
     EXPECT_EQ(wait4(child, &status, 0, &usage), child);

@@ -1,7 +1,7 @@
 // korvelin-cli tga2bmp, run as a player would run it.
 
 #include "pictures/TgaFixtures.h"
-#include "support/CliRun.h"
+#include "CliFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,6 @@ using namespace korvelin::testsupport;
 namespace fs = std::filesystem;
 
 namespace {
-
-CliRun runCli(const ScratchFolder& folder, const std::vector<std::string>& args)
-{
-    return runProgram(KORVELIN_CLI, folder.path(), args);
-}
 
 } // namespace
 

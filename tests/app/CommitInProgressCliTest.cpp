@@ -4,7 +4,7 @@
 // pack it could not read on standard error.
 
 #include "archive/EngineFixtures.h"
-#include "support/CliRun.h"
+#include "CliFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,9 @@ using namespace korvelin;
 using namespace korvelin::test;
 using korvelin::testsupport::CliRun;
 
-namespace {
+using korvelin::testsupport::runCli;
 
-CliRun runCli(const ScratchFolder& folder, const std::vector<std::string>& args)
-{
-    return testsupport::runProgram(KORVELIN_CLI, folder.path(), args);
-}
+namespace {
 
 ino_t inodeOf(const fs::path& file)
 {

@@ -1,7 +1,7 @@
 // A save killed at any moment must leave the archive wholly old or wholly new.
 
 #include "archive/EngineFixtures.h"
-#include "support/CliRun.h"
+#include "CliFixtures.h"
 #include "support/GameZipReader.h"
 
 #include <gtest/gtest.h>
@@ -19,28 +19,6 @@
 using namespace korvelin::test;
 
 namespace {
-
-// Starts korvelin-cli with `args`, its output thrown away and its work
-// folder under `scratch`, since a killed program cannot remove it.
-pid_t startCli(const fs::path& scratch, const std::vector<std::string>& args)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("TMPDIR", scratch.c_str(), 1);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KORVELIN_CLI));
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(KORVELIN_CLI, argv.data());
-        _exit(127);
-    }
-    return child;
-}
 
 int waitFor(pid_t child)
 {
@@ -96,7 +74,7 @@ TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
     // How long a whole save takes here, so the kills land before, inside and
     // after the commit.
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(WEXITSTATUS(waitFor(startCli(scratch.path(), saveArgs(pack, 0)))), 0);
+    ASSERT_EQ(WEXITSTATUS(waitFor(korvelin::testsupport::startQuietCli(saveArgs(pack, 0), scratch.path()))), 0);
     const auto saveTime = std::chrono::steady_clock::now() - started;
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3 / 2;
 
@@ -106,7 +84,7 @@ TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
     int killed = 0;
     for (int round = 1; round <= kRounds; ++round) {
         const std::string wanted = "longname \"Round " + std::to_string(round) + "\"";
-        const pid_t child = startCli(scratch.path(), saveArgs(pack, round));
+        const pid_t child = korvelin::testsupport::startQuietCli(saveArgs(pack, round), scratch.path());
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(child, SIGKILL);
         const int status = waitFor(child);
@@ -124,6 +102,6 @@ TEST(InterruptedSave, KilledSavesLeaveTheOldOrTheNewArchiveAndTheNextSaveWorks)
     EXPECT_GT(killed, 0) << "no save was ever interrupted: the delays are too long";
     std::cout << killed << " of " << kRounds << " saves killed\n";
 
-    ASSERT_EQ(WEXITSTATUS(waitFor(startCli(scratch.path(), saveArgs(pack, 99)))), 0);
+    ASSERT_EQ(WEXITSTATUS(waitFor(korvelin::testsupport::startQuietCli(saveArgs(pack, 99), scratch.path()))), 0);
     EXPECT_NE(zipData(pack, "scripts/bigmap.arena").find("longname \"Round 99\""), std::string::npos);
 }

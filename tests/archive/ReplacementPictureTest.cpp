@@ -2,48 +2,21 @@
 #include "archive/ReplacementPicture.h"
 
 #include "EngineFixtures.h"
+#include "JpegFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
 
 using namespace korvelin;
 using namespace korvelin::test;
 
 namespace {
 
-// A JPG of 8 x 8 pixels written with libjpeg in the colour space given, so
-// that the kinds Qt cannot write (CMYK) are covered too.
+// A JPG of 8 x 8 pixels in the colour space given, so that the kinds Qt
+// cannot write (CMYK) are covered too.
 std::string jpegBytes(J_COLOR_SPACE space, int components, bool progressive = false)
 {
-    jpeg_compress_struct encoder {};
-    jpeg_error_mgr errors {};
-    encoder.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&encoder);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&encoder, &out, &outSize);
-    encoder.image_width = 8;
-    encoder.image_height = 8;
-    encoder.input_components = components;
-    encoder.in_color_space = space;
-    jpeg_set_defaults(&encoder);
-    if (progressive)
-        jpeg_simple_progression(&encoder);
-    jpeg_start_compress(&encoder, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(8 * components), 0x80);
-    while (encoder.next_scanline < encoder.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&encoder, rows, 1);
-    }
-    jpeg_finish_compress(&encoder);
-    jpeg_destroy_compress(&encoder);
-    std::string bytes(reinterpret_cast<const char*>(out), outSize);
-    std::free(out);
-    return bytes;
+    return jpegPicture({.width = 8, .height = 8, .space = space, .components = components,
+                        .progressive = progressive});
 }
 
 enum class Expect { ByteForByte, Converted, Refused };

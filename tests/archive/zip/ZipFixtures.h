@@ -3,6 +3,8 @@
 // with libzip directly (so the adapter is not tested with itself), and a
 // small reader of the raw zip layout to compare entries byte for byte.
 
+#include "support/ScratchFolder.h"
+
 #include "archive/zip/ZipArchive.h"
 
 #include <zip.h>
@@ -29,37 +31,7 @@ namespace korvelin::test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with everything in it at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "korvelin-archive-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "cannot make a scratch folder";
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        // Tests make files and folders read-only; give them back first.
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(m_path, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (!it->is_symlink())
-                chmod(it->path().c_str(), it->is_directory() ? 0700 : 0600);
-        }
-        chmod(m_path.c_str(), 0700);
-        fs::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    fs::path m_path;
-};
+using ScratchFolder = testsupport::ScratchFolder;
 
 inline std::string readBytes(const fs::path& file)
 {
