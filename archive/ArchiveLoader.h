@@ -64,7 +64,7 @@ struct LoadedMap {
     MapRow asRead;
     // The level shot it pairs with, raw; empty when none (or in the filter pass).
     std::string pictureEntry;
-    // MapPicture as the load set it: "levelshots/<file name>" (UTF-8),
+    // The map's level shot as the load set it in the table: "levelshots/<file name>" (UTF-8),
     // relative to the work folder, where the level shot was unpacked; empty
     // when there is none or it could not be unpacked.
     std::string picture;

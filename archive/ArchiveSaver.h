@@ -31,7 +31,7 @@ struct SaveOptions {
 // case. Nothing was added or removed for that map's pictures.
 struct PictureCopyFailure {
     std::size_t map = 0;
-    std::string picture; // MapPicture, UTF-8
+    std::string picture; // the picture chosen for the map, UTF-8
     FileOutcome outcome;
 };
 
@@ -56,7 +56,7 @@ struct SaveOutcome {
 // - a hidden map stays hidden with its kept block, unless its details were
 //   changed or `options.unhide` names it: then its kept block, edited, moves
 //   back like a new one;
-// - a map whose MapPicture is not the level shot the load gave it gets
+// - a map whose picture in the table is not the level shot the load gave it gets
 //   that picture as "levelshots/<map>.jpg" (a JPG copied byte for byte,
 //   another picture converted), copied into the work folder's "levelshots"
 //   first, and its other level shots are removed.

@@ -1,6 +1,6 @@
 #include "archive/SettingsFile.h"
 
-#include "files/WholeFileSave.h"
+#include "files/DurableFileSave.h"
 
 #include <cerrno>
 #include <charconv>
@@ -94,7 +94,7 @@ bool SettingsFile::write(Language language) const
     const std::string bytes = settingsBytes(language);
     if (bytes.empty())
         return false;
-    return saveWholeFile(m_path, bytes).ok();
+    return saveFileDurably(m_path, bytes).ok();
 }
 
 } // namespace korvelin

@@ -3,7 +3,7 @@
 #include "files/CleanPath.h"
 #include "files/DiskFile.h"
 #include "archive/zip/EntryName.h"
-#include "files/StagedFile.h"
+#include "files/ScratchFileWriter.h"
 #include "files/UserFolders.h"
 #include "archive/zip/ZipCommitLock.h"
 #include "files/Text.h"
@@ -257,7 +257,7 @@ FileOutcome copyFile(const std::filesystem::path& src, const std::filesystem::pa
     if (flags >= 0)
         (void)fcntl(input, F_SETFL, flags & ~O_NONBLOCK);
 
-    StagedFile output(dst);
+    ScratchFileWriter output(dst);
     if (!output.opened()) {
         close(input);
         return output.opened();

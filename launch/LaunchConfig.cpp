@@ -1,6 +1,6 @@
 #include "launch/LaunchConfig.h"
 
-#include "files/WholeFileSave.h"
+#include "files/DurableFileSave.h"
 #include "model/BotRoster.h"
 #include "model/FragLimit.h"
 #include "model/ProjectInfo.h"
@@ -107,7 +107,7 @@ std::string launchConfigPath(const std::string& archiveFolder)
 
 bool writeFileWhole(const std::string& path, std::string_view bytes, std::string& error)
 {
-    const FileOutcome saved = saveWholeFile(path, bytes);
+    const FileOutcome saved = saveFileDurably(path, bytes);
     if (!saved)
         error = saved.reason();
     return saved.ok();

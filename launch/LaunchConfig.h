@@ -32,7 +32,7 @@ std::string launchConfigText(std::string_view mapName, std::string_view fragLimi
 // The file's path in `archiveFolder`.
 std::string launchConfigPath(const std::string& archiveFolder);
 
-// Writes `bytes` as the whole file at `path` (saveWholeFile): into a temporary
+// Writes `bytes` as the whole file at `path` (saveFileDurably): into a temporary
 // file beside it, renamed over the old one only when every byte is on the
 // disk, so a failure leaves the old file as it was. On failure returns false
 // and sets `error` to the reason.

@@ -14,12 +14,12 @@
 namespace korvelin {
 
 struct MapRow {
-    std::string longName;  // MapLongName (UTF-8)
-    std::string fragLimit; // MapFragLimit, as text
-    std::string picture;   // MapPicture: "", a level-shot entry path, or a full path chosen from disk
+    std::string longName;  // the name the menus show (UTF-8)
+    std::string fragLimit; // the frag limit, as typed or read
+    std::string picture;   // the level shot: "", a level-shot entry path, or a full path chosen from disk
     std::string bspName;   // the name inside the map's file, when read
-    std::array<std::string, kBotSlotCount> bots;   // MapBots: slot k non-empty = roster bot k chosen
-    std::array<std::string, kTypeSlotCount> types; // MapTypes: slot k non-empty = game type k chosen
+    std::array<std::string, kBotSlotCount> bots;   // the bots: slot k non-empty = roster bot k chosen
+    std::array<std::string, kTypeSlotCount> types; // the game types: slot k non-empty = game type k chosen
 
     // What a script held beyond the roster and the five keywords, kept so a
     // save loses nothing: custom bots and other type words ("oneflag"), in

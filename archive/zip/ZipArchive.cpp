@@ -1,7 +1,7 @@
 #include "archive/zip/ZipArchive.h"
 
 #include "archive/zip/ZipReasons.h"
-#include "files/StagedFile.h"
+#include "files/ScratchFileWriter.h"
 #include "archive/zip/ZipCommitLock.h"
 #include "archive/zip/ZipFileSource.h"
 #include "archive/zip/ZipInPlaceCommit.h"
@@ -399,7 +399,7 @@ FileOutcome ZipArchive::unpack(const ZipEntry& entry, const std::filesystem::pat
     ZipEntryStream input = openEntry(entry);
     if (!input.outcome())
         return input.outcome();
-    StagedFile output(destination);
+    ScratchFileWriter output(destination);
     if (!output.opened())
         return output.opened();
     std::vector<char> buffer(kChunkSize);

@@ -1,4 +1,4 @@
-#include "files/StagedFile.h"
+#include "files/ScratchFileWriter.h"
 
 #include "files/DiskFile.h"
 
@@ -12,7 +12,7 @@
 
 namespace korvelin {
 
-StagedFile::StagedFile(std::filesystem::path destination)
+ScratchFileWriter::ScratchFileWriter(std::filesystem::path destination)
     : m_destination(std::move(destination))
 {
     std::filesystem::path folder = m_destination.parent_path();
@@ -31,12 +31,12 @@ StagedFile::StagedFile(std::filesystem::path destination)
     m_temporary = pattern;
 }
 
-StagedFile::~StagedFile()
+ScratchFileWriter::~ScratchFileWriter()
 {
     discard();
 }
 
-void StagedFile::discard()
+void ScratchFileWriter::discard()
 {
     if (m_descriptor >= 0) {
         close(m_descriptor);
@@ -48,7 +48,7 @@ void StagedFile::discard()
     }
 }
 
-FileOutcome StagedFile::write(const char* data, std::size_t size)
+FileOutcome ScratchFileWriter::write(const char* data, std::size_t size)
 {
     if (m_descriptor < 0)
         return m_opened.ok() ? FileOutcome::failure(FileProblem::Failed, "the file is closed")
@@ -68,7 +68,7 @@ FileOutcome StagedFile::write(const char* data, std::size_t size)
     return FileOutcome::success();
 }
 
-FileOutcome StagedFile::commit()
+FileOutcome ScratchFileWriter::commit()
 {
     if (m_descriptor < 0)
         return m_opened.ok() ? FileOutcome::failure(FileProblem::Failed, "the file is closed")

@@ -1,4 +1,4 @@
-#include "files/WholeFileSave.h"
+#include "files/DurableFileSave.h"
 
 #include "files/DiskFile.h"
 
@@ -112,7 +112,7 @@ mode_t keptMode(const std::filesystem::path& file, const struct stat& st)
 
 } // namespace
 
-FileOutcome saveWholeFile(const std::filesystem::path& path, std::string_view bytes)
+FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes)
 {
     struct stat existing {};
     const bool exists = stat(path.c_str(), &existing) == 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Saving a small file whole: the new bytes go into a temporary file in the
+// Saving a small file of the player's whole and durably: the new bytes go into a temporary file in the
 // same folder, which is flushed to the disk and then put in place of the old
 // file in one rename. Readers see the old file or the new one, never a part,
 // and a failure at any step leaves the old file exactly as it was and no
@@ -22,6 +22,6 @@ namespace korvelin {
 // - Refused: an existing file this user may not write, and a folder.
 // The temporary file has no name while it is written where the file system
 // allows (O_TMPFILE), so that not even a killed save leaves one behind.
-FileOutcome saveWholeFile(const std::filesystem::path& path, std::string_view bytes);
+FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace korvelin

@@ -1,4 +1,4 @@
-#include "files/WholeFileSave.h"
+#include "files/DurableFileSave.h"
 
 #include "archive/zip/ZipFixtures.h"
 
@@ -55,25 +55,25 @@ private:
 
 } // namespace
 
-TEST(WholeFileSave, ReplacesTheWholeFileAndLeavesNothingElse)
+TEST(DurableFileSave, ReplacesTheWholeFileAndLeavesNothingElse)
 {
     ScratchFolder scratch;
     const fs::path file = scratch / "Korvelin.cfg";
     writeBytes(file, std::string(5000, 'x'));
-    ASSERT_TRUE(saveWholeFile(file, "short\r\n"));
+    ASSERT_TRUE(saveFileDurably(file, "short\r\n"));
     EXPECT_EQ(readBytes(file), "short\r\n");
-    ASSERT_TRUE(saveWholeFile(file, ""));
+    ASSERT_TRUE(saveFileDurably(file, ""));
     EXPECT_EQ(readBytes(file), "");
-    ASSERT_TRUE(saveWholeFile(scratch / "new.ini", "1\r\n"));
+    ASSERT_TRUE(saveFileDurably(scratch / "new.ini", "1\r\n"));
     EXPECT_EQ(readBytes(scratch / "new.ini"), "1\r\n");
     EXPECT_EQ(otherFiles(scratch.path(), {"Korvelin.cfg", "new.ini"}), std::vector<std::string>{});
 }
 
-TEST(WholeFileSave, AnExistingFileKeepsItsPermissionsANewOneFollowsTheUmask)
+TEST(DurableFileSave, AnExistingFileKeepsItsPermissionsANewOneFollowsTheUmask)
 {
     ScratchFolder scratch;
     const Umask mask(027);
-    ASSERT_TRUE(saveWholeFile(scratch / "new.ini", "1\r\n"));
+    ASSERT_TRUE(saveFileDurably(scratch / "new.ini", "1\r\n"));
     EXPECT_EQ(modeOf(scratch / "new.ini"), 0640u);
 
     struct Case {
@@ -85,13 +85,13 @@ TEST(WholeFileSave, AnExistingFileKeepsItsPermissionsANewOneFollowsTheUmask)
         const fs::path file = scratch / "Korvelin.ini";
         writeBytes(file, "old");
         chmod(file.c_str(), c.before);
-        ASSERT_TRUE(saveWholeFile(file, "2\r\n")) << std::oct << c.before;
+        ASSERT_TRUE(saveFileDurably(file, "2\r\n")) << std::oct << c.before;
         EXPECT_EQ(modeOf(file), c.after) << std::oct << c.before;
         EXPECT_EQ(readBytes(file), "2\r\n");
     }
 }
 
-TEST(WholeFileSave, ALinkStaysALinkAndTheFileItPointsAtIsReplaced)
+TEST(DurableFileSave, ALinkStaysALinkAndTheFileItPointsAtIsReplaced)
 {
     ScratchFolder scratch;
     fs::create_directory(scratch / "real");
@@ -100,18 +100,18 @@ TEST(WholeFileSave, ALinkStaysALinkAndTheFileItPointsAtIsReplaced)
     fs::create_symlink(scratch / "hop", scratch / "Korvelin.ini");
     fs::create_symlink("real/made.ini", scratch / "dangling.ini");
 
-    ASSERT_TRUE(saveWholeFile(scratch / "Korvelin.ini", "2\r\n"));
+    ASSERT_TRUE(saveFileDurably(scratch / "Korvelin.ini", "2\r\n"));
     EXPECT_TRUE(fs::is_symlink(scratch / "Korvelin.ini"));
     EXPECT_TRUE(fs::is_symlink(scratch / "hop"));
     EXPECT_EQ(readBytes(scratch / "real" / "Korvelin.ini"), "2\r\n");
 
-    ASSERT_TRUE(saveWholeFile(scratch / "dangling.ini", "1\r\n"));
+    ASSERT_TRUE(saveFileDurably(scratch / "dangling.ini", "1\r\n"));
     EXPECT_TRUE(fs::is_symlink(scratch / "dangling.ini"));
     EXPECT_EQ(readBytes(scratch / "real" / "made.ini"), "1\r\n");
     EXPECT_EQ(otherFiles(scratch / "real", {"Korvelin.ini", "made.ini"}), std::vector<std::string>{});
 }
 
-TEST(WholeFileSave, AFailedSaveLeavesTheOldFileAsItWasAndNoTemporary)
+TEST(DurableFileSave, AFailedSaveLeavesTheOldFileAsItWasAndNoTemporary)
 {
     ScratchFolder scratch;
     const fs::path file = scratch / "Korvelin.cfg";
@@ -122,20 +122,20 @@ TEST(WholeFileSave, AFailedSaveLeavesTheOldFileAsItWasAndNoTemporary)
     {
         // The disk fills halfway through the new bytes.
         const FileSizeLimit limit(100);
-        const FileOutcome outcome = saveWholeFile(file, std::string(1000, 'n'));
+        const FileOutcome outcome = saveFileDurably(file, std::string(1000, 'n'));
         EXPECT_EQ(outcome.problem(), FileProblem::NoSpace) << outcome.reason();
     }
-    const FileOutcome folder = saveWholeFile(scratch / "folder", "x");
+    const FileOutcome folder = saveFileDurably(scratch / "folder", "x");
     EXPECT_FALSE(folder);
     EXPECT_NE(folder.reason().find("folder"), std::string::npos) << folder.reason();
-    EXPECT_EQ(saveWholeFile(scratch / "missing" / "Korvelin.cfg", "x").problem(), FileProblem::Missing);
+    EXPECT_EQ(saveFileDurably(scratch / "missing" / "Korvelin.cfg", "x").problem(), FileProblem::Missing);
 
     EXPECT_EQ(readBytes(file), old);
     EXPECT_TRUE(fs::is_empty(scratch / "folder"));
     EXPECT_EQ(otherFiles(scratch.path(), {"Korvelin.cfg", "folder"}), std::vector<std::string>{});
 }
 
-TEST(WholeFileSave, AFileTheUserMayNotWriteIsNotReplaced)
+TEST(DurableFileSave, AFileTheUserMayNotWriteIsNotReplaced)
 {
     ScratchFolder scratch;
     const fs::path file = scratch / "Korvelin.ini";
@@ -149,7 +149,7 @@ TEST(WholeFileSave, AFileTheUserMayNotWriteIsNotReplaced)
     } else {
         chmod(file.c_str(), 0444);
     }
-    const FileOutcome outcome = saveWholeFile(file, "2\r\n");
+    const FileOutcome outcome = saveFileDurably(file, "2\r\n");
     EXPECT_EQ(outcome.problem(), FileProblem::NoPermission) << outcome.reason();
     EXPECT_EQ(readBytes(file), "1\r\n");
     EXPECT_EQ(otherFiles(scratch.path(), {"Korvelin.ini"}), std::vector<std::string>{});

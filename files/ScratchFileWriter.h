@@ -1,8 +1,11 @@
 #pragma once
-// A file written whole or not at all: the bytes go into a hidden temporary
+// A scratch copy (a level shot unpacked into the work folder, say) written
+// piece by piece, whole or not at all: the bytes go into a hidden temporary
 // file beside the destination, which replaces the destination only when every
 // byte is written. A failure, or dropping the object before commit(), leaves
-// no partial file behind.
+// no partial file behind. Unlike saveFileDurably() it does not flush the file
+// to the disk nor follow links or keep permissions: what it writes can be
+// made again, so it is never for a player's own files.
 
 #include "files/FileOutcome.h"
 
@@ -11,12 +14,12 @@
 
 namespace korvelin {
 
-class StagedFile {
+class ScratchFileWriter {
 public:
-    explicit StagedFile(std::filesystem::path destination);
-    ~StagedFile();
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
+    explicit ScratchFileWriter(std::filesystem::path destination);
+    ~ScratchFileWriter();
+    ScratchFileWriter(const ScratchFileWriter&) = delete;
+    ScratchFileWriter& operator=(const ScratchFileWriter&) = delete;
 
     // Whether the temporary file could be made.
     const FileOutcome& opened() const { return m_opened; }
