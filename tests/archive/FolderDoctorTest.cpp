@@ -177,7 +177,7 @@ TEST_P(FolderDoctorCases, FindsTheProblemsAndFixMendsWhatItCan)
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderDoctorCases, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return "case" + std::to_string(info.index);
+                             return caseName(info.param.name);
                          });
 
 TEST(GameSearchOrder, ComparesNamesAsTheGameSortsPacks)

@@ -249,7 +249,7 @@ TEST_P(FolderFixCases, MendsWhatItCanAndTellsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderFixCases, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return "case" + std::to_string(info.index);
+                             return caseName(info.param.name);
                          });
 
 // An arenas file in one pack describing the maps of two others: a.pk3's is

@@ -8,6 +8,8 @@
 #include "archive/FolderDoctor.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,15 @@ struct GameFolders {
             buildZip(home / pack.name, pack.entries);
     }
 };
+
+// A table case's name as the test runner prints it: its words joined by "_".
+inline std::string caseName(std::string_view words)
+{
+    std::string name;
+    for (const char c : words)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 inline std::vector<std::string> sorted(std::vector<std::string> items)
 {

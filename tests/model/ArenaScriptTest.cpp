@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using namespace korvelin;
 using korvelin::test::chosenBots;
 using korvelin::test::chosenTypes;
@@ -85,7 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         GameReadingCase{"the first block naming a map is the one found",
                         "{\nmap q3x\nlongname \"First\"\n}\n{\nmap Q3X\nlongname \"Second\"\n}", "q3x", true, "First",
                         "", "", "", 2},
-        GameReadingCase{"map names are not trimmed", "{\nmap \" q3x\"\n}", "q3x", false, "", "", "", "", 1}));
+        GameReadingCase{"map names are not trimmed", "{\nmap \" q3x\"\n}", "q3x", false, "", "", "", "", 1}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST(ArenaScript, StopsWhereTheGameStopsAndFlagsFilesTooLarge)
 {

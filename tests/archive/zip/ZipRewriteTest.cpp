@@ -127,7 +127,8 @@ TEST(ZipRewrite, TheFrontBeforeTheFirstChangeIsKeptAndTheRestCopiedEntryForEntry
     ASSERT_EQ(stat(file.c_str(), &old), 0);
     {
         OpenElsewhere game(file);
-        ASSERT_TRUE(update.commit()) << update.commit().reason();
+        const FileOutcome committed = update.commit();
+        ASSERT_TRUE(committed) << committed.reason();
     }
     struct stat now {};
     ASSERT_EQ(stat(file.c_str(), &now), 0);
@@ -170,7 +171,8 @@ TEST(ZipRewrite, EntriesWithDataDescriptorsStayReadable)
             update.addBytes("scripts/b.arena", "b");
         {
             OpenElsewhere game(file);
-            ASSERT_TRUE(update.commit()) << c.what << ": " << update.commit().reason();
+            const FileOutcome committed = update.commit();
+            ASSERT_TRUE(committed) << c.what << ": " << committed.reason();
         }
         for (const FixtureEntry& entry : entries) {
             const std::string wanted = c.changed != nullptr && entry.name == c.changed ? "new" : entry.data;
@@ -212,7 +214,8 @@ TEST(ZipRewrite, WhatAKilledSaveLeftIsRemovedByTheNextCommitAndNothingElse)
             game.emplace(file);
         ZipUpdate update(file, loadedFingerprint(file));
         update.addBytes("scripts/a.arena", inPlace ? "{ map \"a\" longname \"A\" }" : "{ map \"a\" }");
-        ASSERT_TRUE(update.commit()) << update.commit().reason();
+        const FileOutcome committed = update.commit();
+        ASSERT_TRUE(committed) << committed.reason();
         for (const std::string& name : left)
             EXPECT_FALSE(fs::exists(scratch / name)) << name;
         for (const std::string& name : kept)

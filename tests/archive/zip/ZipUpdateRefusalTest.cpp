@@ -333,7 +333,8 @@ TEST_F(ZipUpdateRefusal, ASaveThatWouldNeedZip64IsRefused)
         // Replacing an entry keeps the count: saved, and still plain.
         ZipUpdate update(archive, loaded);
         update.addBytes("t/00007", "{ map \"seven\" }");
-        ASSERT_TRUE(update.commit()) << update.commit().reason();
+        const FileOutcome committed = update.commit();
+        ASSERT_TRUE(committed) << committed.reason();
         EXPECT_FALSE(holdsZip64Records(readBytes(archive)));
         EXPECT_EQ(zipData(archive, "t/00007"), "{ map \"seven\" }");
     }

@@ -45,7 +45,8 @@ TEST(ZipUpdate, OneCommitAddsReplacesAndRemovesAndLeavesTheRestAsItWas)
     update.remove("scripts/missing.arena");
     // Nothing is written before the commit.
     EXPECT_TRUE(readBytes(file) == beforeBytes) << "the archive changed";
-    ASSERT_TRUE(update.commit()) << update.commit().reason();
+    const FileOutcome committed = update.commit();
+    ASSERT_TRUE(committed) << committed.reason();
 
     EXPECT_EQ(zipNames(file), (std::vector<std::string>{
                                   "maps/castle.bsp", "maps/keep.bsp", "scripts/keep.arena",
@@ -124,7 +125,8 @@ TEST(ZipUpdate, AnArchiveReachedThroughALinkIsWrittenWhereItLies)
 
     ZipUpdate update(link, loadedFingerprint(link));
     update.addBytes("scripts/castle.arena", "castle");
-    ASSERT_TRUE(update.commit()) << update.commit().reason();
+    const FileOutcome committed = update.commit();
+    ASSERT_TRUE(committed) << committed.reason();
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "real/pack.pk3");
     EXPECT_EQ(zipData(real, "scripts/castle.arena"), "castle");
