@@ -156,11 +156,13 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
     if (!fix.outcome)
         return fix;
     const auto readOne = [&](FixScript& script, const ZipEntry& entry) {
-        script.readAgain = std::make_unique<FixScript::ReadAgain>();
-        if (FileOutcome done = readScriptEntry(zip, entry, script.readAgain->bytes); !done) {
-            fix.outcome = std::move(done);
+        Result<std::string> bytes = readScriptEntry(zip, entry);
+        if (!bytes) {
+            fix.outcome = bytes.whyNot();
             return false;
         }
+        script.readAgain = std::make_unique<FixScript::ReadAgain>();
+        script.readAgain->bytes = std::move(*bytes);
         script.readAgain->file = parseArenaFile(script.readAgain->bytes);
         script.bytes = &script.readAgain->bytes;
         script.file = &script.readAgain->file;

@@ -9,9 +9,12 @@ std::string mapNameKey(std::string_view utf8Name)
     return asciiUpperCopy(trimSpaces(utf8Name));
 }
 
-FileOutcome readScriptEntry(const ZipArchive& archive, const ZipEntry& entry, std::string& bytes)
+Result<std::string> readScriptEntry(const ZipArchive& archive, const ZipEntry& entry)
 {
-    return archive.read(entry, kScriptEntryLimit, bytes);
+    std::string bytes;
+    if (FileOutcome read = archive.read(entry, kScriptEntryLimit, bytes); !read)
+        return read;
+    return bytes;
 }
 
 } // namespace korvelin

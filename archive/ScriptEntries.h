@@ -3,6 +3,7 @@
 // is matched with the blocks that name it, and how much of an entry is read.
 
 #include "archive/zip/ZipArchive.h"
+#include "files/Result.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +20,7 @@ inline constexpr std::uint64_t kScriptEntryLimit = 4 * 1024 * 1024;
 // for a name of spaces only, which matches nothing.
 std::string mapNameKey(std::string_view utf8Name);
 
-// Reads a script or arenas entry whole, up to kScriptEntryLimit bytes.
-FileOutcome readScriptEntry(const ZipArchive& archive, const ZipEntry& entry, std::string& bytes);
+// A script or arenas entry read whole, up to kScriptEntryLimit bytes.
+Result<std::string> readScriptEntry(const ZipArchive& archive, const ZipEntry& entry);
 
 } // namespace korvelin

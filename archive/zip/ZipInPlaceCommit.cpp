@@ -3,6 +3,7 @@
 #include "archive/zip/ZipReasons.h"
 #include "archive/zip/LeasedFile.h"
 #include "archive/zip/ZipRecords.h"
+#include "files/Result.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,24 +63,7 @@ InPlaceCommit changedOnDisk()
 // What a step of the commit came to: its value, or where the commit stops
 // (declined or failed) when it cannot go on. Step<> only checks.
 template <typename T = std::monostate>
-class Step {
-public:
-    Step() : m_value(T{}) {}
-    Step(T value) : m_value(std::move(value)) {}
-    Step(InPlaceCommit stop) : m_stop(std::move(stop)) {}
-
-    // Whether the commit goes on.
-    explicit operator bool() const { return m_value.has_value(); }
-    T& operator*() { return *m_value; }
-    const T& operator*() const { return *m_value; }
-    const T* operator->() const { return &*m_value; }
-    // When it does not: what the commit reports.
-    const InPlaceCommit& stop() const { return m_stop; }
-
-private:
-    std::optional<T> m_value;
-    InPlaceCommit m_stop;
-};
+using Step = Result<T, InPlaceCommit>;
 
 // All `length` bytes at `offset`; false on an error or the end of the file.
 bool readFully(int fd, char* data, std::size_t length, std::uint64_t offset)
@@ -316,7 +300,7 @@ Step<OldArchive> readOldArchive(int fd, std::uint64_t oldSize)
 {
     const Step<EndRecord> end = readEndRecord(fd, oldSize);
     if (!end)
-        return end.stop();
+        return end.whyNot();
     if (end->directorySize > kReaderWindow)
         return declined("a directory too large for the 64 KiB window");
     std::string directory(end->directorySize, '\0');
@@ -324,7 +308,7 @@ Step<OldArchive> readOldArchive(int fd, std::uint64_t oldSize)
         return declined("the directory cannot be read");
     Step<std::vector<DirectoryRecord>> entries = parseDirectory(directory, *end);
     if (!entries)
-        return entries.stop();
+        return entries.whyNot();
     return OldArchive{*end, std::move(*entries)};
 }
 
@@ -445,11 +429,11 @@ Step<Tails> buildTails(const OldArchive& old, const ZipChangePlan& plan, const s
     Step<Tail> finalTail =
         buildTail(tailStart, old.entries, written, plan.directory, old.end.comment, largestArchive);
     if (!finalTail)
-        return finalTail.stop();
+        return finalTail.whyNot();
     const std::uint64_t appendAt = std::max(oldSize, tailStart + finalTail->bytes.size());
     Step<Tail> appended = buildTail(appendAt, old.entries, written, plan.directory, old.end.comment, largestArchive);
     if (!appended)
-        return appended.stop();
+        return appended.whyNot();
     if (appendAt + appended->bytes.size() - old.end.position > kReaderWindow)
         return declined("a new tail too large for the 64 KiB window");
     if (holdsEndSignature(std::string_view(appended->bytes).substr(0, appended->body))
@@ -608,37 +592,37 @@ InPlaceCommit commitInPlace(const std::filesystem::path& realArchive, const File
 {
     LeasedFile file;
     if (const Step<> opened = openAsLoaded(file, realArchive, loaded, observe); !opened)
-        return opened.stop();
+        return opened.whyNot();
     const int fd = file.fd();
     const auto oldSize = static_cast<std::uint64_t>(file.stat().st_size);
 
     // Everything is worked out and checked before the first write.
     const Step<OldArchive> old = readOldArchive(fd, oldSize);
     if (!old)
-        return old.stop();
+        return old.whyNot();
     const Step<ZipChangePlan> plan = planFor(old->entries, changes);
     if (!plan)
-        return plan.stop();
+        return plan.whyNot();
     const Step<KeptEntries> kept = checkKeptEntries(fd, *old, *plan);
     if (!kept)
-        return kept.stop();
+        return kept.whyNot();
     const Step<std::vector<EncodedEntry>> written = encodeWrites(*plan, old->entries);
     if (!written)
-        return written.stop();
+        return written.whyNot();
     const Step<Tails> tails = buildTails(*old, *plan, *written, kept->tailStart, oldSize, largestArchive);
     if (!tails)
-        return tails.stop();
+        return tails.whyNot();
     if (const Step<> room = reserveRoom(file, oldSize, tails->reach()); !room)
-        return room.stop();
+        return room.whyNot();
     const Step<std::optional<Poison>> poison = choosePoison(fd, *old, *plan, *kept);
     if (!poison)
-        return poison.stop();
+        return poison.whyNot();
 
     if (const Step<> appended = appendTail(file, *tails, *poison); !appended)
-        return appended.stop();
+        return appended.whyNot();
     tell(observe, CommitPoint::TailAppended, fd);
     if (const Step<> landed = landEndRecord(file, realArchive, *tails); !landed)
-        return landed.stop();
+        return landed.whyNot();
     tell(observe, CommitPoint::EndRecordWritten, fd);
     compact(file, *old, *tails, observe);
     tell(observe, CommitPoint::InPlaceWritten, fd);
