@@ -7,6 +7,7 @@
 #include "archive/PackScripts.h"
 #include "archive/ReplacementPicture.h"
 #include "archive/ScriptEntries.h"
+#include "archive/ScriptWriting.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
 #include "files/Text.h"
@@ -19,9 +20,6 @@
 namespace korvelin {
 
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kKeptArenasFile = "korvelin/arenas.txt";
 
 // Opens the loaded archive again for a change, when `loaded` describes an
 // archive with maps that the request fits (`requestFits`), the archive is
@@ -52,35 +50,6 @@ std::filesystem::path pathOfText(std::string_view utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-std::string withLineEnd(std::string text)
-{
-    if (!text.empty() && text.back() != '\n')
-        text.append(kLineEnd);
-    return text;
-}
-
-// Entry names for new scripts that clash with nothing in the pack
-// (names compared as the game compares them).
-class NewScriptNames {
-public:
-    explicit NewScriptNames(const ZipArchive& zip)
-    {
-        for (const ZipEntry& entry : zip.entries())
-            m_taken.insert(gameLookupKey(entry.name));
-    }
-    std::string take(std::string_view mapName)
-    {
-        std::string name = arenaScriptEntryName(mapName);
-        for (int n = 2; m_taken.contains(gameLookupKey(name)); ++n)
-            name = arenaScriptEntryName(std::string(mapName) + "-" + std::to_string(n));
-        m_taken.insert(gameLookupKey(name));
-        return name;
-    }
-
-private:
-    std::unordered_set<std::string> m_taken;
-};
-
 // A block that goes into the pack's scripts anew, and the map it is named after.
 struct NewBlock {
     std::string mapName; // UTF-8
@@ -93,7 +62,7 @@ struct NewBlock {
 class PackSave {
 public:
     PackSave(const LoadedArchive& loaded, const MapTable& table, const ZipArchive& zip)
-        : m_loaded(loaded), m_table(table), m_scripts(PackScriptSet::read(zip)), m_names(zip),
+        : m_loaded(loaded), m_table(table), m_scripts(PackScriptSet::read(zip)), m_names(zip.entries()),
           m_update(loaded.path, loaded.fingerprint)
     {
     }
@@ -131,7 +100,7 @@ private:
     const LoadedArchive& m_loaded;
     const MapTable& m_table;
     const PackScriptSet m_scripts;
-    NewScriptNames m_names;
+    EntryNamesInUse m_names;
     ZipUpdate m_update;
     std::map<std::size_t, std::vector<TextEdit>> m_edits; // per script
     std::vector<NewBlock> m_newBlocks;
@@ -188,14 +157,14 @@ void PackSave::editArenaBlockInstead(const MapPlacement& place, const MapRow& ro
 // named after its first map.
 void PackSave::writeNewScripts(const std::vector<NewBlock>& blocks, std::size_t next)
 {
-    while (next < blocks.size()) {
-        const std::string entry = m_names.take(blocks[next].mapName);
-        std::string text = blocks[next++].text;
+    const auto textOf = [](const NewBlock& block) -> const std::string& { return block.text; };
+    for (const auto& [begin, end] : groupUnderLimit(blocks, next, textOf)) {
+        std::string text;
+        for (std::size_t b = begin; b < end; ++b)
+            text += blocks[b].text;
         if (text.size() >= kMaxArenaFileBytes)
             m_blockTooLarge = true; // the game would drop it, whatever script holds it
-        while (next < blocks.size() && text.size() + blocks[next].text.size() < kMaxArenaFileBytes)
-            text += blocks[next++].text;
-        m_update.addBytes(entry, std::move(text));
+        m_update.addBytes(m_names.takeScriptName(blocks[begin].mapName), std::move(text));
     }
 }
 
@@ -229,7 +198,7 @@ void PackSave::moveArenasFileBlocks()
     }
     writeNewScripts(moved, 0);
     if (namesOtherMaps)
-        m_update.addBytes(std::string(kKeptArenasFile), std::string(script.file.bytes));
+        m_update.addBytes(m_names.takeKeptArenasFileName(), std::string(script.file.bytes));
     m_update.remove(script.script.name);
     m_edits.erase(*arenasFile);
 }
@@ -287,9 +256,10 @@ std::size_t PackSave::fillOnlyScript()
         return 0;
     const auto edited = m_editedTexts.find(*own);
     std::string text = withLineEnd(edited == m_editedTexts.end() ? std::string(script.file.bytes) : edited->second);
-    std::size_t next = 0;
-    while (next < m_newBlocks.size() && text.size() + m_newBlocks[next].text.size() < kMaxArenaFileBytes)
-        text += m_newBlocks[next++].text;
+    const std::size_t next =
+        fitUnderLimit(text.size(), m_newBlocks, 0, [](const NewBlock& block) -> const std::string& { return block.text; });
+    for (std::size_t b = 0; b < next; ++b)
+        text += m_newBlocks[b].text;
     if (next > 0)
         m_update.addBytes(script.script.name, std::move(text));
     return next;

@@ -6,6 +6,7 @@
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/ScriptListRoom.h"
+#include "archive/ScriptWriting.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
@@ -24,16 +25,6 @@
 namespace korvelin {
 
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kKeptArenasFile = "korvelin/arenas";
-
-std::string withLineEnd(std::string text)
-{
-    if (!text.empty() && text.back() != '\n')
-        text.append(kLineEnd);
-    return text;
-}
 
 std::string blockText(const ArenaFile& file, const ArenaBlock& block)
 {
@@ -64,20 +55,6 @@ std::string typedBlockText(const ArenaFile& file, const ArenaBlock& block)
     if (!lacksType(block))
         return blockText(file, block);
     return withLineEnd(editedBlockText(file, block, freeForAllEdits(file, block)));
-}
-
-// A copy of an arenas file an earlier fix kept out of the game's sight:
-// "korvelin/arenas.txt" or "korvelin/arenas-<n>.txt".
-bool isKeptArenasFile(std::string_view entryName)
-{
-    const std::string key = gameLookupKey(entryName);
-    const std::string prefix(kKeptArenasFile);
-    if (key == prefix + ".txt")
-        return true;
-    if (!key.starts_with(prefix + "-") || !key.ends_with(".txt"))
-        return false;
-    const std::string_view number = std::string_view(key).substr(prefix.size() + 1, key.size() - prefix.size() - 5);
-    return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 enum class FixScriptKind {
@@ -203,46 +180,29 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
     return fix;
 }
 
-// "scripts/<map>.arena" names no pack of the folder holds yet.
-class FolderScriptNames {
-public:
-    explicit FolderScriptNames(const FolderReading& reading)
-    {
-        for (const DoctorPack& pack : reading.packs) {
-            for (const ZipEntry& entry : pack.entries)
-                m_taken.insert(gameLookupKey(entry.name));
-        }
+// The entry names of every pack of the folder: a new script's name is new to
+// the folder, since the game lists each ".arena" name once across it.
+EntryNamesInUse folderEntryNames(const FolderReading& reading)
+{
+    EntryNamesInUse names;
+    for (const DoctorPack& pack : reading.packs) {
+        for (const ZipEntry& entry : pack.entries)
+            names.add(entry.name);
     }
-    std::string take(std::string_view rawMapName)
-    {
-        const std::string utf8Name = utf8FromLatin1(rawMapName);
-        std::string name = arenaScriptEntryName(utf8Name);
-        for (int n = 2; m_taken.contains(gameLookupKey(name)); ++n)
-            name = arenaScriptEntryName(utf8Name + "-" + std::to_string(n));
-        m_taken.insert(gameLookupKey(name));
-        return name;
-    }
-    void release(std::string_view name) { m_taken.erase(gameLookupKey(name)); }
-
-private:
-    std::unordered_set<std::string> m_taken;
-};
+    return names;
+}
 
 // Texts packed in order into as few scripts under the game's limit as they
 // allow (each text is under it).
 std::vector<std::string> packUnderLimit(const std::vector<std::string>& texts)
 {
     std::vector<std::string> pieces;
-    std::string current;
-    for (const std::string& text : texts) {
-        if (!current.empty() && current.size() + text.size() >= kMaxArenaFileBytes) {
-            pieces.push_back(std::move(current));
-            current.clear();
-        }
-        current += text;
+    for (const auto& [begin, end] : groupUnderLimit(texts, 0, [](const std::string& text) -> const std::string& { return text; })) {
+        std::string piece;
+        for (std::size_t t = begin; t < end; ++t)
+            piece += texts[t];
+        pieces.push_back(std::move(piece));
     }
-    if (!current.empty())
-        pieces.push_back(std::move(current));
     return pieces;
 }
 
@@ -283,7 +243,7 @@ std::unordered_map<std::string, std::string> inMapNames(const DoctorPack& pack, 
 class FixPlanner {
 public:
     explicit FixPlanner(const FolderReading& reading)
-        : m_reading(reading), m_bots(gameBotChoices(reading)), m_names(reading) {}
+        : m_reading(reading), m_bots(gameBotChoices(reading)), m_names(folderEntryNames(reading)) {}
 
     FolderFixPlan plan()
     {
@@ -490,7 +450,7 @@ private:
             const ArenaFile pieceFile = parseArenaFile(piece);
             const std::string first = pieceFile.blocks.empty() ? std::string("arenas")
                                                                : pieceFile.blocks.front().mapName().value_or("arenas");
-            split.names.push_back(m_names.take(first));
+            split.names.push_back(m_names.takeScriptName(utf8FromLatin1(first)));
             split.pieces.push_back(std::move(piece));
         }
         fix.splits.push_back(std::move(split));
@@ -510,7 +470,7 @@ private:
                 for (const ArenaBlock& block : script.file->blocks) {
                     // A block too large for any script the game reads is no source.
                     if (block.mapName() && mapKey(*block.mapName()) == key
-                        && block.end - block.begin + kLineEnd.size() < kMaxArenaFileBytes) {
+                        && block.end - block.begin + kScriptLineEnd.size() < kMaxArenaFileBytes) {
                         NewBlock found{map, typedBlockText(*script.file, block), std::nullopt};
                         if (in.pack != fix.pack && script.kind == FixScriptKind::ArenasFile)
                             found.fromPack = in.pack;
@@ -607,22 +567,18 @@ private:
     // New blocks that do not join the pack's one script go into new scripts.
     void placeNewBlocks(FixPack& fix)
     {
+        const auto textOf = [](const NewBlock& block) -> const std::string& { return block.text; };
         std::size_t next = 0;
         if (FixScript* own = ownScript(fix)) {
-            std::size_t size = withLineEnd(currentText(*own)).size();
-            while (next < fix.newBlocks.size() && size + fix.newBlocks[next].text.size() < kMaxArenaFileBytes)
-                size += fix.newBlocks[next++].text.size();
+            next = fitUnderLimit(withLineEnd(currentText(*own)).size(), fix.newBlocks, 0, textOf);
             m_joinOwn[fix.pack] = next;
         }
-        while (next < fix.newBlocks.size()) {
+        for (const auto& [begin, end] : groupUnderLimit(fix.newBlocks, next, textOf)) {
             NewScript script;
-            script.name = m_names.take(fix.newBlocks[next].mapName);
-            script.text = fix.newBlocks[next].text;
-            script.maps.push_back(fix.newBlocks[next++].mapName);
-            while (next < fix.newBlocks.size()
-                   && script.text.size() + fix.newBlocks[next].text.size() < kMaxArenaFileBytes) {
-                script.text += fix.newBlocks[next].text;
-                script.maps.push_back(fix.newBlocks[next++].mapName);
+            script.name = m_names.takeScriptName(utf8FromLatin1(fix.newBlocks[begin].mapName));
+            for (std::size_t b = begin; b < end; ++b) {
+                script.text += fix.newBlocks[b].text;
+                script.maps.push_back(fix.newBlocks[b].mapName);
             }
             fix.newScripts.push_back(std::move(script));
         }
@@ -685,7 +641,7 @@ private:
                     continue;
                 Split& back = fix.splits.back();
                 for (const std::string& name : back.names)
-                    m_names.release(name);
+                    m_names.remove(name);
                 m_plan.refused.push_back({fix.pack, FixRefusalKind::ListWouldOverflow,
                                           fix.scripts[back.script].name, back.movedMaps});
                 fix.splits.pop_back();
@@ -695,7 +651,7 @@ private:
                 if (room.nothingPushedOut(removed, addedNames()))
                     continue;
                 script.refused = true;
-                m_names.release(script.name);
+                m_names.remove(script.name);
                 m_plan.refused.push_back({fix.pack, FixRefusalKind::ListWouldOverflow, std::string(), script.maps});
             }
         }
@@ -722,9 +678,7 @@ private:
         PackFix change;
         change.pack = fix.pack;
         const DoctorPack& pack = m_reading.packs[fix.pack];
-        std::unordered_set<std::string> entries;
-        for (const ZipEntry& entry : pack.entries)
-            entries.insert(gameLookupKey(entry.name));
+        EntryNamesInUse entries(pack.entries);
         const auto write = [&](const FixScript& script, std::string text) {
             if (text != *script.original)
                 change.changes.push_back({script.name, std::move(text)});
@@ -742,10 +696,7 @@ private:
                     allMoved = allMoved && moved;
                 }
                 if (!allMoved) {
-                    std::string kept = std::string(kKeptArenasFile) + ".txt";
-                    for (int n = 2; entries.contains(gameLookupKey(kept)); ++n)
-                        kept = std::string(kKeptArenasFile) + "-" + std::to_string(n) + ".txt";
-                    change.changes.push_back({kept, *script.bytes});
+                    change.changes.push_back({entries.takeKeptArenasFileName(), *script.bytes});
                 }
                 change.changes.push_back({script.name, std::nullopt});
                 continue;
@@ -845,7 +796,7 @@ private:
     const FolderReading& m_reading;
     BotChoices m_bots; // the game's own, for new blocks
     FolderFixPlan m_plan;
-    FolderScriptNames m_names;
+    EntryNamesInUse m_names;
     std::vector<FixPack> m_fixes;
     std::vector<std::optional<std::size_t>> m_fixOf; // pack -> index into m_fixes
     std::unordered_set<std::string> m_covered;       // map keys with a block the game reads after the plan

@@ -121,6 +121,27 @@ TEST_F(ArchiveSaverTest, SaveEditsBlocksWhereTheyStandAndMovesTheArenasFile)
         EXPECT_EQ(again.table.row(i).longName, loaded.table.row(i).longName) << i;
 }
 
+TEST_F(ArchiveSaverTest, AnArenasFileKeptBeforeIsNeverOverwritten)
+{
+    const std::string keptBefore = "// kept by an earlier save\r\n" + block("q3dm1", "Game Map");
+    const std::string arenas = block("a", "From Arenas") + block("q3dm2", "Another Game Map");
+    buildZip(pack, {
+        {"maps/a.bsp", "x"},
+        {"korvelin/arenas.txt", keptBefore},
+        {"scripts/arenas.txt", arenas},
+    });
+    Loaded loaded = loadPack(pack, &work);
+    ASSERT_EQ(loaded.archive.status, LoadStatus::Loaded);
+
+    const SaveOutcome saved = saveArchive(loaded.archive, loaded.table, work);
+    ASSERT_TRUE(saved.ok()) << saved.outcome.reason();
+
+    EXPECT_EQ(zipData(pack, "korvelin/arenas.txt"), keptBefore);
+    EXPECT_EQ(zipData(pack, "korvelin/arenas-2.txt"), arenas);
+    EXPECT_EQ(zipData(pack, "scripts/a.arena"), block("a", "From Arenas"));
+    EXPECT_FALSE(hasEntry(pack, "scripts/arenas.txt"));
+}
+
 TEST_F(ArchiveSaverTest, SaveWithoutEditsChangesNoByte)
 {
     buildZip(pack, {{"maps/arena.bsp", "x"}, {"maps/other.bsp", "x"},
