@@ -5,7 +5,7 @@
 
 #include "model/ProjectInfo.h"
 #include "ui/ClickableLabel.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/HelpText.h"
 
 #include <QLabel>
@@ -18,7 +18,7 @@ namespace korvelin::ui::testing {
 namespace {
 
 template <typename Widget>
-Widget* inAbout(Form1& form, const char* name)
+Widget* inAbout(MainWindow& form, const char* name)
 {
     auto* widget = form.aboutWindow()->findChild<Widget*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
@@ -46,11 +46,11 @@ TEST(About, OpensOverADisabledMainWindowWithTheHelpOfTheCurrentLanguage)
     WindowHarness h;
     writeFile(h.programPath + QStringLiteral("/Korvelinp.inf"), "Pierwsza\r\nDruga\r\nTrzecia\r\n");
     writeFile(h.programPath + QStringLiteral("/Korvelina.inf"), "First\r\n");
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
 
     openAbout(h);
-    Form2* about = form.aboutWindow();
+    AboutWindow* about = form.aboutWindow();
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(form.isEnabled());
     EXPECT_EQ(about->windowTitle(), QStringLiteral("O programie  Korvelin v1.6 SV"));
@@ -79,7 +79,7 @@ TEST(About, OpensOverADisabledMainWindowWithTheHelpOfTheCurrentLanguage)
 TEST(About, FollowsALanguageSwitchAndReportsAMissingHelpFile)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
     h.find<QRadioButton>("Option2")->click();
 
@@ -105,7 +105,7 @@ TEST(About, WithNoLanguageAppliedShowsTheFirstTextsAndReadsTheEnglishHelp)
     h.setSettings("7\r\n");
     writeFile(h.programPath + QStringLiteral("/Korvelinp.inf"), "Polski\r\n");
     writeFile(h.programPath + QStringLiteral("/Korvelina.inf"), "English\r\n");
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     openAbout(h);
     EXPECT_EQ(form.aboutWindow()->windowTitle(), QStringLiteral("O programie  Korvelin v1.6 SV"));
     EXPECT_EQ(inAbout<QLabel>(form, "Label1")->text(),
@@ -116,7 +116,7 @@ TEST(About, WithNoLanguageAppliedShowsTheFirstTextsAndReadsTheEnglishHelp)
 TEST(About, PicturesAndTheContactLabelOpenTheProjectsPages)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     openAbout(h);
     const QString site = QString::fromUtf8(project::kSitePage.data(), static_cast<qsizetype>(project::kSitePage.size()));
     const QString home =

@@ -4,7 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/Captions.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/QtDialogs.h"
 
 #include <QAbstractButton>
@@ -76,7 +76,7 @@ TEST(CaptionFit, EveryCaptionFitsItsControlInBothLanguages)
         SCOPED_TRACE(*option != '\0' ? option : "no language");
         WindowHarness h;
         h.setSettings(*option == '\0' ? "7\r\n" : "1\r\n");
-        Form1& form = h.start();
+        MainWindow& form = h.start();
         if (*option != '\0')
             h.find<QRadioButton>(option)->click();
         form.show();
@@ -121,7 +121,7 @@ TEST(CaptionFit, ListsShowTheirRowsWholeAtTheDesignSize)
         // Enough folders that the folder list would scroll past its fifth row.
         for (const char* folder : {"a", "b", "c", "d", "e", "f", "g", "h"})
             QDir().mkpath(h.gamePath + QLatin1Char('/') + QLatin1String(folder));
-        Form1& form = h.start();
+        MainWindow& form = h.start();
         h.find<QRadioButton>(option)->click();
         form.show();
         QApplication::processEvents();

@@ -58,7 +58,7 @@ protected:
     }
 
     WindowHarness h;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     QComboBox* combo1 = nullptr;
     QLineEdit* text3 = nullptr;
     QLineEdit* text4 = nullptr;

@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/LanguageTexts.h"
 #include "ui/Messages.h"
 
@@ -32,9 +32,9 @@ QString caption(const QWidget* control)
 // Checks every row of the table of switched texts against the two windows.
 void expectSwitchedTexts(WindowHarness& h, Language language)
 {
-    Form1& form = *h.form;
+    MainWindow& form = *h.form;
     form.onAboutClicked();
-    Form2* about = form.aboutWindow();
+    AboutWindow* about = form.aboutWindow();
     ASSERT_NE(about, nullptr);
     for (const SwitchedText& row : kSwitchedTexts) {
         SCOPED_TRACE(std::string(row.control));
@@ -94,7 +94,7 @@ TEST(LanguageSwitch, DropsTheLoadedArchiveAndItsEdits)
 {
     WindowHarness h;
     h.start();
-    Form1& form = *h.form;
+    MainWindow& form = *h.form;
     form.mapTable().setMapCount(2);
     form.mapTable().giveDefaults(0, "first");
     form.mapTable().giveDefaults(1, "second");

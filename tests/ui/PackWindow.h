@@ -22,7 +22,7 @@ protected:
 
     void pack(const QString& name, const std::vector<PackEntry>& entries) { buildPack(packPath(name), entries); }
 
-    Form1& start()
+    MainWindow& start()
     {
         form = &h.start();
         form->show();
@@ -82,7 +82,7 @@ protected:
     QStringList mapNames() const { return items(combo1()); }
 
     WindowHarness h;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
 
 private:
     std::size_t m_seen = 0;

@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/BrowserLists.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -19,7 +19,7 @@ namespace {
 TEST(Startup, FirstStartCreatesThePolishSettingsFileAndComesUpInPolish)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
 
     EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
     EXPECT_EQ(readFile(h.settingsPath()), QByteArray("1\r\n"));
@@ -40,7 +40,7 @@ TEST(Startup, SettingsFileNamingEnglishComesUpInEnglish)
 {
     WindowHarness h;
     h.setSettings("2\r\n");
-    Form1& form = h.start();
+    MainWindow& form = h.start();
 
     EXPECT_EQ(form.language(), Language::English);
     EXPECT_TRUE(h.find<QRadioButton>("Option2")->isChecked());
@@ -55,7 +55,7 @@ TEST(Startup, OtherSettingsValuesApplyNoLanguageAndLeaveTheFileAlone)
         SCOPED_TRACE(bytes.toStdString());
         WindowHarness h;
         h.setSettings(bytes);
-        Form1& form = h.start();
+        MainWindow& form = h.start();
 
         EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
         EXPECT_EQ(form.language(), Language::None);
@@ -115,7 +115,7 @@ TEST(Startup, WindowIsCentredAcrossAndAboveTheMiddleOfTheScreen)
 {
     WindowHarness h;
     h.screen = QRect(0, 0, 1024, 768);
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     // Outer size 9690 x 8565 twips = 646 x 571 pixels; 210 twips = 14 pixels.
     EXPECT_EQ(form.pos(), QPoint((1024 - 646) / 2, (768 - 571) / 2 - 14));
 }
@@ -125,7 +125,7 @@ TEST(Startup, BrowserOpensTheGameFolderListingEveryArchiveButTheGamesOwn)
     WindowHarness h;
     for (const char* name : {"b.pk3", "A.PK3", "pak0.pk3", "Pak0.Pk3", "MYPAK0.PK3", "readme.txt"})
         h.addArchive(QString::fromLatin1(name));
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     (void)form;
 
     EXPECT_EQ(h.find<FolderList>("Dir1")->path(), cleanFolderPath(h.gamePath));
@@ -179,18 +179,18 @@ TEST(Startup, ControlsStartInTheirFirstState)
 }
 
 // The window's frame and caption as the platform draws them.
-QSize frameOf(const Form1& form)
+QSize frameOf(const MainWindow& form)
 {
     return form.frameGeometry().size() - form.size();
 }
 
 // Sets the window's outer size in twips, frame included.
-void setOuterTwips(Form1& form, int width, int height)
+void setOuterTwips(MainWindow& form, int width, int height)
 {
     form.resize(QSize(px(width), px(height)) - frameOf(form));
 }
 
-QSize outerTwips(const Form1& form)
+QSize outerTwips(const MainWindow& form)
 {
     const QSize outer = form.frameGeometry().size();
     return QSize(twips(outer.width()), twips(outer.height()));
@@ -199,7 +199,7 @@ QSize outerTwips(const Form1& form)
 TEST(SizeLimits, SizesBeyondEitherLimitSnapBackToTheDesignSize)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
     const struct {
         int width, height, expectedWidth, expectedHeight;
@@ -223,7 +223,7 @@ TEST(SizeLimits, SizesBeyondEitherLimitSnapBackToTheDesignSize)
 TEST(SizeLimits, MinimisedWindowIsNeverResized)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
     setOuterTwips(form, 5010, 4005);
     form.setWindowState(Qt::WindowMinimized);
@@ -237,7 +237,7 @@ TEST(SizeLimits, MinimisedWindowIsNeverResized)
 TEST(Exit, ExitButtonEmptiesTheWorkFolderOnceAndCloses)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
     h.find<QToolButton>("Command3")->click();
 
@@ -248,7 +248,7 @@ TEST(Exit, ExitButtonEmptiesTheWorkFolderOnceAndCloses)
 TEST(Exit, ClosingTheWindowWhileTheAboutWindowIsOpenClosesBoth)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
     h.find<QToolButton>("Command5")->click();
     ASSERT_NE(form.aboutWindow(), nullptr);

@@ -5,7 +5,7 @@
 #include "archive/WorkFolder.h"
 #include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
@@ -185,18 +185,18 @@ public:
 
     void addArchive(const QString& name) { writeFile(gamePath + QLatin1Char('/') + name, "PK"); }
 
-    Form1& make()
+    MainWindow& make()
     {
-        Form1Options options;
+        MainWindowOptions options;
         options.defaultGameFolder = defaultFolder.isNull() ? gamePath : defaultFolder;
         options.screenGeometry = [this] { return screen; };
         options.workFolder = &work;
         options.launchEnvironment = launchEnvironment;
-        form = std::make_unique<Form1>(ProgramFolder(fsPath(programPath)), dialogs, urls, starter, options);
+        form = std::make_unique<MainWindow>(ProgramFolder(fsPath(programPath)), dialogs, urls, starter, options);
         return *form;
     }
 
-    Form1& start()
+    MainWindow& start()
     {
         make();
         outcome = form->start();
@@ -223,7 +223,7 @@ public:
     RecordingWorkFolder work;
     RecordingProcessStarter starter;
     LaunchEnvironment launchEnvironment;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     StartupOutcome outcome = StartupOutcome::ShowWindow;
 };
 

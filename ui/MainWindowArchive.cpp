@@ -2,7 +2,7 @@
 // visible, the in-map names, and the game start. The engine reads and
 // changes the archive; the window mirrors what it reports.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/ArchiveSaver.h"
@@ -41,20 +41,20 @@ namespace korvelin::ui {
 
 // --- Busy ------------------------------------------------------------------
 
-Form1::BusyScope::BusyScope(Form1& form)
+MainWindow::BusyScope::BusyScope(MainWindow& form)
     : m_form(form)
 {
     m_form.beginBusy();
 }
 
-Form1::BusyScope::~BusyScope()
+MainWindow::BusyScope::~BusyScope()
 {
     m_form.endBusy();
 }
 
 // The game's own bots of the folder the archive list shows (read once per
 // folder), else the roster: the bot list and a new block's bot follow them.
-void Form1::useGameBotsOfFolder()
+void MainWindow::useGameBotsOfFolder()
 {
     const QString folder = m_archiveFolderList->path();
     if (m_botsFolder == folder)
@@ -63,7 +63,7 @@ void Form1::useGameBotsOfFolder()
     useBotChoices(readGameBotChoices(fsPath(folder), std::nullopt));
 }
 
-void Form1::beginBusy()
+void MainWindow::beginBusy()
 {
     if (m_busyDepth++ > 0)
         return;
@@ -74,7 +74,7 @@ void Form1::beginBusy()
         frame->setEnabled(false);
 }
 
-void Form1::endBusy()
+void MainWindow::endBusy()
 {
     if (--m_busyDepth > 0)
         return;
@@ -89,41 +89,41 @@ void Form1::endBusy()
 
 // --- Shared ----------------------------------------------------------------
 
-const WorkFolder* Form1::workFolder() const
+const WorkFolder* MainWindow::workFolder() const
 {
     return m_options.workFolder != nullptr ? m_options.workFolder->folder() : nullptr;
 }
 
-bool Form1::archiveLoaded() const
+bool MainWindow::archiveLoaded() const
 {
     return m_loaded != nullptr && m_loaded->status == LoadStatus::Loaded;
 }
 
-QString Form1::loadedFileName() const
+QString MainWindow::loadedFileName() const
 {
     return m_loaded != nullptr ? QString::fromStdString(m_loaded->fileName()) : QString();
 }
 
-std::filesystem::path Form1::selectedArchivePath() const
+std::filesystem::path MainWindow::selectedArchivePath() const
 {
     const QListWidgetItem* item = m_archiveList->currentItem();
     const QString name = item != nullptr ? item->text() : QString();
     return fsPath(QDir(m_archiveFolderList->path()).filePath(name));
 }
 
-void Form1::keepEntryLists()
+void MainWindow::keepEntryLists()
 {
     m_lists = m_loaded != nullptr ? m_loaded->lists : EntryLists{};
     m_inMapNames = m_loaded != nullptr ? m_loaded->inMapNames : std::vector<std::string>{};
 }
 
-void Form1::showVisibilityMarks(bool shown)
+void MainWindow::showVisibilityMarks(bool shown)
 {
     m_firstVisibleMark->setVisible(shown);
     m_secondVisibleMark->setVisible(shown);
 }
 
-void Form1::updateHideButton()
+void MainWindow::updateHideButton()
 {
     const std::optional<std::size_t> map = chosenMap();
     const bool visible = map && archiveLoaded() && *map < m_loaded->maps.size()
@@ -131,7 +131,7 @@ void Form1::updateHideButton()
     m_hideButton->setEnabled(visible && !m_browserOpen && !m_pictureAwaitingSave);
 }
 
-void Form1::forgetLoadedArchive()
+void MainWindow::forgetLoadedArchive()
 {
     m_loaded.reset();
     m_pictureAwaitingSave = false;
@@ -139,7 +139,7 @@ void Form1::forgetLoadedArchive()
 
 // --- Loading ---------------------------------------------------------------
 
-void Form1::loadSelectedArchive()
+void MainWindow::loadSelectedArchive()
 {
     // No second load, nor anything else, starts inside this one.
     BusyScope busy(*this);
@@ -190,7 +190,7 @@ void Form1::loadSelectedArchive()
     m_chains.select(m_mapChoice, 0);
 }
 
-void Form1::endLoadWithoutMaps()
+void MainWindow::endLoadWithoutMaps()
 {
     const QString name = loadedFileName();
     if (m_loaded->status == LoadStatus::Unreadable)
@@ -216,7 +216,7 @@ void Form1::endLoadWithoutMaps()
     m_archiveList->setEnabled(true);
 }
 
-void Form1::markUnreadablePacks()
+void MainWindow::markUnreadablePacks()
 {
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     const QString tip = language() == Language::English ? QStringLiteral("This file cannot be read")
@@ -232,7 +232,7 @@ void Form1::markUnreadablePacks()
 
 // --- In-map names ----------------------------------------------------------
 
-void Form1::readInMapNames()
+void MainWindow::readInMapNames()
 {
     // Read in place: the edits and a chosen picture stay.
     if (!archiveLoaded())
@@ -251,7 +251,7 @@ void Form1::readInMapNames()
 
 // --- Save and Set not visible ------------------------------------------------
 
-std::vector<std::string> Form1::longNamesToWrite() const
+std::vector<std::string> MainWindow::longNamesToWrite() const
 {
     // The no-name text is written with plain letters ("zmien"), not with the
     // "?" its "ń" would become.
@@ -264,7 +264,7 @@ std::vector<std::string> Form1::longNamesToWrite() const
     return names;
 }
 
-void Form1::warnOfChangedCharacters(const std::vector<std::string>& longNames)
+void MainWindow::warnOfChangedCharacters(const std::vector<std::string>& longNames)
 {
     const auto named = [](char32_t c) {
         // Line ends are named, not shown.
@@ -288,7 +288,7 @@ void Form1::warnOfChangedCharacters(const std::vector<std::string>& longNames)
         m_dialogs.tell(changedCharactersWarning(language(), names));
 }
 
-void Form1::onSaveClicked()
+void MainWindow::onSaveClicked()
 {
     applyPendingEdits();
     if (!archiveLoaded())
@@ -303,7 +303,7 @@ void Form1::onSaveClicked()
     saveIntoArchive(toWrite);
 }
 
-bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
+bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
 {
     std::vector<std::string> asTyped;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
@@ -361,7 +361,7 @@ bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
     return true;
 }
 
-void Form1::onHideClicked()
+void MainWindow::onHideClicked()
 {
     applyPendingEdits();
     const std::optional<std::size_t> map = chosenMap();
@@ -390,7 +390,7 @@ void Form1::onHideClicked()
 
 // --- Start -------------------------------------------------------------------
 
-void Form1::onStartClicked()
+void MainWindow::onStartClicked()
 {
     applyPendingEdits();
     if (!chosenMap())

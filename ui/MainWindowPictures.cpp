@@ -2,7 +2,7 @@
 // BMP twin), the picture browser that records a replacement picture, opening
 // the picture in the user's viewer and the site's page.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/WorkFolder.h"
@@ -47,7 +47,7 @@ QString kindOf(const QString& path)
 
 } // namespace
 
-QString Form1::picturePathOnDisk(const std::string& picture) const
+QString MainWindow::picturePathOnDisk(const std::string& picture) const
 {
     const QString path = QString::fromStdString(picture);
     if (path.isEmpty() || !QDir::isRelativePath(path))
@@ -56,7 +56,7 @@ QString Form1::picturePathOnDisk(const std::string& picture) const
     return work != nullptr ? QDir(qtPath(work->root())).filePath(path) : QString();
 }
 
-bool Form1::isLevelShotTga(const std::string& picture) const
+bool MainWindow::isLevelShotTga(const std::string& picture) const
 {
     // Only a level shot the load unpacked into the work folder (a relative
     // path) is converted; a picture chosen from disk never is.
@@ -64,7 +64,7 @@ bool Form1::isLevelShotTga(const std::string& picture) const
         && endsWithNoCase(picture, "TGA");
 }
 
-bool Form1::showPictureFile(const QString& path)
+bool MainWindow::showPictureFile(const QString& path)
 {
     QPixmap picture;
     if (path.isEmpty() || !picture.load(path) || picture.isNull())
@@ -73,19 +73,19 @@ bool Form1::showPictureFile(const QString& path)
     return true;
 }
 
-void Form1::setPictureKind(const QString& kind)
+void MainWindow::setPictureKind(const QString& kind)
 {
     setCaption(m_pictureKindLabel, kind);
     m_pictureKindLabel->show();
 }
 
-void Form1::keepShownPicture()
+void MainWindow::keepShownPicture()
 {
     m_keptPicture = m_pictureView->pixmap();
     m_keptKind = m_pictureKindLabel->isHidden() ? QString() : m_pictureKindLabel->text();
 }
 
-void Form1::showKeptPicture()
+void MainWindow::showKeptPicture()
 {
     m_pictureView->setPixmap(m_keptPicture);
     if (m_keptKind.isEmpty())
@@ -94,7 +94,7 @@ void Form1::showKeptPicture()
         setPictureKind(m_keptKind);
 }
 
-void Form1::showLevelShot(std::size_t position)
+void MainWindow::showLevelShot(std::size_t position)
 {
     // A level shot that is no TGA, as the load unpacked it.
     if (position < m_lists.levelShotEntries.size() && !endsWithNoCase(m_lists.levelShotEntries[position], "TGA")
@@ -111,7 +111,7 @@ void Form1::showLevelShot(std::size_t position)
     showDefaultPicture();
 }
 
-void Form1::showMapPicture(std::size_t map)
+void MainWindow::showMapPicture(std::size_t map)
 {
     const std::string& picture = m_mapTable.row(map).picture;
     const QString path = picturePathOnDisk(picture);
@@ -153,7 +153,7 @@ void Form1::showMapPicture(std::size_t map)
 
 // --- The picture browser ------------------------------------------------------
 
-QString Form1::selectedPictureFile() const
+QString MainWindow::selectedPictureFile() const
 {
     const QListWidgetItem* item = m_pictureFileList->currentItem();
     if (item == nullptr || !item->isSelected())
@@ -161,13 +161,13 @@ QString Form1::selectedPictureFile() const
     return QDir(m_pictureFileList->path()).filePath(item->text());
 }
 
-void Form1::updateOkButton()
+void MainWindow::updateOkButton()
 {
     // OK records a file, never a folder: only while a file is selected.
     m_acceptPictureButton->setEnabled(m_browserOpen && !selectedPictureFile().isEmpty());
 }
 
-void Form1::onChangePictureClicked()
+void MainWindow::onChangePictureClicked()
 {
     applyPendingEdits();
     keepShownPicture();
@@ -192,7 +192,7 @@ void Form1::onChangePictureClicked()
     updateOkButton();
 }
 
-void Form1::onPictureFileChosen()
+void MainWindow::onPictureFileChosen()
 {
     applyPendingEdits();
     // The kind label names the file shown.
@@ -203,7 +203,7 @@ void Form1::onPictureFileChosen()
     m_cancelPictureButton->setEnabled(true);
 }
 
-void Form1::closePictureBrowser()
+void MainWindow::closePictureBrowser()
 {
     m_browserOpen = false;
     for (QWidget* pictureBrowser :
@@ -225,7 +225,7 @@ void Form1::closePictureBrowser()
         button->setEnabled(loaded);
 }
 
-void Form1::onAcceptPictureClicked()
+void MainWindow::onAcceptPictureClicked()
 {
     applyPendingEdits();
     // Recorded for the map chosen at this moment; saving puts it in the archive.
@@ -240,7 +240,7 @@ void Form1::onAcceptPictureClicked()
     updateHideButton();
 }
 
-void Form1::onCancelPictureClicked()
+void MainWindow::onCancelPictureClicked()
 {
     applyPendingEdits();
     closePictureBrowser();
@@ -249,7 +249,7 @@ void Form1::onCancelPictureClicked()
     updateHideButton();
 }
 
-void Form1::onPictureFolderChanged()
+void MainWindow::onPictureFolderChanged()
 {
     m_pictureFileList->setPath(m_pictureFolderList->path());
     m_pictureDriveList->followFolder(m_pictureFolderList->path());
@@ -257,7 +257,7 @@ void Form1::onPictureFolderChanged()
     updateOkButton();
 }
 
-void Form1::onPictureDriveChanged()
+void MainWindow::onPictureDriveChanged()
 {
     openFolderOfChosenDrive(*m_pictureDriveList, *m_pictureFolderList);
     updateOkButton();
@@ -265,7 +265,7 @@ void Form1::onPictureDriveChanged()
 
 // --- Opening pictures and pages ---------------------------------------------------
 
-void Form1::onOpenPictureClicked()
+void MainWindow::onOpenPictureClicked()
 {
     applyPendingEdits();
     const std::optional<std::size_t> map = chosenMap();
@@ -296,7 +296,7 @@ void Form1::onOpenPictureClicked()
         m_dialogs.tell(cannotOpenPictureMessage(language(), QDir::toNativeSeparators(path)));
 }
 
-void Form1::onPictureDoubleClicked()
+void MainWindow::onPictureDoubleClicked()
 {
     const QString page = qs(project::kSitePage);
     if (!m_urls.openUrl(QUrl(page)))

@@ -39,11 +39,11 @@ class ClickableLabel;
 class Dialogs;
 class UrlOpener;
 
-class Form2 : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
 public:
     // A link that cannot be opened is told through `dialogs`.
-    Form2(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs);
+    AboutWindow(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs);
 
     // What the window shows each time it opens.
     struct Opening {

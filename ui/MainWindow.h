@@ -8,62 +8,62 @@
 // for the control's role, handlers for what they do.
 //
 // Object name    Role                          Member                  Slot(s)                  Handler in
-// Form1          the window                    -                       start                    Form1Startup.cpp
+// Form1          the window                    -                       start                    MainWindowStartup.cpp
 //                                                                      keepSizeWithinLimits
 //                                                                      cleanUpOnClose
 // Frame6         toolbar frame                 m_toolbar               -                        -
-// Command10      start the game on the map     m_startButton           onStartClicked           Form1Archive.cpp
-// Command11      set the map not visible       m_hideButton            onHideClicked            Form1Archive.cpp
-// Command9       open the picture in a viewer  m_openPictureButton     onOpenPictureClicked     Form1Pictures.cpp
-// Command2       open the picture browser      m_changePictureButton   onChangePictureClicked   Form1Pictures.cpp
-// Command6       cancel the picture browser    m_cancelPictureButton   onCancelPictureClicked   Form1Pictures.cpp
-// Command4       accept the browsed picture    m_acceptPictureButton   onAcceptPictureClicked   Form1Pictures.cpp
-// Command1       save the archive              m_saveButton            onSaveClicked            Form1Archive.cpp
-// Command5       open the About window         m_aboutButton           onAboutClicked           Form1Startup.cpp
-// Command3       exit                          m_exitButton            onExitClicked            Form1Startup.cpp
-// CommandDoctor  open the folder doctor        m_doctorButton          onDoctorClicked          Form1Startup.cpp
+// Command10      start the game on the map     m_startButton           onStartClicked           MainWindowArchive.cpp
+// Command11      set the map not visible       m_hideButton            onHideClicked            MainWindowArchive.cpp
+// Command9       open the picture in a viewer  m_openPictureButton     onOpenPictureClicked     MainWindowPictures.cpp
+// Command2       open the picture browser      m_changePictureButton   onChangePictureClicked   MainWindowPictures.cpp
+// Command6       cancel the picture browser    m_cancelPictureButton   onCancelPictureClicked   MainWindowPictures.cpp
+// Command4       accept the browsed picture    m_acceptPictureButton   onAcceptPictureClicked   MainWindowPictures.cpp
+// Command1       save the archive              m_saveButton            onSaveClicked            MainWindowArchive.cpp
+// Command5       open the About window         m_aboutButton           onAboutClicked           MainWindowStartup.cpp
+// Command3       exit                          m_exitButton            onExitClicked            MainWindowStartup.cpp
+// CommandDoctor  open the folder doctor        m_doctorButton          onDoctorClicked          MainWindowStartup.cpp
 // Frame3         archive browser frame         m_browserFrame          -                        -
-// Drive1         drive of the archive folder   m_archiveDriveList      onArchiveDriveChanged    Form1Browser.cpp
-// Dir1           the archive folder            m_archiveFolderList     onArchiveFolderChanged   Form1Browser.cpp
-// File1          hidden; the folder listed     m_archiveFileList       fillArchiveList          Form1Browser.cpp
+// Drive1         drive of the archive folder   m_archiveDriveList      onArchiveDriveChanged    MainWindowBrowser.cpp
+// Dir1           the archive folder            m_archiveFolderList     onArchiveFolderChanged   MainWindowBrowser.cpp
+// File1          hidden; the folder listed     m_archiveFileList       fillArchiveList          MainWindowBrowser.cpp
 // Label6         kind of file listed           m_fileKindLabel         -                        -
 // Label9         caption of the count          m_archiveCountCaption   -                        -
 // Label17        number of archives listed     m_archiveCountLabel     -                        -
-// List1          archives by file name         m_archiveList           onArchiveChosen          Form1Browser.cpp
-// List8          kept archives by long name    m_visibleArchiveList    onLongNameChosen         Form1Browser.cpp
+// List1          archives by file name         m_archiveList           onArchiveChosen          MainWindowBrowser.cpp
+// List8          kept archives by long name    m_visibleArchiveList    onLongNameChosen         MainWindowBrowser.cpp
 // Label3         caption of the filter         m_filterCaption         -                        -
-// Combo2         the filter                    m_filterChoice          onFilterChosen           Form1Browser.cpp
-// Option3        show the file names           m_fileNamesOption       showFileNames            Form1Browser.cpp
-// Option4        show the long names           m_longNamesOption       showLongNames            Form1Browser.cpp
-// Drive2         drive of the picture folder   m_pictureDriveList      onPictureDriveChanged    Form1Pictures.cpp
-// Dir2           the picture folder            m_pictureFolderList     onPictureFolderChanged   Form1Pictures.cpp
-// File2          pictures to choose from       m_pictureFileList       onPictureFileChosen      Form1Pictures.cpp
+// Combo2         the filter                    m_filterChoice          onFilterChosen           MainWindowBrowser.cpp
+// Option3        show the file names           m_fileNamesOption       showFileNames            MainWindowBrowser.cpp
+// Option4        show the long names           m_longNamesOption       showLongNames            MainWindowBrowser.cpp
+// Drive2         drive of the picture folder   m_pictureDriveList      onPictureDriveChanged    MainWindowPictures.cpp
+// Dir2           the picture folder            m_pictureFolderList     onPictureFolderChanged   MainWindowPictures.cpp
+// File2          pictures to choose from       m_pictureFileList       onPictureFileChosen      MainWindowPictures.cpp
 // Frame5         language frame                m_languageFrame         -                        -
-// Option1        Polish                        m_polishOption          onPolishChosen           Form1Language.cpp
-// Option2        English                       m_englishOption         onEnglishChosen          Form1Language.cpp
+// Option1        Polish                        m_polishOption          onPolishChosen           MainWindowLanguage.cpp
+// Option2        English                       m_englishOption         onEnglishChosen          MainWindowLanguage.cpp
 // Frame1         map details frame             m_detailsFrame          -                        -
 // Label1         caption of the map choice     m_mapCaption            -                        -
-// Combo1         the map whose details show    m_mapChoice             onMapChosen              Form1Details.cpp
+// Combo1         the map whose details show    m_mapChoice             onMapChosen              MainWindowDetails.cpp
 // Label14        caption of the marks          m_visibleCaption        -                        -
-// LabelMapState  the chosen map in the menus   m_mapStateLabel         showMapState             Form1Details.cpp
+// LabelMapState  the chosen map in the menus   m_mapStateLabel         showMapState             MainWindowDetails.cpp
 // Image3_0       visibility mark               m_firstVisibleMark      -                        -
 // Image3_1       visibility mark               m_secondVisibleMark     -                        -
-// Check2         long name caption, greyed     m_longNameCheck         keepLongNameCheckGreyed  Form1Details.cpp
-// Text3          the long name                 m_longNameEdit          onLongNameEditLeft       Form1Details.cpp
-// Command7       paste in-map name as long     m_pasteInMapNameButton  onPasteInMapNameClicked  Form1Details.cpp
-// Check1         read the in-map names         m_inMapNameCheck        onInMapNameToggled       Form1Details.cpp
+// Check2         long name caption, greyed     m_longNameCheck         keepLongNameCheckGreyed  MainWindowDetails.cpp
+// Text3          the long name                 m_longNameEdit          onLongNameEditLeft       MainWindowDetails.cpp
+// Command7       paste in-map name as long     m_pasteInMapNameButton  onPasteInMapNameClicked  MainWindowDetails.cpp
+// Check1         read the in-map names         m_inMapNameCheck        onInMapNameToggled       MainWindowDetails.cpp
 // Text5          the in-map name, read only    m_inMapNameEdit         -                        -
 // Label4         caption of the frag limit     m_fragLimitCaption      -                        -
-// Text4          the frag limit                m_fragLimitEdit         onFragLimitEditLeft      Form1Details.cpp
+// Text4          the frag limit                m_fragLimitEdit         onFragLimitEditLeft      MainWindowDetails.cpp
 // Label11        caption of the map count      m_mapCountCaption       -                        -
 // Text1          number of maps                m_mapCountBox           -                        -
 // Frame2         picture frame                 m_pictureFrame          -                        -
-// Image1         the map's picture             m_pictureView           onPictureDoubleClicked   Form1Pictures.cpp
+// Image1         the map's picture             m_pictureView           onPictureDoubleClicked   MainWindowPictures.cpp
 // Label15        notice of an arenas file      m_arenasFileNotice      -                        -
 // Label13        kind of the picture shown     m_pictureKindLabel      -                        -
 // Frame7         types and bots frame          m_typesAndBotsFrame     -                        -
-// List3          the map's game types          m_gameTypeList          onGameTypeToggled        Form1Details.cpp
-// List2          the map's bots                m_botList               onBotToggled             Form1Details.cpp
+// List3          the map's game types          m_gameTypeList          onGameTypeToggled        MainWindowDetails.cpp
+// List2          the map's bots                m_botList               onBotToggled             MainWindowDetails.cpp
 // Label2         title                         m_titleLabel            -                        -
 // Label8         edition after the title       m_editionLabel          -                        -
 // Label18        introduces the site's name    m_siteIntroLabel        -                        -
@@ -120,11 +120,11 @@ class DoctorWindow;
 class DriveList;
 class FileList;
 class FolderList;
-class Form2;
+class AboutWindow;
 class UrlOpener;
 class WorkFolderHooks;
 
-struct Form1Options {
+struct MainWindowOptions {
     // The folder the archive browser is pointed at during startup.
     QString defaultGameFolder;
     // The screen the window is placed on and tested against; empty: the
@@ -138,7 +138,7 @@ struct Form1Options {
 
 enum class StartupOutcome { ShowWindow, EndProgram };
 
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Design sizes: client area 9570 x 8160 twips, outer size 9690 x 8565.
@@ -146,9 +146,9 @@ public:
     static constexpr int kDesignOuterHeightTw = 8565;
 
     // `starter` starts the game; tests give one that records.
-    Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
-          Form1Options options = {});
-    ~Form1() override;
+    MainWindow(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
+          MainWindowOptions options = {});
+    ~MainWindow() override;
 
     // --- Startup, size, exit (main window) ---
     // Runs once before the window is shown; EndProgram means the window must
@@ -234,7 +234,7 @@ public:
     bool filterRunning() const { return m_filterRunning; }
     const ProgramFolder& programFolder() const { return m_programFolder; }
     // The About window, once it has been opened.
-    Form2* aboutWindow() const { return m_about.get(); }
+    AboutWindow* aboutWindow() const { return m_about.get(); }
     // The folder doctor's window, once it has been opened.
     DoctorWindow* doctorWindow() const { return m_doctor.get(); }
     // The map the details panel shows, the chosen item of the map choice.
@@ -259,7 +259,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Layout (Form1Layout.cpp)
+    // Layout (MainWindowLayout.cpp)
     void buildControls();
     void buildToolbar();
     void buildDoctorButton();
@@ -274,7 +274,7 @@ private:
     // The arenas notice and the picture's kind share the picture frame's top edge.
     void keepPictureNoticesApart();
 
-    // Startup (Form1Startup.cpp)
+    // Startup (MainWindowStartup.cpp)
     QRect screenGeometry() const;
     QSize frameExtra() const;
     void placeWindow();
@@ -283,7 +283,7 @@ private:
     void showAboveThisWindow(QWidget& window);
     void endProgram();
 
-    // Browser (Form1Browser.cpp)
+    // Browser (MainWindowBrowser.cpp)
     void resetPanels();
     void disableArchiveButtons();
     void showDefaultPicture();
@@ -294,7 +294,7 @@ private:
     void loadSelectedArchive();
     void runFilterWalk(FilterChoice choice);
 
-    // Archive (Form1Archive.cpp)
+    // Archive (MainWindowArchive.cpp)
     std::filesystem::path selectedArchivePath() const;
     // The entry lists and in-map names take what the engine read.
     void keepEntryLists();
@@ -324,7 +324,7 @@ private:
     // reports. True when the archive was written.
     bool saveIntoArchive(const std::vector<std::string>& toWrite);
 
-    // Pending edits (Form1PendingEdits.cpp)
+    // Pending edits (MainWindowPendingEdits.cpp)
     // The loaded archive's map table holds details, or a picture, its
     // scripts do not.
     bool hasUnsavedEdits() const;
@@ -334,13 +334,13 @@ private:
     // handlers it runs inside itself ask nothing more.
     class EditsQuestion {
     public:
-        explicit EditsQuestion(Form1& form);
+        explicit EditsQuestion(MainWindow& form);
         ~EditsQuestion();
         EditsQuestion(const EditsQuestion&) = delete;
         EditsQuestion& operator=(const EditsQuestion&) = delete;
 
     private:
-        Form1& m_form;
+        MainWindow& m_form;
     };
     // Asks as above when no question runs already; true when the archive
     // was written.
@@ -351,18 +351,18 @@ private:
     // close the window waits until the work ends.
     class BusyScope {
     public:
-        explicit BusyScope(Form1& form);
+        explicit BusyScope(MainWindow& form);
         ~BusyScope();
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
 
     private:
-        Form1& m_form;
+        MainWindow& m_form;
     };
     void beginBusy();
     void endBusy();
 
-    // Pictures (Form1Pictures.cpp)
+    // Pictures (MainWindowPictures.cpp)
     // Loads `path` into the picture area; false, changing nothing, when the
     // file cannot be shown.
     bool showPictureFile(const QString& path);
@@ -386,14 +386,14 @@ private:
     // its BMP twin, a picture that cannot be shown as the default one.
     void showMapPicture(std::size_t map);
 
-    // Details (Form1Details.cpp)
+    // Details (MainWindowDetails.cpp)
     void readInMapNames();
     // The chosen map's state in the menus, in the current language.
     void showMapState();
     void applyLongNameEdit();
     void applyFragLimitEdit();
 
-    // Language (Form1Language.cpp)
+    // Language (MainWindowLanguage.cpp)
     void switchLanguage(Language language);
     void applySwitchedText(std::string_view control, TextProperty property, const QString& text);
 
@@ -401,7 +401,7 @@ private:
     Dialogs& m_dialogs;
     UrlOpener& m_urls;
     ProcessStarter& m_starter;
-    Form1Options m_options;
+    MainWindowOptions m_options;
     ClickHandlers m_chains;
     QtOwnTexts m_qtTexts; // Yes and No of the message boxes in the chosen language
 
@@ -417,7 +417,7 @@ private:
     std::optional<std::size_t> m_shownMap; // the map whose details the boxes show
     QString m_aboutCaption;     // the About window's texts in the current language
     QString m_aboutDescription;
-    std::unique_ptr<Form2> m_about;
+    std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<DoctorWindow> m_doctor;
     bool m_unloaded = false;
 

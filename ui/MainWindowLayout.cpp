@@ -1,7 +1,7 @@
 // The main window's controls: places, sizes, first states, fonts and colours,
 // and which handler each user action runs.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "model/BotRoster.h"
 #include "model/ProjectInfo.h"
@@ -113,7 +113,7 @@ void addCheckItem(QListWidget* list, std::string_view text)
 
 } // namespace
 
-void Form1::buildControls()
+void MainWindow::buildControls()
 {
     setObjectName(QStringLiteral("Form1"));
     initPictures();
@@ -141,7 +141,7 @@ void Form1::buildControls()
     applyInitialTexts();
 }
 
-void Form1::buildToolbar()
+void MainWindow::buildToolbar()
 {
     m_toolbar = plainFrame(this, "Frame6", rectTw(80, -60, 7575, 855));
     const auto button = [this](const char* name, int left, Picture picture) {
@@ -164,7 +164,7 @@ void Form1::buildToolbar()
     m_acceptPictureButton->setToolTip(QStringLiteral("OK"));
 }
 
-void Form1::buildDoctorButton()
+void MainWindow::buildDoctorButton()
 {
     // Drawn like the toolbar's buttons, in the free corner between the
     // title's second line, the picture panel and the right-hand frame.
@@ -173,7 +173,7 @@ void Form1::buildDoctorButton()
     m_doctorButton->raise();
 }
 
-void Form1::buildBrowser()
+void MainWindow::buildBrowser()
 {
     m_browserFrame = plainFrame(this, "Frame3", rectTw(0, 840, 2415, 6855));
 
@@ -232,7 +232,7 @@ void Form1::buildBrowser()
     m_pictureFileList->setPath(startFolder);
 }
 
-void Form1::buildLanguageChoice()
+void MainWindow::buildLanguageChoice()
 {
     m_languageFrame = plainFrame(this, "Frame5", rectTw(0, 7560, 2415, 600));
     m_englishOption =
@@ -244,7 +244,7 @@ void Form1::buildLanguageChoice()
     languageGroup->addButton(m_polishOption);
 }
 
-void Form1::buildDetails()
+void MainWindow::buildDetails()
 {
     m_detailsFrame = placed(new QGroupBox(QStringLiteral("Map Info"), this), "Frame1", rectTw(2380, 840, 5415, 1725));
 
@@ -303,7 +303,7 @@ void Form1::buildDetails()
     }
 }
 
-void Form1::buildPicturePanel()
+void MainWindow::buildPicturePanel()
 {
     m_pictureFrame = placed(new QGroupBox(this), "Frame2", rectTw(2390, 3710, 5415, 4455));
 
@@ -328,7 +328,7 @@ void Form1::buildPicturePanel()
     m_pictureKindLabel->hide();
 }
 
-void Form1::buildTypesAndBots()
+void MainWindow::buildTypesAndBots()
 {
     m_typesAndBotsFrame = plainFrame(this, "Frame7", rectTw(7760, -100, 1815, 8260));
     m_gameTypeList = checkList(m_typesAndBotsFrame, "List3", rectTw(120, 180, 1575, 1110));
@@ -340,7 +340,7 @@ void Form1::buildTypesAndBots()
         addCheckItem(m_botList, bot);
 }
 
-void Form1::buildTitle()
+void MainWindow::buildTitle()
 {
     m_titleLabel = label(this, "Label2", rectTw(2595, 2640, 5055, 660), QStringLiteral("Korvelin v1.6"),
                    Qt::AlignHCenter | Qt::AlignTop);
@@ -363,7 +363,7 @@ void Form1::buildTitle()
         label(this, "Label16", rectTw(4800, 3360, 2535, 255), QStringLiteral("Brennvik Quake 3 Unofficial Page"));
 }
 
-void Form1::applyInitialTexts()
+void MainWindow::applyInitialTexts()
 {
     for (const SwitchedText& row : kSwitchedTexts)
         applySwitchedText(row.control, row.property, row.text(Language::Polish));
@@ -372,7 +372,7 @@ void Form1::applyInitialTexts()
     keepPictureNoticesApart();
 }
 
-void Form1::keepPictureNoticesApart()
+void MainWindow::keepPictureNoticesApart()
 {
     // The arenas notice stays centred unless it would run into the kind
     // label at its longest; then it ends just left of it.
@@ -384,33 +384,33 @@ void Form1::keepPictureNoticesApart()
         m_arenasFileNotice->move(std::max(0, limit - m_arenasFileNotice->width()), m_arenasFileNotice->y());
 }
 
-void Form1::wireHandlers()
+void MainWindow::wireHandlers()
 {
-    connect(m_exitButton, &QToolButton::clicked, this, &Form1::onExitClicked);
-    connect(m_aboutButton, &QToolButton::clicked, this, &Form1::onAboutClicked);
-    connect(m_doctorButton, &QToolButton::clicked, this, &Form1::onDoctorClicked);
-    connect(m_saveButton, &QToolButton::clicked, this, &Form1::onSaveClicked);
-    connect(m_changePictureButton, &QToolButton::clicked, this, &Form1::onChangePictureClicked);
-    connect(m_acceptPictureButton, &QToolButton::clicked, this, &Form1::onAcceptPictureClicked);
-    connect(m_cancelPictureButton, &QToolButton::clicked, this, &Form1::onCancelPictureClicked);
-    connect(m_openPictureButton, &QToolButton::clicked, this, &Form1::onOpenPictureClicked);
-    connect(m_startButton, &QToolButton::clicked, this, &Form1::onStartClicked);
-    connect(m_hideButton, &QToolButton::clicked, this, &Form1::onHideClicked);
-    connect(m_pasteInMapNameButton, &QToolButton::clicked, this, &Form1::onPasteInMapNameClicked);
+    connect(m_exitButton, &QToolButton::clicked, this, &MainWindow::onExitClicked);
+    connect(m_aboutButton, &QToolButton::clicked, this, &MainWindow::onAboutClicked);
+    connect(m_doctorButton, &QToolButton::clicked, this, &MainWindow::onDoctorClicked);
+    connect(m_saveButton, &QToolButton::clicked, this, &MainWindow::onSaveClicked);
+    connect(m_changePictureButton, &QToolButton::clicked, this, &MainWindow::onChangePictureClicked);
+    connect(m_acceptPictureButton, &QToolButton::clicked, this, &MainWindow::onAcceptPictureClicked);
+    connect(m_cancelPictureButton, &QToolButton::clicked, this, &MainWindow::onCancelPictureClicked);
+    connect(m_openPictureButton, &QToolButton::clicked, this, &MainWindow::onOpenPictureClicked);
+    connect(m_startButton, &QToolButton::clicked, this, &MainWindow::onStartClicked);
+    connect(m_hideButton, &QToolButton::clicked, this, &MainWindow::onHideClicked);
+    connect(m_pasteInMapNameButton, &QToolButton::clicked, this, &MainWindow::onPasteInMapNameClicked);
 
-    connect(m_archiveDriveList, &DriveList::driveChanged, this, &Form1::onArchiveDriveChanged);
-    connect(m_archiveFolderList, &FolderList::pathChanged, this, &Form1::onArchiveFolderChanged);
-    connect(m_archiveFileList, &FileList::pathChanged, this, &Form1::fillArchiveList);
+    connect(m_archiveDriveList, &DriveList::driveChanged, this, &MainWindow::onArchiveDriveChanged);
+    connect(m_archiveFolderList, &FolderList::pathChanged, this, &MainWindow::onArchiveFolderChanged);
+    connect(m_archiveFileList, &FileList::pathChanged, this, &MainWindow::fillArchiveList);
 
-    connect(m_pictureDriveList, &DriveList::driveChanged, this, &Form1::onPictureDriveChanged);
-    connect(m_pictureFolderList, &FolderList::pathChanged, this, &Form1::onPictureFolderChanged);
+    connect(m_pictureDriveList, &DriveList::driveChanged, this, &MainWindow::onPictureDriveChanged);
+    connect(m_pictureFolderList, &FolderList::pathChanged, this, &MainWindow::onPictureFolderChanged);
     // The folder opened again is read again: files saved there since show up.
-    connect(m_pictureFolderList, &FolderList::reentered, this, &Form1::onPictureFolderChanged);
+    connect(m_pictureFolderList, &FolderList::reentered, this, &MainWindow::onPictureFolderChanged);
     // A click on a file, also on the one already selected, shows it; a
     // selection lost (a new folder) takes OK away.
     connect(m_pictureFileList, &ChoiceList::userChoseRow, this, [this](int) { onPictureFileChosen(); });
-    connect(m_pictureFileList, &QListWidget::itemSelectionChanged, this, &Form1::updateOkButton);
-    connect(m_pictureView, &ClickableLabel::doubleClicked, this, &Form1::onPictureDoubleClicked);
+    connect(m_pictureFileList, &QListWidget::itemSelectionChanged, this, &MainWindow::updateOkButton);
+    connect(m_pictureView, &ClickableLabel::doubleClicked, this, &MainWindow::onPictureDoubleClicked);
 
     m_chains.onClick(m_archiveList, [this] { onArchiveChosen(); });
     m_chains.onClick(m_visibleArchiveList, [this] { onLongNameChosen(); });
@@ -422,11 +422,11 @@ void Form1::wireHandlers()
     m_chains.onClick(m_longNamesOption, [this] { showLongNames(); });
 
     // Only the user's own marks arrive here: the program sets its marks quietly.
-    connect(m_botList, &QListWidget::itemChanged, this, &Form1::onBotToggled);
-    connect(m_gameTypeList, &QListWidget::itemChanged, this, &Form1::onGameTypeToggled);
+    connect(m_botList, &QListWidget::itemChanged, this, &MainWindow::onBotToggled);
+    connect(m_gameTypeList, &QListWidget::itemChanged, this, &MainWindow::onGameTypeToggled);
 
-    connect(m_inMapNameCheck, &QCheckBox::clicked, this, &Form1::onInMapNameToggled);
-    connect(m_longNameCheck, &QCheckBox::clicked, this, &Form1::keepLongNameCheckGreyed);
+    connect(m_inMapNameCheck, &QCheckBox::clicked, this, &MainWindow::onInMapNameToggled);
+    connect(m_longNameCheck, &QCheckBox::clicked, this, &MainWindow::keepLongNameCheckGreyed);
 
     m_longNameEdit->installEventFilter(this);
     // A pack added to or removed from the folder shows in the list; a burst
@@ -436,7 +436,7 @@ void Form1::wireHandlers()
     m_folderRefresh->setSingleShot(true);
     m_folderRefresh->setInterval(300);
     connect(m_folderWatcher, &QFileSystemWatcher::directoryChanged, m_folderRefresh, qOverload<>(&QTimer::start));
-    connect(m_folderRefresh, &QTimer::timeout, this, &Form1::refreshArchiveListFromDisk);
+    connect(m_folderRefresh, &QTimer::timeout, this, &MainWindow::refreshArchiveListFromDisk);
     m_fragLimitEdit->installEventFilter(this);
 }
 

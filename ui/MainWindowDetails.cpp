@@ -1,7 +1,7 @@
 // The map details panel: showing the chosen map, the edits that go straight
 // into the map table, and the clearing operations.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/EngineMessages.h"
@@ -42,7 +42,7 @@ void clearMarks(QListWidget* list, int count)
 
 } // namespace
 
-std::optional<std::size_t> Form1::chosenMap() const
+std::optional<std::size_t> MainWindow::chosenMap() const
 {
     const int index = m_mapChoice->currentIndex();
     if (index < 0)
@@ -50,7 +50,7 @@ std::optional<std::size_t> Form1::chosenMap() const
     return static_cast<std::size_t>(index);
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         if (watched == m_longNameEdit)
@@ -61,7 +61,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::applyLongNameEdit()
+void MainWindow::applyLongNameEdit()
 {
     // Only text the user typed since the map was shown is an edit: showing a
     // long name and leaving its box never changes the table.
@@ -71,7 +71,7 @@ void Form1::applyLongNameEdit()
     m_mapTable.editLongName(m_shownMap, utf8(m_longNameEdit->text()));
 }
 
-void Form1::applyFragLimitEdit()
+void MainWindow::applyFragLimitEdit()
 {
     if (!m_fragLimitEdit->isModified())
         return;
@@ -84,23 +84,23 @@ void Form1::applyFragLimitEdit()
     m_dialogs.tell(engineMessage(fragLimitUnreadableText(language(), typed)));
 }
 
-void Form1::applyPendingEdits()
+void MainWindow::applyPendingEdits()
 {
     applyLongNameEdit();
     applyFragLimitEdit();
 }
 
-void Form1::onLongNameEditLeft()
+void MainWindow::onLongNameEditLeft()
 {
     applyLongNameEdit();
 }
 
-void Form1::onFragLimitEditLeft()
+void MainWindow::onFragLimitEditLeft()
 {
     applyFragLimitEdit();
 }
 
-void Form1::onMapChosen()
+void MainWindow::onMapChosen()
 {
     // An edit typed for the map shown until now lands on that map.
     applyPendingEdits();
@@ -128,7 +128,7 @@ void Form1::onMapChosen()
     setCursor(Qt::ArrowCursor);
 }
 
-void Form1::showMapState()
+void MainWindow::showMapState()
 {
     const std::optional<std::size_t> map = chosenMap();
     if (!map || m_loaded == nullptr || *map >= m_loaded->maps.size()) {
@@ -157,7 +157,7 @@ void Form1::showMapState()
     m_mapStateLabel->show();
 }
 
-void Form1::onBotToggled(QListWidgetItem* item)
+void MainWindow::onBotToggled(QListWidgetItem* item)
 {
     if (item == nullptr)
         return;
@@ -169,7 +169,7 @@ void Form1::onBotToggled(QListWidgetItem* item)
         ClickHandlers::setMark(m_botList->item(static_cast<int>(m_mapTable.botChoices().fallbackIndex())), true);
 }
 
-void Form1::onGameTypeToggled(QListWidgetItem* item)
+void MainWindow::onGameTypeToggled(QListWidgetItem* item)
 {
     if (item == nullptr)
         return;
@@ -180,7 +180,7 @@ void Form1::onGameTypeToggled(QListWidgetItem* item)
         ClickHandlers::setMark(m_gameTypeList->item(0), true);
 }
 
-void Form1::onPasteInMapNameClicked()
+void MainWindow::onPasteInMapNameClicked()
 {
     applyPendingEdits();
     const QString inMapName = m_inMapNameEdit->text();
@@ -190,7 +190,7 @@ void Form1::onPasteInMapNameClicked()
     m_mapTable.pasteBspName(chosenMap(), utf8(inMapName));
 }
 
-void Form1::onInMapNameToggled()
+void MainWindow::onInMapNameToggled()
 {
     applyPendingEdits();
     const bool ticked = m_inMapNameCheck->isChecked();
@@ -201,12 +201,12 @@ void Form1::onInMapNameToggled()
         readInMapNames();
 }
 
-void Form1::keepLongNameCheckGreyed()
+void MainWindow::keepLongNameCheckGreyed()
 {
     m_longNameCheck->setCheckState(Qt::PartiallyChecked);
 }
 
-void Form1::clearMapDetails()
+void MainWindow::clearMapDetails()
 {
     // Nothing typed is lost by emptying the boxes.
     applyPendingEdits();
@@ -219,7 +219,7 @@ void Form1::clearMapDetails()
     m_shownMap.reset();
 }
 
-void Form1::clearGameTypes()
+void MainWindow::clearGameTypes()
 {
     clearMarks(m_gameTypeList, m_gameTypeList->count());
 }
@@ -227,7 +227,7 @@ void Form1::clearGameTypes()
 // The bots to pick from (the game's own, or the roster) with the map's marks;
 // after them the bots the map names that the game does not define, marked
 // so. Each item keeps its bot's bare name.
-void Form1::fillBotList(std::optional<std::size_t> map)
+void MainWindow::fillBotList(std::optional<std::size_t> map)
 {
     const QSignalBlocker quiet(m_botList);
     m_botList->clear();
@@ -248,18 +248,18 @@ void Form1::fillBotList(std::optional<std::size_t> map)
         add(name, fromUtf8(name) + notDefined);
 }
 
-void Form1::useBotChoices(BotChoices choices)
+void MainWindow::useBotChoices(BotChoices choices)
 {
     m_mapTable.setBotChoices(std::move(choices));
     fillBotList(std::nullopt);
 }
 
-void Form1::clearBots()
+void MainWindow::clearBots()
 {
     clearMarks(m_botList, m_botList->count());
 }
 
-void Form1::clearLists()
+void MainWindow::clearLists()
 {
     applyPendingEdits();
     m_lists = {};

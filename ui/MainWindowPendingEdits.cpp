@@ -1,7 +1,7 @@
 // Edits not yet saved: whether the loaded archive has any, and the one
 // question before a handler drops them.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "model/ArenaScriptWriter.h"
@@ -10,7 +10,7 @@
 
 namespace korvelin::ui {
 
-bool Form1::hasUnsavedEdits() const
+bool MainWindow::hasUnsavedEdits() const
 {
     if (!archiveLoaded())
         return false;
@@ -29,7 +29,7 @@ bool Form1::hasUnsavedEdits() const
     return false;
 }
 
-Form1::EditsQuestion::EditsQuestion(Form1& form)
+MainWindow::EditsQuestion::EditsQuestion(MainWindow& form)
     : m_form(form)
 {
     if (m_form.m_editsQuestionDepth == 0)
@@ -37,12 +37,12 @@ Form1::EditsQuestion::EditsQuestion(Form1& form)
     ++m_form.m_editsQuestionDepth;
 }
 
-Form1::EditsQuestion::~EditsQuestion()
+MainWindow::EditsQuestion::~EditsQuestion()
 {
     --m_form.m_editsQuestionDepth;
 }
 
-bool Form1::offerToSaveEdits()
+bool MainWindow::offerToSaveEdits()
 {
     if (m_editsQuestionDepth > 0)
         return false;

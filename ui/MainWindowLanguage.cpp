@@ -1,19 +1,19 @@
 // The language switch: the settings file, every switched text, the filter's
 // choices, and an empty panel afterwards.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/SettingsFile.h"
 #include "ui/Captions.h"
 #include "ui/DoctorWindow.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 
 #include <QComboBox>
 #include <QRadioButton>
 
 namespace korvelin::ui {
 
-Language Form1::language() const
+Language MainWindow::language() const
 {
     if (m_polishOption->isChecked())
         return Language::Polish;
@@ -22,21 +22,21 @@ Language Form1::language() const
     return Language::None;
 }
 
-void Form1::onPolishChosen()
+void MainWindow::onPolishChosen()
 {
     if (!m_polishOption->isChecked())
         return;
     switchLanguage(Language::Polish);
 }
 
-void Form1::onEnglishChosen()
+void MainWindow::onEnglishChosen()
 {
     if (!m_englishOption->isChecked())
         return;
     switchLanguage(Language::English);
 }
 
-void Form1::switchLanguage(Language chosen)
+void MainWindow::switchLanguage(Language chosen)
 {
     applyPendingEdits();
     // A settings file that cannot be written keeps the old language for the
@@ -65,7 +65,7 @@ void Form1::switchLanguage(Language chosen)
     m_mapTable.clearCells();
 }
 
-void Form1::applySwitchedText(std::string_view control, TextProperty property, const QString& text)
+void MainWindow::applySwitchedText(std::string_view control, TextProperty property, const QString& text)
 {
     if (control == kAboutCaption || control == kAboutDescription) {
         (control == kAboutCaption ? m_aboutCaption : m_aboutDescription) = text;
