@@ -3,71 +3,9 @@
 // details, the picture panel, the game types and bots, and the language
 // choice.
 //
-// Object names are the window's own widget names (tests and the timing
-// harness find widgets by them; Image3(0) is "Image3_0"); members are named
-// for the control's role, handlers for what they do.
-//
-// Object name    Role                          Member                  Slot(s)                  Handler in
-// Form1          the window                    -                       start                    MainWindowStartup.cpp
-//                                                                      keepSizeWithinLimits
-//                                                                      cleanUpOnClose
-// Frame6         toolbar frame                 m_toolbar               -                        -
-// Command10      start the game on the map     m_startButton           onStartClicked           MainWindowArchive.cpp
-// Command11      set the map not visible       m_hideButton            onHideClicked            MainWindowArchive.cpp
-// Command9       open the picture in a viewer  m_openPictureButton     onOpenPictureClicked     MainWindowPictures.cpp
-// Command2       open the picture browser      m_changePictureButton   onChangePictureClicked   MainWindowPictures.cpp
-// Command6       cancel the picture browser    m_cancelPictureButton   onCancelPictureClicked   MainWindowPictures.cpp
-// Command4       accept the browsed picture    m_acceptPictureButton   onAcceptPictureClicked   MainWindowPictures.cpp
-// Command1       save the archive              m_saveButton            onSaveClicked            MainWindowArchive.cpp
-// Command5       open the About window         m_aboutButton           onAboutClicked           MainWindowStartup.cpp
-// Command3       exit                          m_exitButton            onExitClicked            MainWindowStartup.cpp
-// CommandDoctor  open the folder doctor        m_doctorButton          onDoctorClicked          MainWindowStartup.cpp
-// Frame3         archive browser frame         m_browserFrame          -                        -
-// Drive1         drive of the archive folder   m_archiveDriveList      onArchiveDriveChanged    MainWindowBrowser.cpp
-// Dir1           the archive folder            m_archiveFolderList     onArchiveFolderChanged   MainWindowBrowser.cpp
-// File1          hidden; the folder listed     m_archiveFileList       fillArchiveList          MainWindowBrowser.cpp
-// Label6         kind of file listed           m_fileKindLabel         -                        -
-// Label9         caption of the count          m_archiveCountCaption   -                        -
-// Label17        number of archives listed     m_archiveCountLabel     -                        -
-// List1          archives by file name         m_archiveList           onArchiveChosen          MainWindowBrowser.cpp
-// List8          kept archives by long name    m_visibleArchiveList    onLongNameChosen         MainWindowBrowser.cpp
-// Label3         caption of the filter         m_filterCaption         -                        -
-// Combo2         the filter                    m_filterChoice          onFilterChosen           MainWindowBrowser.cpp
-// Option3        show the file names           m_fileNamesOption       showFileNames            MainWindowBrowser.cpp
-// Option4        show the long names           m_longNamesOption       showLongNames            MainWindowBrowser.cpp
-// Drive2         drive of the picture folder   m_pictureDriveList      onPictureDriveChanged    MainWindowPictures.cpp
-// Dir2           the picture folder            m_pictureFolderList     onPictureFolderChanged   MainWindowPictures.cpp
-// File2          pictures to choose from       m_pictureFileList       onPictureFileChosen      MainWindowPictures.cpp
-// Frame5         language frame                m_languageFrame         -                        -
-// Option1        Polish                        m_polishOption          onPolishChosen           MainWindowLanguage.cpp
-// Option2        English                       m_englishOption         onEnglishChosen          MainWindowLanguage.cpp
-// Frame1         map details frame             m_detailsFrame          -                        -
-// Label1         caption of the map choice     m_mapCaption            -                        -
-// Combo1         the map whose details show    m_mapChoice             onMapChosen              MainWindowDetails.cpp
-// Label14        caption of the marks          m_visibleCaption        -                        -
-// LabelMapState  the chosen map in the menus   m_mapStateLabel         showMapState             MainWindowDetails.cpp
-// Image3_0       visibility mark               m_firstVisibleMark      -                        -
-// Image3_1       visibility mark               m_secondVisibleMark     -                        -
-// Check2         long name caption, greyed     m_longNameCheck         keepLongNameCheckGreyed  MainWindowDetails.cpp
-// Text3          the long name                 m_longNameEdit          onLongNameEditLeft       MainWindowDetails.cpp
-// Command7       paste in-map name as long     m_pasteInMapNameButton  onPasteInMapNameClicked  MainWindowDetails.cpp
-// Check1         read the in-map names         m_inMapNameCheck        onInMapNameToggled       MainWindowDetails.cpp
-// Text5          the in-map name, read only    m_inMapNameEdit         -                        -
-// Label4         caption of the frag limit     m_fragLimitCaption      -                        -
-// Text4          the frag limit                m_fragLimitEdit         onFragLimitEditLeft      MainWindowDetails.cpp
-// Label11        caption of the map count      m_mapCountCaption       -                        -
-// Text1          number of maps                m_mapCountBox           -                        -
-// Frame2         picture frame                 m_pictureFrame          -                        -
-// Image1         the map's picture             m_pictureView           onPictureDoubleClicked   MainWindowPictures.cpp
-// Label15        notice of an arenas file      m_arenasFileNotice      -                        -
-// Label13        kind of the picture shown     m_pictureKindLabel      -                        -
-// Frame7         types and bots frame          m_typesAndBotsFrame     -                        -
-// List3          the map's game types          m_gameTypeList          onGameTypeToggled        MainWindowDetails.cpp
-// List2          the map's bots                m_botList               onBotToggled             MainWindowDetails.cpp
-// Label2         title                         m_titleLabel            -                        -
-// Label8         edition after the title       m_editionLabel          -                        -
-// Label18        introduces the site's name    m_siteIntroLabel        -                        -
-// Label16        the site's name               m_siteNameLabel         -                        -
+// Its controls and their object names are Control's (Controls.h); members
+// are named for the control's role, handlers for what they do, and
+// wireHandlers (MainWindowLayout.cpp) shows which handler each control runs.
 
 #include "archive/EntryClassification.h"
 #include "archive/ProgramFolder.h"
@@ -395,7 +333,7 @@ private:
 
     // Language (MainWindowLanguage.cpp)
     void switchLanguage(Language language);
-    void applySwitchedText(std::string_view control, TextProperty property, const QString& text);
+    void applySwitchedText(TextTarget target, TextProperty property, const QString& text);
 
     ProgramFolder m_programFolder;
     Dialogs& m_dialogs;

@@ -47,7 +47,7 @@ void MainWindow::switchLanguage(Language chosen)
     const EditsQuestion question(*this);
 
     for (const SwitchedText& row : kSwitchedTexts)
-        applySwitchedText(row.control, row.property, row.text(chosen));
+        applySwitchedText(row.target, row.property, row.text(chosen));
     keepPictureNoticesApart();
     if (m_doctor != nullptr)
         m_doctor->setLanguage(chosen);
@@ -65,19 +65,19 @@ void MainWindow::switchLanguage(Language chosen)
     m_mapTable.clearCells();
 }
 
-void MainWindow::applySwitchedText(std::string_view control, TextProperty property, const QString& text)
+void MainWindow::applySwitchedText(TextTarget target, TextProperty property, const QString& text)
 {
-    if (control == kAboutCaption || control == kAboutDescription) {
-        (control == kAboutCaption ? m_aboutCaption : m_aboutDescription) = text;
+    if (const auto* about = std::get_if<AboutControl>(&target)) {
+        (*about == AboutControl::Window ? m_aboutCaption : m_aboutDescription) = text;
         if (m_about != nullptr)
             m_about->setLanguageTexts(m_aboutCaption, m_aboutDescription);
         return;
     }
-    if (control == kNoNameText) {
+    if (std::holds_alternative<MainWindowText>(target)) {
         m_noNameText = text;
         return;
     }
-    QWidget* widget = findChild<QWidget*>(qs(control));
+    QWidget* widget = findChild<QWidget*>(qs(objectNameOf(std::get<Control>(target))));
     if (widget == nullptr)
         return;
     if (property == TextProperty::ToolTip)

@@ -39,18 +39,18 @@ namespace {
 const QColor kDarkBlue(0, 0, 64);
 const QColor kWarningRed(192, 0, 0);
 
-QFrame* plainFrame(QWidget* parent, const char* name, QRect geometry)
+QFrame* plainFrame(QWidget* parent, Control control, QRect geometry)
 {
-    auto* frame = placed(new QFrame(parent), name, geometry);
+    auto* frame = placed(new QFrame(parent), control, geometry);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     return frame;
 }
 
-QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text,
+QLabel* label(QWidget* parent, Control control, QRect geometry, const QString& text,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto* caption = placed(new QLabel(parent), name, geometry);
+    auto* caption = placed(new QLabel(parent), control, geometry);
     caption->setTextFormat(Qt::PlainText);
     caption->setAlignment(alignment);
     caption->setText(text);
@@ -64,9 +64,9 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, Picture picture)
+QToolButton* pictureButton(QWidget* parent, Control control, QRect geometry, Picture picture)
 {
-    auto* button = placed(new QToolButton(parent), name, geometry);
+    auto* button = placed(new QToolButton(parent), control, geometry);
     button->setIcon(pictureIcon(picture));
     // The icon keeps its drawn proportions inside the button's face.
     button->setIconSize(geometry.size() - QSize(8, 8));
@@ -75,9 +75,9 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, Pi
     return button;
 }
 
-QLabel* visibilityMark(QWidget* parent, const char* name, QRect geometry)
+QLabel* visibilityMark(QWidget* parent, Control control, QRect geometry)
 {
-    auto* mark = placed(new QLabel(parent), name, geometry);
+    auto* mark = placed(new QLabel(parent), control, geometry);
     mark->setScaledContents(true);
     mark->setPixmap(picturePixmap(Picture::VisibleMark, geometry.size()));
     mark->hide();
@@ -91,9 +91,9 @@ constexpr int kCheckRowPx = 14;
 constexpr int kFolderRowPx = 15;
 constexpr int kListRowPx = 13;
 
-QListWidget* checkList(QWidget* parent, const char* name, QRect geometry)
+QListWidget* checkList(QWidget* parent, Control control, QRect geometry)
 {
-    auto* list = placed(new QListWidget(parent), name, geometry);
+    auto* list = placed(new QListWidget(parent), control, geometry);
     // The design's bitmap font fits its row; a substitute is held to the
     // same height in pixels.
     QFont font = namedFont("Terminal", 9);
@@ -115,7 +115,7 @@ void addCheckItem(QListWidget* list, std::string_view text)
 
 void MainWindow::buildControls()
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(qs(objectNameOf(Control::Window)));
     initPictures();
     setWindowTitle(qs(project::kTitle));
     setWindowIcon(pictureIcon(Picture::WindowIcon));
@@ -126,9 +126,9 @@ void MainWindow::buildControls()
     resize(px(9570), px(8160));
 
     m_defaultPicture = picturePixmap(Picture::DefaultPicture, QSize(px(5185), px(4095)));
-    m_noNameText = switchedText(kNoNameText).text(Language::Polish);
-    m_aboutCaption = switchedText(kAboutCaption).text(Language::Polish);
-    m_aboutDescription = switchedText(kAboutDescription).text(Language::Polish);
+    m_noNameText = switchedText(MainWindowText::NoName).text(Language::Polish);
+    m_aboutCaption = switchedText(AboutControl::Window).text(Language::Polish);
+    m_aboutDescription = switchedText(AboutControl::DescriptionLabel).text(Language::Polish);
 
     buildToolbar();
     buildBrowser();
@@ -143,19 +143,19 @@ void MainWindow::buildControls()
 
 void MainWindow::buildToolbar()
 {
-    m_toolbar = plainFrame(this, "Frame6", rectTw(80, -60, 7575, 855));
-    const auto button = [this](const char* name, int left, Picture picture) {
-        return pictureButton(m_toolbar, name, rectTw(left, 170, 735, 615), picture);
+    m_toolbar = plainFrame(this, Control::Toolbar, rectTw(80, -60, 7575, 855));
+    const auto button = [this](Control control, int left, Picture picture) {
+        return pictureButton(m_toolbar, control, rectTw(left, 170, 735, 615), picture);
     };
-    m_startButton = button("Command10", 130, Picture::Start);
-    m_hideButton = button("Command11", 1000, Picture::Hide);
-    m_openPictureButton = button("Command9", 1860, Picture::OpenPicture);
-    m_changePictureButton = button("Command2", 2580, Picture::ChangePicture);
-    m_cancelPictureButton = button("Command6", 3440, Picture::Cancel);
-    m_acceptPictureButton = button("Command4", 4160, Picture::Ok);
-    m_saveButton = button("Command1", 5030, Picture::Save);
-    m_aboutButton = button("Command5", 5860, Picture::About);
-    m_exitButton = button("Command3", 6720, Picture::Exit);
+    m_startButton = button(Control::StartButton, 130, Picture::Start);
+    m_hideButton = button(Control::HideButton, 1000, Picture::Hide);
+    m_openPictureButton = button(Control::OpenPictureButton, 1860, Picture::OpenPicture);
+    m_changePictureButton = button(Control::ChangePictureButton, 2580, Picture::ChangePicture);
+    m_cancelPictureButton = button(Control::CancelPictureButton, 3440, Picture::Cancel);
+    m_acceptPictureButton = button(Control::AcceptPictureButton, 4160, Picture::Ok);
+    m_saveButton = button(Control::SaveButton, 5030, Picture::Save);
+    m_aboutButton = button(Control::AboutButton, 5860, Picture::About);
+    m_exitButton = button(Control::ExitButton, 6720, Picture::Exit);
 
     for (QToolButton* archiveButton : {m_startButton, m_hideButton, m_openPictureButton, m_changePictureButton,
                                        m_cancelPictureButton, m_acceptPictureButton, m_saveButton})
@@ -168,56 +168,63 @@ void MainWindow::buildDoctorButton()
 {
     // Drawn like the toolbar's buttons, in the free corner between the
     // title's second line, the picture panel and the right-hand frame.
-    m_doctorButton = pictureButton(this, "CommandDoctor", rectTw(7350, 3285, 390, 405), Picture::Doctor);
+    m_doctorButton = pictureButton(this, Control::DoctorButton, rectTw(7350, 3285, 390, 405), Picture::Doctor);
     m_doctorButton->setIconSize(m_doctorButton->size() - QSize(6, 6));
     m_doctorButton->raise();
 }
 
 void MainWindow::buildBrowser()
 {
-    m_browserFrame = plainFrame(this, "Frame3", rectTw(0, 840, 2415, 6855));
+    m_browserFrame = plainFrame(this, Control::BrowserFrame, rectTw(0, 840, 2415, 6855));
 
     // The browser opens on the folder that is current when the window is made.
     const QString startFolder = QDir::currentPath();
 
-    m_archiveDriveList = placed(new DriveList(m_browserFrame), "Drive1", rectTw(120, 160, 2175, 315));
-    m_pictureDriveList = placed(new DriveList(m_browserFrame), "Drive2", rectTw(120, 160, 2175, 315));
+    m_archiveDriveList = placed(new DriveList(m_browserFrame), Control::ArchiveDriveList, rectTw(120, 160, 2175, 315));
+    m_pictureDriveList = placed(new DriveList(m_browserFrame), Control::PictureDriveList, rectTw(120, 160, 2175, 315));
     m_pictureDriveList->hide();
-    m_archiveFolderList = placed(new FolderList(m_browserFrame), "Dir1", rectTw(120, 480, 2175, 1215));
-    m_pictureFolderList = placed(new FolderList(m_browserFrame), "Dir2", rectTw(120, 480, 2175, 1215));
+    m_archiveFolderList =
+        placed(new FolderList(m_browserFrame), Control::ArchiveFolderList, rectTw(120, 480, 2175, 1215));
+    m_pictureFolderList =
+        placed(new FolderList(m_browserFrame), Control::PictureFolderList, rectTw(120, 480, 2175, 1215));
     m_pictureFolderList->hide();
     for (FolderList* folders : {m_archiveFolderList, m_pictureFolderList})
         keepRowHeight(folders, kFolderRowPx);
-    m_archiveFileList =
-        placed(new FileList({QStringLiteral("*.pk3")}, m_browserFrame), "File1", rectTw(1080, 840, 855, 675));
+    m_archiveFileList = placed(new FileList({QStringLiteral("*.pk3")}, m_browserFrame), Control::ArchiveFileList,
+                               rectTw(1080, 840, 855, 675));
     m_archiveFileList->hide();
 
-    m_fileKindLabel = label(m_browserFrame, "Label6", rectTw(120, 1800, 975, 195), QStringLiteral(" PK3"),
+    m_fileKindLabel = label(m_browserFrame, Control::FileKindLabel, rectTw(120, 1800, 975, 195), QStringLiteral(" PK3"),
                             Qt::AlignHCenter | Qt::AlignTop);
-    m_archiveCountCaption = label(m_browserFrame, "Label9", rectTw(1320, 1800, 555, 195), QString());
+    m_archiveCountCaption =
+        label(m_browserFrame, Control::ArchiveCountCaption, rectTw(1320, 1800, 555, 195), QString());
     setSizedToText(m_archiveCountCaption);
-    m_archiveCountLabel = label(m_browserFrame, "Label17", rectTw(1920, 1800, 90, 195), QStringLiteral("0"));
+    m_archiveCountLabel =
+        label(m_browserFrame, Control::ArchiveCountLabel, rectTw(1920, 1800, 90, 195), QStringLiteral("0"));
     setSizedToText(m_archiveCountLabel);
 
-    m_archiveList = placed(new ChoiceList(m_browserFrame), "List1", rectTw(120, 2040, 2145, 3960));
+    m_archiveList = placed(new ChoiceList(m_browserFrame), Control::ArchiveList, rectTw(120, 2040, 2145, 3960));
     m_pictureFileList = placed(new FileList({QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                                                QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.tga")},
-                                               m_browserFrame), "File2",
-                  rectTw(120, 2040, 2175, 3990));
+                                             QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.tga")},
+                                            m_browserFrame),
+                               Control::PictureFileList, rectTw(120, 2040, 2175, 3990));
     m_pictureFileList->hide();
-    m_visibleArchiveList = placed(new ChoiceList(m_browserFrame), "List8", rectTw(120, 2040, 2145, 3960));
+    m_visibleArchiveList =
+        placed(new ChoiceList(m_browserFrame), Control::VisibleArchiveList, rectTw(120, 2040, 2145, 3960));
     m_visibleArchiveList->hide();
-    for (QListWidget* list : std::initializer_list<QListWidget*>{m_archiveList, m_pictureFileList, m_visibleArchiveList})
+    for (QListWidget* list :
+         std::initializer_list<QListWidget*>{m_archiveList, m_pictureFileList, m_visibleArchiveList})
         keepRowHeight(list, kListRowPx);
 
-    m_filterCaption = label(m_browserFrame, "Label3", rectTw(240, 6180, 615, 255), QString());
-    m_filterChoice = placed(new QComboBox(m_browserFrame), "Combo2", rectTw(840, 6120, 1455, 315));
+    m_filterCaption = label(m_browserFrame, Control::FilterCaption, rectTw(240, 6180, 615, 255), QString());
+    m_filterChoice = placed(new QComboBox(m_browserFrame), Control::FilterChoice, rectTw(840, 6120, 1455, 315));
     for (std::string_view choice : kFilterChoicesInitial)
         m_filterChoice->addItem(qs(choice));
     m_filterChoice->setCurrentIndex(-1);
 
-    m_fileNamesOption = placed(new QRadioButton(m_browserFrame), "Option3", rectTw(120, 6480, 810, 255));
-    m_longNamesOption = placed(new QRadioButton(m_browserFrame), "Option4", rectTw(1080, 6480, 1290, 255));
+    m_fileNamesOption = placed(new QRadioButton(m_browserFrame), Control::FileNamesOption, rectTw(120, 6480, 810, 255));
+    m_longNamesOption =
+        placed(new QRadioButton(m_browserFrame), Control::LongNamesOption, rectTw(1080, 6480, 1290, 255));
     auto* viewGroup = new QButtonGroup(this);
     viewGroup->addButton(m_fileNamesOption);
     viewGroup->addButton(m_longNamesOption);
@@ -234,11 +241,11 @@ void MainWindow::buildBrowser()
 
 void MainWindow::buildLanguageChoice()
 {
-    m_languageFrame = plainFrame(this, "Frame5", rectTw(0, 7560, 2415, 600));
-    m_englishOption =
-        placed(new QRadioButton(QStringLiteral("English"), m_languageFrame), "Option2", rectTw(120, 240, 855, 255));
-    m_polishOption =
-        placed(new QRadioButton(QStringLiteral("Polski"), m_languageFrame), "Option1", rectTw(1080, 240, 735, 255));
+    m_languageFrame = plainFrame(this, Control::LanguageFrame, rectTw(0, 7560, 2415, 600));
+    m_englishOption = placed(new QRadioButton(QStringLiteral("English"), m_languageFrame), Control::EnglishOption,
+                             rectTw(120, 240, 855, 255));
+    m_polishOption = placed(new QRadioButton(QStringLiteral("Polski"), m_languageFrame), Control::PolishOption,
+                            rectTw(1080, 240, 735, 255));
     auto* languageGroup = new QButtonGroup(this);
     languageGroup->addButton(m_englishOption);
     languageGroup->addButton(m_polishOption);
@@ -246,29 +253,31 @@ void MainWindow::buildLanguageChoice()
 
 void MainWindow::buildDetails()
 {
-    m_detailsFrame = placed(new QGroupBox(QStringLiteral("Map Info"), this), "Frame1", rectTw(2380, 840, 5415, 1725));
+    m_detailsFrame =
+        placed(new QGroupBox(QStringLiteral("Map Info"), this), Control::DetailsFrame, rectTw(2380, 840, 5415, 1725));
 
-    m_mapCaption = label(m_detailsFrame, "Label1", rectTw(120, 270, 495, 255), QString());
-    m_mapChoice = placed(new QComboBox(m_detailsFrame), "Combo1", rectTw(1320, 240, 2775, 315));
-    m_visibleCaption =
-        label(m_detailsFrame, "Label14", rectTw(4340, 0, 735, 195), QString(), Qt::AlignHCenter | Qt::AlignTop);
+    m_mapCaption = label(m_detailsFrame, Control::MapCaption, rectTw(120, 270, 495, 255), QString());
+    m_mapChoice = placed(new QComboBox(m_detailsFrame), Control::MapChoice, rectTw(1320, 240, 2775, 315));
+    m_visibleCaption = label(m_detailsFrame, Control::VisibleCaption, rectTw(4340, 0, 735, 195), QString(),
+                             Qt::AlignHCenter | Qt::AlignTop);
     setSizedToText(m_visibleCaption);
-    m_mapStateLabel =
-        label(m_detailsFrame, "LabelMapState", rectTw(1320, 0, 2775, 225), QString(), Qt::AlignRight | Qt::AlignTop);
+    m_mapStateLabel = label(m_detailsFrame, Control::MapStateLabel, rectTw(1320, 0, 2775, 225), QString(),
+                            Qt::AlignRight | Qt::AlignTop);
     m_mapStateLabel->hide();
-    m_firstVisibleMark = visibilityMark(m_detailsFrame, "Image3_0", rectTw(4320, 240, 345, 345));
-    m_secondVisibleMark = visibilityMark(m_detailsFrame, "Image3_1", rectTw(4800, 240, 345, 345));
+    m_firstVisibleMark = visibilityMark(m_detailsFrame, Control::FirstVisibleMark, rectTw(4320, 240, 345, 345));
+    m_secondVisibleMark = visibilityMark(m_detailsFrame, Control::SecondVisibleMark, rectTw(4800, 240, 345, 345));
 
-    m_longNameCheck = placed(new QCheckBox(m_detailsFrame), "Check2", rectTw(120, 600, 1215, 255));
+    m_longNameCheck = placed(new QCheckBox(m_detailsFrame), Control::LongNameCheck, rectTw(120, 600, 1215, 255));
     m_longNameCheck->setTristate(true);
     m_longNameCheck->setCheckState(Qt::PartiallyChecked);
-    m_longNameEdit = placed(new QLineEdit(m_detailsFrame), "Text3", rectTw(1320, 600, 2775, 285));
+    m_longNameEdit = placed(new QLineEdit(m_detailsFrame), Control::LongNameEdit, rectTw(1320, 600, 2775, 285));
     m_longNameEdit->setCursor(Qt::IBeamCursor);
-    m_pasteInMapNameButton = pictureButton(m_detailsFrame, "Command7", rectTw(4440, 690, 615, 380), Picture::Paste);
+    m_pasteInMapNameButton =
+        pictureButton(m_detailsFrame, Control::PasteInMapNameButton, rectTw(4440, 690, 615, 380), Picture::Paste);
     m_pasteInMapNameButton->setEnabled(false);
 
-    m_inMapNameCheck = placed(new QCheckBox(m_detailsFrame), "Check1", rectTw(120, 960, 1170, 255));
-    m_inMapNameEdit = placed(new QLineEdit(m_detailsFrame), "Text5", rectTw(1320, 960, 2775, 285));
+    m_inMapNameCheck = placed(new QCheckBox(m_detailsFrame), Control::InMapNameCheck, rectTw(120, 960, 1170, 255));
+    m_inMapNameEdit = placed(new QLineEdit(m_detailsFrame), Control::InMapNameEdit, rectTw(1320, 960, 2775, 285));
     m_inMapNameEdit->setReadOnly(true);
     m_inMapNameEdit->setEnabled(false);
     {
@@ -278,13 +287,14 @@ void MainWindow::buildDetails()
         m_inMapNameEdit->setPalette(palette);
     }
 
-    m_fragLimitCaption = label(m_detailsFrame, "Label4", rectTw(120, 1365, 735, 255), QStringLiteral("Frag limit"));
-    m_fragLimitEdit = placed(new QLineEdit(m_detailsFrame), "Text4", rectTw(1320, 1320, 615, 285));
+    m_fragLimitCaption =
+        label(m_detailsFrame, Control::FragLimitCaption, rectTw(120, 1365, 735, 255), QStringLiteral("Frag limit"));
+    m_fragLimitEdit = placed(new QLineEdit(m_detailsFrame), Control::FragLimitEdit, rectTw(1320, 1320, 615, 285));
     m_fragLimitEdit->setCursor(Qt::IBeamCursor);
-    m_mapCountCaption =
-        label(m_detailsFrame, "Label11", rectTw(3360, 1365, 990, 195), QString(), Qt::AlignRight | Qt::AlignTop);
+    m_mapCountCaption = label(m_detailsFrame, Control::MapCountCaption, rectTw(3360, 1365, 990, 195), QString(),
+                              Qt::AlignRight | Qt::AlignTop);
     setSizedToText(m_mapCountCaption);
-    m_mapCountBox = placed(new QLineEdit(m_detailsFrame), "Text1", rectTw(4440, 1320, 615, 285));
+    m_mapCountBox = placed(new QLineEdit(m_detailsFrame), Control::MapCountBox, rectTw(4440, 1320, 615, 285));
     m_mapCountBox->setReadOnly(true);
     m_mapCountBox->setAlignment(Qt::AlignCenter);
 
@@ -305,23 +315,23 @@ void MainWindow::buildDetails()
 
 void MainWindow::buildPicturePanel()
 {
-    m_pictureFrame = placed(new QGroupBox(this), "Frame2", rectTw(2390, 3710, 5415, 4455));
+    m_pictureFrame = placed(new QGroupBox(this), Control::PictureFrame, rectTw(2390, 3710, 5415, 4455));
 
-    m_pictureView = placed(new ClickableLabel(m_pictureFrame), "Image1", rectTw(105, 240, 5185, 4095));
+    m_pictureView = placed(new ClickableLabel(m_pictureFrame), Control::PictureView, rectTw(105, 240, 5185, 4095));
     m_pictureView->setScaledContents(true);
     m_pictureView->setFrameShape(QFrame::Box);
     m_pictureView->setFrameShadow(QFrame::Plain);
     m_pictureView->setCursor(Qt::WhatsThisCursor);
 
     const QFont warningFont = namedFont("Arial", 9, true);
-    m_arenasFileNotice =
-        label(m_pictureFrame, "Label15", rectTw(2010, 0, 1425, 225), QString(), Qt::AlignHCenter | Qt::AlignTop);
+    m_arenasFileNotice = label(m_pictureFrame, Control::ArenasFileNotice, rectTw(2010, 0, 1425, 225), QString(),
+                               Qt::AlignHCenter | Qt::AlignTop);
     m_arenasFileNotice->setFont(warningFont);
     setTextColour(m_arenasFileNotice, kWarningRed);
     setSizedToText(m_arenasFileNotice);
     m_arenasFileNotice->hide();
-    m_pictureKindLabel = label(m_pictureFrame, "Label13", rectTw(4680, 0, 375, 225), QStringLiteral("TGA"),
-                               Qt::AlignRight | Qt::AlignTop);
+    m_pictureKindLabel = label(m_pictureFrame, Control::PictureKindLabel, rectTw(4680, 0, 375, 225),
+                               QStringLiteral("TGA"), Qt::AlignRight | Qt::AlignTop);
     m_pictureKindLabel->setFont(warningFont);
     setTextColour(m_pictureKindLabel, kWarningRed);
     setSizedToText(m_pictureKindLabel);
@@ -330,25 +340,25 @@ void MainWindow::buildPicturePanel()
 
 void MainWindow::buildTypesAndBots()
 {
-    m_typesAndBotsFrame = plainFrame(this, "Frame7", rectTw(7760, -100, 1815, 8260));
-    m_gameTypeList = checkList(m_typesAndBotsFrame, "List3", rectTw(120, 180, 1575, 1110));
+    m_typesAndBotsFrame = plainFrame(this, Control::TypesAndBotsFrame, rectTw(7760, -100, 1815, 8260));
+    m_gameTypeList = checkList(m_typesAndBotsFrame, Control::GameTypeList, rectTw(120, 180, 1575, 1110));
     for (const GameType& type : kGameTypes)
         addCheckItem(m_gameTypeList, type.caption);
     // The roster is already in the list's sorted order: item k is roster bot k.
-    m_botList = checkList(m_typesAndBotsFrame, "List2", rectTw(120, 1360, 1575, 6780));
+    m_botList = checkList(m_typesAndBotsFrame, Control::BotList, rectTw(120, 1360, 1575, 6780));
     for (std::string_view bot : kBotRoster)
         addCheckItem(m_botList, bot);
 }
 
 void MainWindow::buildTitle()
 {
-    m_titleLabel = label(this, "Label2", rectTw(2595, 2640, 5055, 660), QStringLiteral("Korvelin v1.6"),
+    m_titleLabel = label(this, Control::TitleLabel, rectTw(2595, 2640, 5055, 660), QStringLiteral("Korvelin v1.6"),
                    Qt::AlignHCenter | Qt::AlignTop);
     m_titleLabel->setFont(namedFont("Arial Black", 24, false, true));
     setTextColour(m_titleLabel, kDarkBlue);
     setSizedToText(m_titleLabel);
 
-    m_editionLabel = label(this, "Label8", rectTw(7200, 2980, 255, 195), QStringLiteral("SV"));
+    m_editionLabel = label(this, Control::EditionLabel, rectTw(7200, 2980, 255, 195), QStringLiteral("SV"));
     m_editionLabel->setFont(namedFont("MS Sans Serif", 8.25, true));
     setTextColour(m_editionLabel, kDarkBlue);
     setSizedToText(m_editionLabel);
@@ -356,17 +366,18 @@ void MainWindow::buildTitle()
     auto* line1 = new LineShape(pointTw(2640, 3240), pointTw(7560, 3240), 3, this);
     line1->setObjectName(QStringLiteral("Line1"));
 
-    m_siteIntroLabel = label(this, "Label18", rectTw(3075, 3360, 1500, 255), QString(), Qt::AlignRight | Qt::AlignTop);
+    m_siteIntroLabel =
+        label(this, Control::SiteIntroLabel, rectTw(3075, 3360, 1500, 255), QString(), Qt::AlignRight | Qt::AlignTop);
     // Its right edge holds; a longer text than the design's font gives grows to the left.
     setSizedToText(m_siteIntroLabel);
-    m_siteNameLabel =
-        label(this, "Label16", rectTw(4800, 3360, 2535, 255), QStringLiteral("Brennvik Quake 3 Unofficial Page"));
+    m_siteNameLabel = label(this, Control::SiteNameLabel, rectTw(4800, 3360, 2535, 255),
+                            QStringLiteral("Brennvik Quake 3 Unofficial Page"));
 }
 
 void MainWindow::applyInitialTexts()
 {
     for (const SwitchedText& row : kSwitchedTexts)
-        applySwitchedText(row.control, row.property, row.text(Language::Polish));
+        applySwitchedText(row.target, row.property, row.text(Language::Polish));
     for (const InitialText& row : kInitialTextExceptions)
         applySwitchedText(row.control, row.property, qs(row.text));
     keepPictureNoticesApart();

@@ -4,7 +4,9 @@
 #include "archive/ProgramFolder.h"
 #include "archive/WorkFolder.h"
 #include "launch/ProcessStarter.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
+#include "ui/LanguageTexts.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
@@ -26,8 +28,18 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace korvelin::ui {
+
+// A control in a test's message: its object name.
+inline std::ostream& operator<<(std::ostream& out, Control control) { return out << objectNameOf(control); }
+inline std::ostream& operator<<(std::ostream& out, AboutControl control) { return out << objectNameOf(control); }
+inline std::ostream& operator<<(std::ostream& out, DoctorControl control) { return out << objectNameOf(control); }
+
+} // namespace korvelin::ui
 
 namespace korvelin::ui::testing {
 
@@ -204,10 +216,10 @@ public:
     }
 
     template <typename Widget>
-    Widget* find(const char* name) const
+    Widget* find(Control control) const
     {
-        auto* widget = form->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
+        auto* widget = form->findChild<Widget*>(qs(objectNameOf(control)));
+        EXPECT_NE(widget, nullptr) << control;
         return widget;
     }
 
