@@ -6,6 +6,9 @@
 // Its controls and their object names are Control's (Controls.h); members
 // are named for the control's role, handlers for what they do, and
 // wireHandlers (MainWindowLayout.cpp) shows which handler each control runs.
+//
+// The window keeps widgets; what it keeps between its handlers, and the
+// rules it follows with it, are its WindowSession's.
 
 #include "archive/EntryClassification.h"
 #include "archive/ProgramFolder.h"
@@ -16,6 +19,7 @@
 #include "ui/LanguageTexts.h"
 #include "ui/QtOwnTexts.h"
 #include "ui/QtPaths.h"
+#include "ui/WindowSession.h"
 
 #include <QPixmap>
 #include <QRect>
@@ -160,16 +164,18 @@ public:
     Language language() const;
 
     // --- Window-wide data ---
-    MapTable& mapTable() { return m_mapTable; }
-    const MapTable& mapTable() const { return m_mapTable; }
+    // What the window keeps between its handlers, and its rules.
+    const WindowSession& session() const { return m_session; }
+    MapTable& mapTable() { return m_session.mapTable(); }
+    const MapTable& mapTable() const { return m_session.mapTable(); }
     // The loaded archive's entry lists and in-map names; never shown.
-    EntryLists& entryLists() { return m_lists; }
-    const EntryLists& entryLists() const { return m_lists; }
-    const std::vector<std::string>& inMapNames() const { return m_inMapNames; }
+    EntryLists& entryLists() { return m_session.entryLists(); }
+    const EntryLists& entryLists() const { return m_session.entryLists(); }
+    const std::vector<std::string>& inMapNames() const { return m_session.inMapNames(); }
     // The long name given to a map without a script.
     const QString& noNameText() const { return m_noNameText; }
     // True only while the filter walks the archive list.
-    bool filterRunning() const { return m_filterRunning; }
+    bool filterRunning() const { return m_session.filterRunning(); }
     const ProgramFolder& programFolder() const { return m_programFolder; }
     // The About window, once it has been opened.
     AboutWindow* aboutWindow() const { return m_about.get(); }
@@ -179,11 +185,11 @@ public:
     std::optional<std::size_t> chosenMap() const;
     // The archive the last load read, as the engine describes it now; null
     // when no archive is loaded.
-    const LoadedArchive* loadedArchive() const { return m_loaded.get(); }
+    const LoadedArchive* loadedArchive() const { return m_session.loadedArchive(); }
     // The picture browser is open in the archive browser's place.
-    bool pictureBrowserOpen() const { return m_browserOpen; }
+    bool pictureBrowserOpen() const { return m_session.pictureBrowserOpen(); }
     // A load, a filter walk, a save or a hide is running.
-    bool busy() const { return m_busyDepth > 0; }
+    bool busy() const { return m_session.busy(); }
 
     // Applies a long-name or frag-limit edit not yet in the map table to the
     // map that was shown while it was typed, once. Every handler that reads
@@ -234,8 +240,6 @@ private:
 
     // Archive (MainWindowArchive.cpp)
     std::filesystem::path selectedArchivePath() const;
-    // The entry lists and in-map names take what the engine read.
-    void keepEntryLists();
     // After a load that found no map or could not read the archive.
     void endLoadWithoutMaps();
     // The archive list marks the packs a load could not read: they stay
@@ -245,16 +249,12 @@ private:
     void watchArchiveFolder();
     // The visibility marks follow whether the loaded archive counts as visible.
     void showVisibilityMarks(bool shown);
-    // The hide button: enabled exactly when a map is chosen, the picture browser is
-    // closed, no picture accepted with OK awaits its save, and the chosen map
-    // counts as visible.
+    // The hide button follows the session's rule.
     void updateHideButton();
     // No archive is loaded any more (a folder, filter or language change).
     void forgetLoadedArchive();
     const WorkFolder* workFolder() const;
     QString loadedFileName() const;
-    // Each map's long name as Save hands it to the script writer.
-    std::vector<std::string> longNamesToWrite() const;
     // One box naming, map by map, each character of a long name that the
     // script will hold otherwise ("?" or a space).
     void warnOfChangedCharacters(const std::vector<std::string>& longNames);
@@ -263,9 +263,6 @@ private:
     bool saveIntoArchive(const std::vector<std::string>& toWrite);
 
     // Pending edits (MainWindowPendingEdits.cpp)
-    // The loaded archive's map table holds details, or a picture, its
-    // scripts do not.
-    bool hasUnsavedEdits() const;
     // Every handler that drops the loaded archive's details holds one while
     // it runs. The outermost asks, once, whether to save the edits not yet
     // written (Yes saves); the handler goes on whatever the answer. The
@@ -319,7 +316,6 @@ private:
     void updateOkButton();
     // The file selected in the picture browser (its full path); empty when none.
     QString selectedPictureFile() const;
-    bool archiveLoaded() const;
     // The picture of `map` as the table holds it: a TGA level shot through
     // its BMP twin, a picture that cannot be shown as the default one.
     void showMapPicture(std::size_t map);
@@ -343,32 +339,20 @@ private:
     ClickHandlers m_chains;
     QtOwnTexts m_qtTexts; // Yes and No of the message boxes in the chosen language
 
-    MapTable m_mapTable;
+    WindowSession m_session;
     std::optional<QString> m_botsFolder; // the folder whose game bots the bot list holds
-    EntryLists m_lists;
-    std::vector<std::string> m_inMapNames;
     QString m_noNameText;       // long name of a map without a script
     QPixmap m_defaultPicture;
     QPixmap m_keptPicture;      // the picture put back after a picture choice
     QString m_keptKind;         // the kind label's text for m_keptPicture; empty: hidden
-    bool m_filterRunning = false;
-    std::optional<std::size_t> m_shownMap; // the map whose details the boxes show
     QString m_aboutCaption;     // the About window's texts in the current language
     QString m_aboutDescription;
     std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<DoctorWindow> m_doctor;
-    bool m_unloaded = false;
 
-    std::unique_ptr<LoadedArchive> m_loaded; // the archive the last load read
-    bool m_browserOpen = false;              // the picture browser shows
-    bool m_pictureAwaitingSave = false;      // a picture accepted with OK, not yet saved
-    int m_busyDepth = 0;
-    int m_editsQuestionDepth = 0;            // handlers that drop edits, nested
-    MapTable m_savedTable;                   // the map table as last loaded or saved
     QFileSystemWatcher* m_folderWatcher = nullptr; // the archive list's folder
     QTimer* m_folderRefresh = nullptr;             // one refresh for a burst of changes
     QStringList m_unreadablePacks;           // names in the archive list's folder a load could not read
-    bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar
     QFrame* m_toolbar = nullptr;

@@ -154,7 +154,7 @@ void MainWindow::onFilterChosen()
     applyPendingEdits();
     // A filter chosen while the picture browser is open closes it as Cancel
     // does, so the archive list never shows over the picture files.
-    if (m_browserOpen) {
+    if (m_session.pictureBrowserOpen()) {
         closePictureBrowser();
         showKeptPicture();
     }
@@ -168,7 +168,7 @@ void MainWindow::onFilterChosen()
     const FilterChoice choice = filterChoice().value_or(FilterChoice::All);
     if (choice == FilterChoice::All) {
         m_longNamesOption->setEnabled(false);
-        m_filterRunning = false;
+        m_session.setFilterRunning(false);
     } else {
         runFilterWalk(choice);
     }
@@ -185,7 +185,7 @@ void MainWindow::runFilterWalk(FilterChoice choice)
     const VisibilityChoice rule =
         choice == FilterChoice::Visible ? VisibilityChoice::Visible : VisibilityChoice::NotVisible;
     m_visibleArchiveList->clear();
-    m_filterRunning = true;
+    m_session.setFilterRunning(true);
     m_archiveList->hide();
     setCursor(Qt::WaitCursor);
 
@@ -221,7 +221,7 @@ void MainWindow::runFilterWalk(FilterChoice choice)
         m_visibleArchiveList->addItems(longNames);
 
     // No archive is loaded after the walk.
-    m_filterRunning = false;
+    m_session.setFilterRunning(false);
     m_archiveList->setCurrentRow(-1);
     m_archiveList->show();
     setCursor(Qt::ArrowCursor);
@@ -229,7 +229,7 @@ void MainWindow::runFilterWalk(FilterChoice choice)
     clearGameTypes();
     clearBots();
     clearLists();
-    m_mapTable.clearCells();
+    m_session.mapTable().clearCells();
     showVisibilityMarks(false);
     // Only the visible archives have their long names listed.
     m_longNamesOption->setEnabled(choice == FilterChoice::Visible);

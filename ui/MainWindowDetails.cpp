@@ -68,7 +68,7 @@ void MainWindow::applyLongNameEdit()
     if (!m_longNameEdit->isModified())
         return;
     m_longNameEdit->setModified(false);
-    m_mapTable.editLongName(m_shownMap, utf8(m_longNameEdit->text()));
+    m_session.editLongName(utf8(m_longNameEdit->text()));
 }
 
 void MainWindow::applyFragLimitEdit()
@@ -77,10 +77,10 @@ void MainWindow::applyFragLimitEdit()
         return;
     m_fragLimitEdit->setModified(false);
     const std::string typed = utf8(m_fragLimitEdit->text());
-    if (m_mapTable.editFragLimit(m_shownMap, typed))
+    if (m_session.editFragLimit(typed))
         return;
     // Refused: the box shows again the limit the map keeps.
-    m_fragLimitEdit->setText(fromUtf8(m_mapTable.row(*m_shownMap).fragLimit));
+    m_fragLimitEdit->setText(fromUtf8(m_session.mapTable().row(*m_session.shownMap()).fragLimit));
     m_dialogs.tell(engineMessage(fragLimitUnreadableText(language(), typed)));
 }
 
@@ -106,12 +106,12 @@ void MainWindow::onMapChosen()
     applyPendingEdits();
     setCursor(Qt::WaitCursor);
     clearMapDetails();
-    m_mapCountBox->setText(QString::number(m_lists.mapEntries.size()));
+    m_mapCountBox->setText(QString::number(m_session.entryLists().mapEntries.size()));
 
     const std::optional<std::size_t> map = chosenMap();
-    if (map && *map < m_mapTable.mapCount()) {
+    if (map && *map < m_session.mapTable().mapCount()) {
         showMapPicture(*map);
-        const MapRow& row = m_mapTable.row(*map);
+        const MapRow& row = m_session.mapTable().row(*map);
         for (int k = 0; k < static_cast<int>(kGameTypes.size()) && k < m_gameTypeList->count(); ++k)
             ClickHandlers::setMark(m_gameTypeList->item(k), !row.types[static_cast<std::size_t>(k)].empty());
         m_gameTypeList->viewport()->update();
@@ -121,7 +121,7 @@ void MainWindow::onMapChosen()
         if (m_inMapNameCheck->isChecked())
             m_inMapNameEdit->setText(fromUtf8(row.bspName));
         m_fragLimitEdit->setText(fromUtf8(row.fragLimit));
-        m_shownMap = map;
+        m_session.showMap(map);
     }
     updateHideButton();
     showMapState();
@@ -131,11 +131,12 @@ void MainWindow::onMapChosen()
 void MainWindow::showMapState()
 {
     const std::optional<std::size_t> map = chosenMap();
-    if (!map || m_loaded == nullptr || *map >= m_loaded->maps.size()) {
+    const LoadedArchive* archive = m_session.loadedArchive();
+    if (!map || archive == nullptr || *map >= archive->maps.size()) {
         m_mapStateLabel->hide();
         return;
     }
-    const LoadedMap& loaded = m_loaded->maps[*map];
+    const LoadedMap& loaded = archive->maps[*map];
     const bool english = language() == Language::English;
     QString state;
     QColor colour(0, 96, 0);
@@ -164,9 +165,10 @@ void MainWindow::onBotToggled(QListWidgetItem* item)
     applyPendingEdits();
     const QVariant bare = item->data(Qt::UserRole);
     const std::string name = utf8(bare.isValid() ? bare.toString() : item->text());
-    const bool fallback = m_mapTable.toggleBotNamed(chosenMap(), name, item->checkState() == Qt::Checked);
+    const bool fallback = m_session.mapTable().toggleBotNamed(chosenMap(), name, item->checkState() == Qt::Checked);
     if (fallback)
-        ClickHandlers::setMark(m_botList->item(static_cast<int>(m_mapTable.botChoices().fallbackIndex())), true);
+        ClickHandlers::setMark(
+            m_botList->item(static_cast<int>(m_session.mapTable().botChoices().fallbackIndex())), true);
 }
 
 void MainWindow::onGameTypeToggled(QListWidgetItem* item)
@@ -175,7 +177,7 @@ void MainWindow::onGameTypeToggled(QListWidgetItem* item)
         return;
     applyPendingEdits();
     const bool fallback =
-        m_mapTable.toggleType(chosenMap(), m_gameTypeList->row(item), item->checkState() == Qt::Checked);
+        m_session.mapTable().toggleType(chosenMap(), m_gameTypeList->row(item), item->checkState() == Qt::Checked);
     if (fallback)
         ClickHandlers::setMark(m_gameTypeList->item(0), true);
 }
@@ -187,7 +189,7 @@ void MainWindow::onPasteInMapNameClicked()
     if (inMapName.isEmpty())
         return;
     m_longNameEdit->setText(inMapName);
-    m_mapTable.pasteBspName(chosenMap(), utf8(inMapName));
+    m_session.mapTable().pasteBspName(chosenMap(), utf8(inMapName));
 }
 
 void MainWindow::onInMapNameToggled()
@@ -216,7 +218,7 @@ void MainWindow::clearMapDetails()
     m_inMapNameEdit->clear();
     m_pictureKindLabel->hide();
     m_mapStateLabel->hide();
-    m_shownMap.reset();
+    m_session.showMap(std::nullopt);
 }
 
 void MainWindow::clearGameTypes()
@@ -235,22 +237,22 @@ void MainWindow::fillBotList(std::optional<std::size_t> map)
         auto* item = new QListWidgetItem(text, m_botList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setData(Qt::UserRole, fromUtf8(name));
-        const bool chosen = map && *map < m_mapTable.mapCount() && m_mapTable.botChosen(*map, name);
+        const bool chosen = map && *map < m_session.mapTable().mapCount() && m_session.mapTable().botChosen(*map, name);
         item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
     };
-    for (const std::string& name : m_mapTable.botChoices().names())
+    for (const std::string& name : m_session.mapTable().botChoices().names())
         add(name, fromUtf8(name));
-    if (!map || *map >= m_mapTable.mapCount())
+    if (!map || *map >= m_session.mapTable().mapCount())
         return;
     const QString notDefined = polishByPolishOption(language()) ? QStringLiteral(" (gra go nie zna)")
                                                                 : QStringLiteral(" (not in the game)");
-    for (const std::string& name : m_mapTable.undefinedBots(*map))
+    for (const std::string& name : m_session.mapTable().undefinedBots(*map))
         add(name, fromUtf8(name) + notDefined);
 }
 
 void MainWindow::useBotChoices(BotChoices choices)
 {
-    m_mapTable.setBotChoices(std::move(choices));
+    m_session.mapTable().setBotChoices(std::move(choices));
     fillBotList(std::nullopt);
 }
 
@@ -262,17 +264,14 @@ void MainWindow::clearBots()
 void MainWindow::clearLists()
 {
     applyPendingEdits();
-    m_lists = {};
-    m_inMapNames.clear();
     m_pictureKindLabel->hide();
     clearMarks(m_botList, m_botList->count());
     clearMarks(m_gameTypeList, static_cast<int>(kGameTypes.size()));
     m_mapChoice->clear();
-    m_shownMap.reset();
     // The marks and the arenas notice describe the archive forgotten here.
     showVisibilityMarks(false);
     m_arenasFileNotice->hide();
-    forgetLoadedArchive();
+    m_session.clearLists();
 }
 
 } // namespace korvelin::ui

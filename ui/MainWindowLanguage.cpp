@@ -62,7 +62,7 @@ void MainWindow::switchLanguage(Language chosen)
     clearGameTypes();
     clearBots();
     clearLists();
-    m_mapTable.clearCells();
+    m_session.mapTable().clearCells();
 }
 
 void MainWindow::applySwitchedText(TextTarget target, TextProperty property, const QString& text)

@@ -97,10 +97,11 @@ void MainWindow::showKeptPicture()
 void MainWindow::showLevelShot(std::size_t position)
 {
     // A level shot that is no TGA, as the load unpacked it.
-    if (position < m_lists.levelShotEntries.size() && !endsWithNoCase(m_lists.levelShotEntries[position], "TGA")
-        && m_loaded != nullptr) {
-        for (const LoadedMap& map : m_loaded->maps) {
-            if (map.pictureEntry == m_lists.levelShotEntries[position] && !map.picture.empty()
+    const std::vector<std::string>& levelShots = m_session.entryLists().levelShotEntries;
+    const LoadedArchive* archive = m_session.loadedArchive();
+    if (position < levelShots.size() && !endsWithNoCase(levelShots[position], "TGA") && archive != nullptr) {
+        for (const LoadedMap& map : archive->maps) {
+            if (map.pictureEntry == levelShots[position] && !map.picture.empty()
                 && showPictureFile(picturePathOnDisk(map.picture))) {
                 keepShownPicture();
                 return;
@@ -113,7 +114,7 @@ void MainWindow::showLevelShot(std::size_t position)
 
 void MainWindow::showMapPicture(std::size_t map)
 {
-    const std::string& picture = m_mapTable.row(map).picture;
+    const std::string& picture = m_session.mapTable().row(map).picture;
     const QString path = picturePathOnDisk(picture);
     if (!isLevelShotTga(picture)) {
         // No picture: the default one, with no kind.
@@ -124,7 +125,8 @@ void MainWindow::showMapPicture(std::size_t map)
         // A picture the loader reads. One it cannot read shows the default
         // picture rather than the last map's. A picture saved into the
         // archive is named by the level shot the archive holds.
-        const LoadedMap* loaded = m_loaded != nullptr && map < m_loaded->maps.size() ? &m_loaded->maps[map] : nullptr;
+        const LoadedArchive* archive = m_session.loadedArchive();
+        const LoadedMap* loaded = archive != nullptr && map < archive->maps.size() ? &archive->maps[map] : nullptr;
         const bool saved = loaded != nullptr && loaded->picture == picture && !loaded->pictureEntry.empty();
         setPictureKind(kindOf(saved ? QString::fromStdString(loaded->pictureEntry) : path));
         if (showPictureFile(path))
@@ -164,14 +166,14 @@ QString MainWindow::selectedPictureFile() const
 void MainWindow::updateOkButton()
 {
     // OK records a file, never a folder: only while a file is selected.
-    m_acceptPictureButton->setEnabled(m_browserOpen && !selectedPictureFile().isEmpty());
+    m_acceptPictureButton->setEnabled(m_session.pictureBrowserOpen() && !selectedPictureFile().isEmpty());
 }
 
 void MainWindow::onChangePictureClicked()
 {
     applyPendingEdits();
     keepShownPicture();
-    m_browserOpen = true;
+    m_session.openPictureBrowser();
     for (QWidget* archiveBrowser :
          std::initializer_list<QWidget*>{m_archiveDriveList, m_archiveFolderList, m_archiveList, m_visibleArchiveList,
                                          m_archiveCountCaption, m_archiveCountLabel})
@@ -205,7 +207,7 @@ void MainWindow::onPictureFileChosen()
 
 void MainWindow::closePictureBrowser()
 {
-    m_browserOpen = false;
+    m_session.closePictureBrowser();
     for (QWidget* pictureBrowser :
          std::initializer_list<QWidget*>{m_pictureDriveList, m_pictureFolderList, m_pictureFileList})
         pictureBrowser->hide();
@@ -220,7 +222,7 @@ void MainWindow::closePictureBrowser()
     m_acceptPictureButton->setEnabled(false);
     m_cancelPictureButton->setEnabled(false);
     // The archive buttons come back only while an archive is loaded.
-    const bool loaded = archiveLoaded();
+    const bool loaded = m_session.archiveLoaded();
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton})
         button->setEnabled(loaded);
 }
@@ -230,10 +232,7 @@ void MainWindow::onAcceptPictureClicked()
     applyPendingEdits();
     // Recorded for the map chosen at this moment; saving puts it in the archive.
     const QString file = selectedPictureFile();
-    if (const auto map = chosenMap(); map && *map < m_mapTable.mapCount() && !file.isEmpty()) {
-        m_mapTable.row(*map).picture = file.toStdString();
-        m_pictureAwaitingSave = true;
-    }
+    m_session.acceptPicture(chosenMap(), file.toStdString());
     closePictureBrowser();
     // Start stays off until the picture is saved or another archive is loaded.
     m_startButton->setEnabled(false);
@@ -245,7 +244,7 @@ void MainWindow::onCancelPictureClicked()
     applyPendingEdits();
     closePictureBrowser();
     showKeptPicture();
-    m_startButton->setEnabled(archiveLoaded());
+    m_startButton->setEnabled(m_session.archiveLoaded());
     updateHideButton();
 }
 
@@ -269,15 +268,15 @@ void MainWindow::onOpenPictureClicked()
 {
     applyPendingEdits();
     const std::optional<std::size_t> map = chosenMap();
-    if (!map || *map >= m_mapTable.mapCount())
+    if (!map || *map >= m_session.mapTable().mapCount())
         return;
     // The browser's file while it is open, else the map's picture.
     QString path;
     std::string picture;
-    if (m_browserOpen) {
+    if (m_session.pictureBrowserOpen()) {
         path = selectedPictureFile();
     } else {
-        picture = m_mapTable.row(*map).picture;
+        picture = m_session.mapTable().row(*map).picture;
         path = picturePathOnDisk(picture);
     }
     if (path.isEmpty())

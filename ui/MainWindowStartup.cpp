@@ -152,14 +152,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Nothing may run inside a load, a walk or a save: the window closes
     // when the work has ended.
-    if (busy()) {
-        m_closeWaiting = true;
+    if (m_session.holdClose()) {
         event->ignore();
         return;
     }
     // Edits not yet saved are offered a save; either answer closes the
     // window. A session that ends gives no time to ask.
-    if (!m_unloaded && !qApp->isSavingSession())
+    if (!m_session.closed() && !qApp->isSavingSession())
         offerToSaveEdits();
     cleanUpOnClose();
     event->accept();
@@ -167,9 +166,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::cleanUpOnClose()
 {
-    if (m_unloaded)
+    if (!m_session.beginClosing())
         return;
-    m_unloaded = true;
     // An edit still in its box goes into the table first, as on any way out.
     applyPendingEdits();
     if (m_options.workFolder != nullptr)
@@ -206,7 +204,7 @@ void MainWindow::onDoctorClicked()
     applyPendingEdits();
     // The picture browser closes as Cancel closes it: the list it covers is
     // the folder the doctor reads.
-    if (m_browserOpen) {
+    if (m_session.pictureBrowserOpen()) {
         closePictureBrowser();
         showKeptPicture();
     }
