@@ -47,7 +47,7 @@ DoctorWindow::DoctorWindow()
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("DoctorWindow"));
+    setObjectName(qs(objectNameOf(DoctorControl::Window)));
     build();
 }
 
@@ -57,10 +57,10 @@ void DoctorWindow::build()
     setWindowIcon(pictureIcon(Picture::WindowIcon));
     setFont(dialogFont());
 
-    m_folderLabel = placed(new QLabel(this), "m_folderLabel", rectTw(120, 120, 11760, 255));
+    m_folderLabel = placed(new QLabel(this), DoctorControl::FolderLabel, rectTw(120, 120, 11760, 255));
     m_folderLabel->setTextFormat(Qt::PlainText);
 
-    m_problemList = placed(new QTreeWidget(this), "m_problemList", rectTw(120, 420, 11760, 3960));
+    m_problemList = placed(new QTreeWidget(this), DoctorControl::ProblemList, rectTw(120, 420, 11760, 3960));
     m_problemList->setColumnCount(4);
     m_problemList->setRootIsDecorated(false);
     m_problemList->setWordWrap(true);
@@ -72,17 +72,17 @@ void DoctorWindow::build()
     m_problemList->setColumnWidth(MapColumn, px(1200));
     m_problemList->setColumnWidth(FixColumn, px(600));
 
-    m_summaryLabel = placed(new QLabel(this), "m_summaryLabel", rectTw(120, 4500, 5400, 255));
+    m_summaryLabel = placed(new QLabel(this), DoctorControl::SummaryLabel, rectTw(120, 4500, 5400, 255));
     m_summaryLabel->setTextFormat(Qt::PlainText);
 
-    m_progressBar = placed(new QProgressBar(this), "m_progressBar", rectTw(120, 4860, 5400, 315));
+    m_progressBar = placed(new QProgressBar(this), DoctorControl::ProgressBar, rectTw(120, 4860, 5400, 315));
     m_progressBar->hide();
 
-    m_fixButton = placed(new QPushButton(this), "m_fixButton", rectTw(8700, 4800, 1500, 420));
+    m_fixButton = placed(new QPushButton(this), DoctorControl::FixButton, rectTw(8700, 4800, 1500, 420));
     m_fixButton->setIcon(pictureIcon(Picture::Doctor));
     connect(m_fixButton, &QPushButton::clicked, this, &DoctorWindow::onFixClicked);
 
-    m_closeButton = placed(new QPushButton(this), "m_closeButton", rectTw(10380, 4800, 1500, 420));
+    m_closeButton = placed(new QPushButton(this), DoctorControl::CloseButton, rectTw(10380, 4800, 1500, 420));
     m_closeButton->setIcon(pictureIcon(Picture::Close));
     connect(m_closeButton, &QPushButton::clicked, this, &DoctorWindow::onCloseClicked);
 
@@ -158,13 +158,15 @@ void DoctorWindow::readFolder()
 
 void DoctorWindow::showTexts()
 {
-    setWindowTitle(doctorText("DoctorWindow", m_language));
-    m_folderLabel->setText(doctorText("m_folderLabel", m_language).arg(QString::fromStdU16String(m_folder.u16string())));
-    m_fixButton->setText(doctorText("m_fixButton", m_language));
-    m_fixButton->setToolTip(doctorText("m_fixButton", m_language, TextProperty::ToolTip));
-    m_closeButton->setText(doctorText("m_closeButton", m_language));
-    m_problemList->setHeaderLabels({doctorText("Column.Pack", m_language), doctorText("Column.Map", m_language),
-                                    doctorText("Column.Problem", m_language), doctorText("Column.Fix", m_language)});
+    setWindowTitle(doctorText(DoctorControl::Window, m_language));
+    m_folderLabel->setText(
+        doctorText(DoctorControl::FolderLabel, m_language).arg(QString::fromStdU16String(m_folder.u16string())));
+    m_fixButton->setText(doctorText(DoctorControl::FixButton, m_language));
+    m_fixButton->setToolTip(doctorText(DoctorControl::FixButton, m_language, TextProperty::ToolTip));
+    m_closeButton->setText(doctorText(DoctorControl::CloseButton, m_language));
+    m_problemList->setHeaderLabels(
+        {doctorText(DoctorWord::PackColumn, m_language), doctorText(DoctorWord::MapColumn, m_language),
+         doctorText(DoctorWord::ProblemColumn, m_language), doctorText(DoctorWord::FixColumn, m_language)});
     // The Fix column is as wide as its header needs in either language.
     m_problemList->setColumnWidth(FixColumn,
                                   std::max(px(600), m_problemList->header()->sectionSizeHint(FixColumn)));
@@ -191,17 +193,17 @@ void DoctorWindow::showReport()
         row->setText(MapColumn, qs(problem.map));
         row->setText(ProblemColumn, qs(folderProblemText(m_language, problem)));
         row->setToolTip(ProblemColumn, row->text(ProblemColumn));
-        row->setText(FixColumn, doctorText(problem.fix ? "Mends" : "CannotMend", m_language));
+        row->setText(FixColumn, doctorText(problem.fix ? DoctorWord::Mends : DoctorWord::CannotMend, m_language));
         mendable += problem.fix ? 1 : 0;
     }
 
     if (!m_reading.outcome)
-        m_summaryLabel->setText(doctorText("FolderUnreadable", m_language)
+        m_summaryLabel->setText(doctorText(DoctorWord::FolderUnreadable, m_language)
                                     .arg(qs(problemText(m_language, m_reading.outcome))));
     else if (m_problems.empty())
-        m_summaryLabel->setText(doctorText("NoProblems", m_language));
+        m_summaryLabel->setText(doctorText(DoctorWord::NoProblems, m_language));
     else
-        m_summaryLabel->setText(doctorText("Summary", m_language)
+        m_summaryLabel->setText(doctorText(DoctorWord::Summary, m_language)
                                     .arg(qs(m_language == Language::English
                                                 ? countedEnglish(m_problems.size(), "problem", "problems")
                                                 : countedPolish(m_problems.size(), "problem", "problemy",

@@ -5,7 +5,8 @@
 // again. A pack that cannot be mended is listed with the reason; the others
 // go on. Separate from the main window, which disables itself while this
 // one is open. The reading and the mending are the engine's (FolderDoctor.h,
-// FolderFix.h); this window only shows them.
+// FolderFix.h); this window only shows them. Its controls and their object
+// names are DoctorControl's (Controls.h).
 
 #include "files/FileOutcome.h"
 #include "archive/FolderDoctor.h"

@@ -4,23 +4,45 @@
 // any language is applied.
 
 #include "model/Language.h"
+#include "ui/Controls.h"
 
 #include <QString>
 
 #include <array>
 #include <string_view>
+#include <variant>
 
 namespace korvelin::ui {
 
 enum class TextProperty { Caption, ToolTip, Text };
 
-// Names of the table's rows that are not controls of the main window.
-inline constexpr std::string_view kAboutCaption = "Form2";            // the About window's title
-inline constexpr std::string_view kAboutDescription = "Form2.Label1"; // its description label
-inline constexpr std::string_view kNoNameText = "Text2";              // long name of a map without a script
+// A switched text no control shows as its own: the long name given to a map
+// without a script.
+enum class MainWindowText { NoName };
 
-struct SwitchedText {
-    std::string_view control; // object name of the control, or one of the names above
+// Where a switched text goes: a control of the main window or of the About
+// window, or one of the texts above.
+using TextTarget = std::variant<Control, AboutControl, MainWindowText>;
+
+// The words of the doctor's report that are not its controls' own.
+enum class DoctorWord {
+    PackColumn,
+    MapColumn,
+    ProblemColumn,
+    FixColumn,
+    Mends,
+    CannotMend,
+    Summary,
+    NoProblems,
+    FolderUnreadable,
+};
+
+// A text of the doctor's window: on one of its controls, or a word of its report.
+using DoctorTextTarget = std::variant<DoctorControl, DoctorWord>;
+
+template <typename Target>
+struct LanguageText {
+    Target target;
     TextProperty property;
     std::string_view polish;  // UTF-8
     std::string_view english; // UTF-8
@@ -32,73 +54,76 @@ struct SwitchedText {
     }
 };
 
+using SwitchedText = LanguageText<TextTarget>;
+using DoctorText = LanguageText<DoctorTextTarget>;
+
 inline constexpr std::array<SwitchedText, 26> kSwitchedTexts = {{
-    {"Label1", TextProperty::Caption, "Mapa", "Map"},
-    {"List3", TextProperty::ToolTip, "Typ walki", "Type"},
-    {"List2", TextProperty::ToolTip, "Boty", "Bots"},
-    {"Label11", TextProperty::Caption, "Map w pliku : ", "Maps in file : "},
-    {"Label14", TextProperty::Caption, "Widoczna", " Visible "},
-    {"Label15", TextProperty::Caption, " ARENAS.TXT - Zapisz !!!", " ARENAS.TXT - Save !!!"},
-    {"Frame2", TextProperty::Caption, "Obraz", "Picture"},
-    {"Check1", TextProperty::Caption, "Nazwa BSP", "Name BSP"},
-    {"Check2", TextProperty::Caption, "Nazwa SCR", "Name SCR"},
-    {"Label9", TextProperty::Caption, "Plików :", "Files :"},
-    {"Label18", TextProperty::Caption, "Wersja specjalna dla", "Special Version for"},
-    {"Option3", TextProperty::Caption, "Pliki", "File"},
-    {"Option4", TextProperty::Caption, "Nazwa SCR", "Name SCR"},
-    {"Command1", TextProperty::ToolTip, "Zapisz", "Save"},
-    {"Command2", TextProperty::ToolTip, "Zmień obraz", "Change Picture"},
-    {"Command3", TextProperty::ToolTip, "Koniec", "Exit"},
-    {"Command5", TextProperty::ToolTip, "O programie...", "About..."},
-    {"Command6", TextProperty::ToolTip, "Anuluj", "Cancel"},
-    {"Command7", TextProperty::ToolTip, "Wstaw", "Paste"},
-    {"Command9", TextProperty::ToolTip, "Otwórz obraz", "Open Picture"},
-    {"Command11", TextProperty::ToolTip, "Ustaw niewidoczna", "Set not visible"},
-    {"CommandDoctor", TextProperty::ToolTip, "Doktor folderu: co psuje menu gry", "Folder doctor: what breaks the game's menus"},
-    {"Label3", TextProperty::Caption, "Pokaż", "Show"},
-    {kAboutCaption, TextProperty::Caption, "O programie  Korvelin v1.6 SV", "About  Korvelin v1.6 SV"},
-    {kAboutDescription, TextProperty::Caption,
+    {Control::MapCaption, TextProperty::Caption, "Mapa", "Map"},
+    {Control::GameTypeList, TextProperty::ToolTip, "Typ walki", "Type"},
+    {Control::BotList, TextProperty::ToolTip, "Boty", "Bots"},
+    {Control::MapCountCaption, TextProperty::Caption, "Map w pliku : ", "Maps in file : "},
+    {Control::VisibleCaption, TextProperty::Caption, "Widoczna", " Visible "},
+    {Control::ArenasFileNotice, TextProperty::Caption, " ARENAS.TXT - Zapisz !!!", " ARENAS.TXT - Save !!!"},
+    {Control::PictureFrame, TextProperty::Caption, "Obraz", "Picture"},
+    {Control::InMapNameCheck, TextProperty::Caption, "Nazwa BSP", "Name BSP"},
+    {Control::LongNameCheck, TextProperty::Caption, "Nazwa SCR", "Name SCR"},
+    {Control::ArchiveCountCaption, TextProperty::Caption, "Plików :", "Files :"},
+    {Control::SiteIntroLabel, TextProperty::Caption, "Wersja specjalna dla", "Special Version for"},
+    {Control::FileNamesOption, TextProperty::Caption, "Pliki", "File"},
+    {Control::LongNamesOption, TextProperty::Caption, "Nazwa SCR", "Name SCR"},
+    {Control::SaveButton, TextProperty::ToolTip, "Zapisz", "Save"},
+    {Control::ChangePictureButton, TextProperty::ToolTip, "Zmień obraz", "Change Picture"},
+    {Control::ExitButton, TextProperty::ToolTip, "Koniec", "Exit"},
+    {Control::AboutButton, TextProperty::ToolTip, "O programie...", "About..."},
+    {Control::CancelPictureButton, TextProperty::ToolTip, "Anuluj", "Cancel"},
+    {Control::PasteInMapNameButton, TextProperty::ToolTip, "Wstaw", "Paste"},
+    {Control::OpenPictureButton, TextProperty::ToolTip, "Otwórz obraz", "Open Picture"},
+    {Control::HideButton, TextProperty::ToolTip, "Ustaw niewidoczna", "Set not visible"},
+    {Control::DoctorButton, TextProperty::ToolTip, "Doktor folderu: co psuje menu gry", "Folder doctor: what breaks the game's menus"},
+    {Control::FilterCaption, TextProperty::Caption, "Pokaż", "Show"},
+    {AboutControl::Window, TextProperty::Caption, "O programie  Korvelin v1.6 SV", "About  Korvelin v1.6 SV"},
+    {AboutControl::DescriptionLabel, TextProperty::Caption,
      "Program dodaje niestandardowe mapy do menu w Quake III Arena",
      "The programme adds unstandard maps to menu ad Quake III Arena"},
-    {kNoNameText, TextProperty::Text, "BRAK NAZWY - zmień !!!", "NO NAME - change !!!"},
+    {MainWindowText::NoName, TextProperty::Text, "BRAK NAZWY - zmień !!!", "NO NAME - change !!!"},
 }};
 
-// The row of `control`; the name must be one of the table's.
-constexpr const SwitchedText& switchedText(std::string_view control)
+// The row of `target`; the target must be one of the table's.
+constexpr const SwitchedText& switchedText(TextTarget target)
 {
     for (const SwitchedText& row : kSwitchedTexts)
-        if (row.control == control)
+        if (row.target == target)
             return row;
-    return kSwitchedTexts.front(); // not reached for the table's own names
+    return kSwitchedTexts.front(); // not reached for the table's own targets
 }
 
-// The folder doctor's window (DoctorWindow): its controls by object name,
-// and the words its report is made of.
-inline constexpr std::array<SwitchedText, 14> kDoctorTexts = {{
-    {"DoctorWindow", TextProperty::Caption, "Doktor folderu", "Folder doctor"},
-    {"m_folderLabel", TextProperty::Caption, "Folder: %1", "Folder: %1"},
-    {"m_fixButton", TextProperty::Caption, "Napraw", "Fix"},
-    {"m_fixButton", TextProperty::ToolTip, "Napraw wszystko, co Korvelin umie naprawić",
+// The folder doctor's window (DoctorWindow): its controls' texts, and the
+// words its report is made of.
+inline constexpr std::array<DoctorText, 14> kDoctorTexts = {{
+    {DoctorControl::Window, TextProperty::Caption, "Doktor folderu", "Folder doctor"},
+    {DoctorControl::FolderLabel, TextProperty::Caption, "Folder: %1", "Folder: %1"},
+    {DoctorControl::FixButton, TextProperty::Caption, "Napraw", "Fix"},
+    {DoctorControl::FixButton, TextProperty::ToolTip, "Napraw wszystko, co Korvelin umie naprawić",
      "Mend everything Korvelin can mend"},
-    {"m_closeButton", TextProperty::Caption, "Zamknij", "Close"},
-    {"Column.Pack", TextProperty::Text, "Paczka", "Pack"},
-    {"Column.Map", TextProperty::Text, "Mapa", "Map"},
-    {"Column.Problem", TextProperty::Text, "Co się dzieje w grze", "What happens in the game"},
-    {"Column.Fix", TextProperty::Text, "Napraw", "Fix"},
-    {"Mends", TextProperty::Text, "tak", "yes"},
-    {"CannotMend", TextProperty::Text, "nie", "no"},
-    {"Summary", TextProperty::Text, "%1, Napraw usunie %2", "%1, Fix mends %2"},
-    {"NoProblems", TextProperty::Text, "Nic w tym folderze nie psuje menu gry.",
+    {DoctorControl::CloseButton, TextProperty::Caption, "Zamknij", "Close"},
+    {DoctorWord::PackColumn, TextProperty::Text, "Paczka", "Pack"},
+    {DoctorWord::MapColumn, TextProperty::Text, "Mapa", "Map"},
+    {DoctorWord::ProblemColumn, TextProperty::Text, "Co się dzieje w grze", "What happens in the game"},
+    {DoctorWord::FixColumn, TextProperty::Text, "Napraw", "Fix"},
+    {DoctorWord::Mends, TextProperty::Text, "tak", "yes"},
+    {DoctorWord::CannotMend, TextProperty::Text, "nie", "no"},
+    {DoctorWord::Summary, TextProperty::Text, "%1, Napraw usunie %2", "%1, Fix mends %2"},
+    {DoctorWord::NoProblems, TextProperty::Text, "Nic w tym folderze nie psuje menu gry.",
      "Nothing in this folder breaks the game's menus."},
-    {"FolderUnreadable", TextProperty::Text, "Nie można odczytać folderu: %1", "The folder cannot be read: %1"},
+    {DoctorWord::FolderUnreadable, TextProperty::Text, "Nie można odczytać folderu: %1", "The folder cannot be read: %1"},
 }};
 
-// The doctor's text `key` with `property` (the key's only row when it has one).
-inline QString doctorText(std::string_view key, Language language,
+// The doctor's text for `target` with `property` (a word's only row).
+inline QString doctorText(DoctorTextTarget target, Language language,
                           TextProperty property = TextProperty::Caption)
 {
-    for (const SwitchedText& row : kDoctorTexts)
-        if (row.control == key && (row.property == property || row.property == TextProperty::Text))
+    for (const DoctorText& row : kDoctorTexts)
+        if (row.target == target && (row.property == property || row.property == TextProperty::Text))
             return row.text(language);
     return {};
 }
@@ -110,21 +135,21 @@ inline constexpr std::array<std::string_view, 3> kFilterChoicesInitial = {"Wszys
 
 // Before a language is applied the window shows the Polish column but for these.
 struct InitialText {
-    std::string_view control;
+    Control control;
     TextProperty property;
     std::string_view text; // empty: no tooltip
 };
 
 inline constexpr std::array<InitialText, 9> kInitialTextExceptions = {{
-    {"Check1", TextProperty::Caption, "Nazwa BPS"},
-    {"Label15", TextProperty::Caption, " ARENAS.TXT  !!! "},
-    {"Option4", TextProperty::Caption, "Nazwa"},
-    {"Command1", TextProperty::ToolTip, ""},
-    {"Command2", TextProperty::ToolTip, ""},
-    {"Command6", TextProperty::ToolTip, ""},
-    {"Command7", TextProperty::ToolTip, ""},
-    {"Command9", TextProperty::ToolTip, ""},
-    {"Command11", TextProperty::ToolTip, ""},
+    {Control::InMapNameCheck, TextProperty::Caption, "Nazwa BPS"},
+    {Control::ArenasFileNotice, TextProperty::Caption, " ARENAS.TXT  !!! "},
+    {Control::LongNamesOption, TextProperty::Caption, "Nazwa"},
+    {Control::SaveButton, TextProperty::ToolTip, ""},
+    {Control::ChangePictureButton, TextProperty::ToolTip, ""},
+    {Control::CancelPictureButton, TextProperty::ToolTip, ""},
+    {Control::PasteInMapNameButton, TextProperty::ToolTip, ""},
+    {Control::OpenPictureButton, TextProperty::ToolTip, ""},
+    {Control::HideButton, TextProperty::ToolTip, ""},
 }};
 
 inline QString qs(std::string_view utf8)

@@ -6,6 +6,9 @@
 #include <QSize>
 #include <QString>
 
+#include <string_view>
+#include <type_traits>
+
 namespace korvelin::ui {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -28,11 +31,20 @@ inline QPoint pointTw(int x, int y) { return QPoint(px(x), px(y)); }
 
 // `widget` with its object name and its place in its parent.
 template <typename Widget>
-Widget* placed(Widget* widget, const char* name, QRect geometry)
+Widget* placed(Widget* widget, std::string_view name, QRect geometry)
 {
-    widget->setObjectName(QString::fromLatin1(name));
+    widget->setObjectName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     widget->setGeometry(geometry);
     return widget;
+}
+
+// The same for a control of one of the windows, named as its table names it
+// (Controls.h).
+template <typename Widget, typename Control>
+    requires std::is_enum_v<Control>
+Widget* placed(Widget* widget, Control control, QRect geometry)
+{
+    return placed(widget, objectNameOf(control), geometry);
 }
 
 } // namespace korvelin::ui

@@ -2,7 +2,7 @@
 
 #include "archive/ProgramFolder.h"
 #include "launch/ProcessStarter.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
@@ -30,13 +30,13 @@ int main(int argc, char** argv)
     // exit, removed with everything in it when main returns.
     ui::TemporaryWorkFolder workFolder;
 
-    ui::Form1Options options;
+    ui::MainWindowOptions options;
     // A folder given as the first argument replaces the default game folder.
     const QStringList arguments = QApplication::arguments();
     options.defaultGameFolder = arguments.size() > 1 ? arguments.at(1) : qtPath(defaultGameFolder());
     options.workFolder = &workFolder;
 
-    ui::Form1 window(ProgramFolder::ofRunningProgram(), dialogs, urls, starter, options);
+    ui::MainWindow window(ProgramFolder::ofRunningProgram(), dialogs, urls, starter, options);
     dialogs.setOwner(&window);
     if (window.start() == ui::StartupOutcome::EndProgram)
         return 1;

@@ -18,7 +18,7 @@
 #include "archive/ProgramFolder.h"
 #include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
@@ -80,7 +80,7 @@ void chooseFilter(QComboBox* combo2, int index)
     QCoreApplication::processEvents();
 }
 
-int timeFilterWalk(ui::Form1& window, const RecordingDialogs& dialogs, int runs)
+int timeFilterWalk(ui::MainWindow& window, const RecordingDialogs& dialogs, int runs)
 {
     auto* list1 = window.findChild<QListWidget*>(QStringLiteral("List1"));
     auto* combo2 = window.findChild<QComboBox*>(QStringLiteral("Combo2"));
@@ -140,10 +140,10 @@ int main(int argc, char** argv)
     // The private work folder, as the window program makes it: every load
     // unpacks the level shots into it.
     ui::TemporaryWorkFolder workFolder;
-    ui::Form1Options options;
+    ui::MainWindowOptions options;
     options.defaultGameFolder = folder;
     options.workFolder = &workFolder;
-    ui::Form1 window(ProgramFolder(fsPath(programDir.path())), dialogs, urls, starter, options);
+    ui::MainWindow window(ProgramFolder(fsPath(programDir.path())), dialogs, urls, starter, options);
     if (window.start() == ui::StartupOutcome::EndProgram)
         return fail("the window ended at startup");
     window.show();

@@ -75,7 +75,7 @@ const Use kUses[] = {
     {kVisibleMark, {24, 24}, false},   // Image3, 345 x 345 twips
     {kWindowIcon, {64, 64}, false},
     {kNoPicture, {346, 273}, true},     // Image1, 5185 x 4095 twips
-    {kAboutStrip, {40, 240}, true},     // Form2's Image1, 600 x 3600 twips
+    {kAboutStrip, {40, 240}, true},     // the About window's Image1, 600 x 3600 twips
     {kAboutGroup, {196, 132}, true},    // Image2, 2940 x 1980 twips
     {kAboutSite, {193, 95}, true},      // Image4, 2895 x 1425 twips
     {kAboutSiteBanner, {193, 37}, true} // Image3, 2895 x 555 twips

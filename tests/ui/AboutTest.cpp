@@ -5,7 +5,7 @@
 
 #include "model/ProjectInfo.h"
 #include "ui/ClickableLabel.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/HelpText.h"
 
 #include <QLabel>
@@ -18,16 +18,16 @@ namespace korvelin::ui::testing {
 namespace {
 
 template <typename Widget>
-Widget* inAbout(Form1& form, const char* name)
+Widget* inAbout(MainWindow& form, AboutControl control)
 {
-    auto* widget = form.aboutWindow()->findChild<Widget*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
+    auto* widget = form.aboutWindow()->findChild<Widget*>(qs(objectNameOf(control)));
+    EXPECT_NE(widget, nullptr) << control;
     return widget;
 }
 
 void openAbout(WindowHarness& h)
 {
-    h.find<QToolButton>("Command5")->click();
+    h.find<QToolButton>(Control::AboutButton)->click();
     ASSERT_NE(h.form->aboutWindow(), nullptr);
 }
 
@@ -46,32 +46,33 @@ TEST(About, OpensOverADisabledMainWindowWithTheHelpOfTheCurrentLanguage)
     WindowHarness h;
     writeFile(h.programPath + QStringLiteral("/Korvelinp.inf"), "Pierwsza\r\nDruga\r\nTrzecia\r\n");
     writeFile(h.programPath + QStringLiteral("/Korvelina.inf"), "First\r\n");
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
 
     openAbout(h);
-    Form2* about = form.aboutWindow();
+    AboutWindow* about = form.aboutWindow();
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(form.isEnabled());
     EXPECT_EQ(about->windowTitle(), QStringLiteral("O programie  Korvelin v1.6 SV"));
-    auto* help = inAbout<QPlainTextEdit>(form, "Text1");
+    auto* help = inAbout<QPlainTextEdit>(form, AboutControl::HelpText);
     EXPECT_TRUE(help->isHidden());
     EXPECT_EQ(help->toPlainText(), QStringLiteral("Pierwsza\nDruga\nTrzecia\n"));
-    EXPECT_EQ(inAbout<QLabel>(form, "Label3")->text(), QStringLiteral("Wersja specjalna dla"));
+    EXPECT_EQ(inAbout<QLabel>(form, AboutControl::SiteIntroLabel)->text(), QStringLiteral("Wersja specjalna dla"));
 
-    inAbout<QToolButton>(form, "Command2")->click();
+    inAbout<QToolButton>(form, AboutControl::HelpButton)->click();
     EXPECT_FALSE(help->isHidden());
     // Shown, the help text covers the description and the pictures.
-    for (const char* covered : {"Label1", "Image2", "Image4", "Image3"}) {
+    for (AboutControl covered : {AboutControl::DescriptionLabel, AboutControl::GamingGroupPicture,
+                                  AboutControl::SitePicture, AboutControl::SiteBanner}) {
         auto* under = inAbout<QWidget>(form, covered);
         const QPoint middle = under->geometry().center();
         QWidget* top = about->childAt(middle);
         EXPECT_TRUE(top == help || help->isAncestorOf(top)) << covered;
     }
-    inAbout<QToolButton>(form, "Command2")->click();
+    inAbout<QToolButton>(form, AboutControl::HelpButton)->click();
     EXPECT_TRUE(help->isHidden());
 
-    inAbout<QToolButton>(form, "Command1")->click();
+    inAbout<QToolButton>(form, AboutControl::CloseButton)->click();
     EXPECT_FALSE(about->isVisible());
     EXPECT_TRUE(form.isEnabled());
 }
@@ -79,23 +80,24 @@ TEST(About, OpensOverADisabledMainWindowWithTheHelpOfTheCurrentLanguage)
 TEST(About, FollowsALanguageSwitchAndReportsAMissingHelpFile)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
 
     openAbout(h);
     EXPECT_EQ(form.aboutWindow()->windowTitle(), QStringLiteral("About  Korvelin v1.6 SV"));
-    EXPECT_EQ(inAbout<QLabel>(form, "Label1")->text(),
+    EXPECT_EQ(inAbout<QLabel>(form, AboutControl::DescriptionLabel)->text(),
               QStringLiteral("The programme adds unstandard maps to menu ad Quake III Arena"));
-    EXPECT_EQ(inAbout<QLabel>(form, "Label3")->text(), QStringLiteral("Special Version for"));
-    EXPECT_EQ(inAbout<QPlainTextEdit>(form, "Text1")->toPlainText(), QStringLiteral("Korvelina.inf - File not found"));
+    EXPECT_EQ(inAbout<QLabel>(form, AboutControl::SiteIntroLabel)->text(), QStringLiteral("Special Version for"));
+    EXPECT_EQ(inAbout<QPlainTextEdit>(form, AboutControl::HelpText)->toPlainText(),
+              QStringLiteral("Korvelina.inf - File not found"));
     // Its close box enables the main window as the close button does.
     form.aboutWindow()->close();
     EXPECT_TRUE(form.isEnabled());
 
-    h.find<QRadioButton>("Option1")->click();
+    h.find<QRadioButton>(Control::PolishOption)->click();
     openAbout(h);
-    EXPECT_EQ(inAbout<QPlainTextEdit>(form, "Text1")->toPlainText(),
+    EXPECT_EQ(inAbout<QPlainTextEdit>(form, AboutControl::HelpText)->toPlainText(),
               QStringLiteral("Korvelinp.inf - Pliku nie znaleziono"));
 }
 
@@ -105,18 +107,18 @@ TEST(About, WithNoLanguageAppliedShowsTheFirstTextsAndReadsTheEnglishHelp)
     h.setSettings("7\r\n");
     writeFile(h.programPath + QStringLiteral("/Korvelinp.inf"), "Polski\r\n");
     writeFile(h.programPath + QStringLiteral("/Korvelina.inf"), "English\r\n");
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     openAbout(h);
     EXPECT_EQ(form.aboutWindow()->windowTitle(), QStringLiteral("O programie  Korvelin v1.6 SV"));
-    EXPECT_EQ(inAbout<QLabel>(form, "Label1")->text(),
+    EXPECT_EQ(inAbout<QLabel>(form, AboutControl::DescriptionLabel)->text(),
               QStringLiteral("Program dodaje niestandardowe mapy do menu w Quake III Arena"));
-    EXPECT_EQ(inAbout<QPlainTextEdit>(form, "Text1")->toPlainText(), QStringLiteral("English\n"));
+    EXPECT_EQ(inAbout<QPlainTextEdit>(form, AboutControl::HelpText)->toPlainText(), QStringLiteral("English\n"));
 }
 
 TEST(About, PicturesAndTheContactLabelOpenTheProjectsPages)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     openAbout(h);
     const QString site = QString::fromUtf8(project::kSitePage.data(), static_cast<qsizetype>(project::kSitePage.size()));
     const QString home =
@@ -125,9 +127,12 @@ TEST(About, PicturesAndTheContactLabelOpenTheProjectsPages)
         QString::fromUtf8(project::kGamingGroupPage.data(), static_cast<qsizetype>(project::kGamingGroupPage.size()));
 
     const struct {
-        const char* control;
+        AboutControl control;
         QString page;
-    } links[] = {{"Image2", group}, {"Image3", site}, {"Image4", site}, {"Label2", home}};
+    } links[] = {{AboutControl::GamingGroupPicture, group},
+                 {AboutControl::SiteBanner, site},
+                 {AboutControl::SitePicture, site},
+                 {AboutControl::HomePageLink, home}};
     for (const auto& link : links) {
         auto* target = inAbout<ClickableLabel>(form, link.control);
         EXPECT_EQ(target->cursor().shape(), Qt::WhatsThisCursor) << link.control;
@@ -157,10 +162,10 @@ TEST(About, PicturesAndTheContactLabelOpenTheProjectsPages)
                   QStringLiteral("Nie mogę otworzyć strony: ") + link.page + QStringLiteral("\nBrak przeglądarki internetowej."))
             << link.control;
     }
-    EXPECT_EQ(inAbout<QWidget>(form, "Image2")->toolTip(), group);
-    EXPECT_EQ(inAbout<QWidget>(form, "Image4")->toolTip(), site);
+    EXPECT_EQ(inAbout<QWidget>(form, AboutControl::GamingGroupPicture)->toolTip(), group);
+    EXPECT_EQ(inAbout<QWidget>(form, AboutControl::SitePicture)->toolTip(), site);
     // The site's name is no link.
-    EXPECT_EQ(qobject_cast<ClickableLabel*>(inAbout<QLabel>(form, "Label5")), nullptr);
+    EXPECT_EQ(qobject_cast<ClickableLabel*>(inAbout<QLabel>(form, AboutControl::SiteNameLabel)), nullptr);
 }
 
 } // namespace

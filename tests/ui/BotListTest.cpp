@@ -12,7 +12,7 @@ namespace {
 
 class BotList : public PackWindow {
 protected:
-    QListWidget* list2() const { return h.find<QListWidget>("List2"); }
+    QListWidget* list2() const { return h.find<QListWidget>(Control::BotList); }
 
     QStringList items() const
     {
@@ -46,7 +46,7 @@ TEST_F(BotList, HoldsTheGamesBotsAndKeepsTheOnesItDoesNotDefine)
          {{"maps/fresh.bsp", "x"}, {"maps/named.bsp", "x"},
           {"scripts/named.arena", "{\r\nmap \"named\"\r\nbots \"kyonshi jenna Anarki\"\r\n}\r\n"}});
     start();
-    h.find<QRadioButton>("Option2")->click(); // English
+    h.find<QRadioButton>(Control::EnglishOption)->click(); // English
     load(QStringLiteral("maps.pk3"));
     takeBoxes();
 
@@ -63,7 +63,7 @@ TEST_F(BotList, HoldsTheGamesBotsAndKeepsTheOnesItDoesNotDefine)
     list2()->item(0)->setCheckState(Qt::Checked);
 
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
     takeBoxes();
     const std::string script = packData(packPath(QStringLiteral("maps.pk3")), "scripts/named.arena");
     EXPECT_NE(script.find("bots \"kyonshi jenna Anarki\""), std::string::npos) << script;

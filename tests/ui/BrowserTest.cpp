@@ -35,27 +35,27 @@ TEST(Browser, OpeningASubfolderListsItsArchivesAndResetsFilterPanelAndToolbar)
     writeFile(h.gamePath + QStringLiteral("/sub/two.PK3"), "PK");
     writeFile(h.gamePath + QStringLiteral("/sub/.hidden.pk3"), "PK");
     h.start();
-    auto* combo2 = h.find<QComboBox>("Combo2");
+    auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
     combo2->setCurrentIndex(2);
-    auto* save = h.find<QToolButton>("Command1");
+    auto* save = h.find<QToolButton>(Control::SaveButton);
     save->setEnabled(true);
-    h.find<QWidget>("Image3_0")->show();
-    h.find<QComboBox>("Combo1")->addItem(QStringLiteral("old"));
+    h.find<QWidget>(Control::FirstVisibleMark)->show();
+    h.find<QComboBox>(Control::MapChoice)->addItem(QStringLiteral("old"));
 
-    auto* dir1 = h.find<FolderList>("Dir1");
+    auto* dir1 = h.find<FolderList>(Control::ArchiveFolderList);
     openFolderByUser(dir1, h.gamePath + QStringLiteral("/sub"));
 
     EXPECT_EQ(dir1->path(), cleanFolderPath(h.gamePath + QStringLiteral("/sub")));
-    EXPECT_EQ(items(h.find<QListWidget>("List1")), (QStringList{"one.pk3", "two.PK3"}));
-    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("2"));
+    EXPECT_EQ(items(h.find<QListWidget>(Control::ArchiveList)), (QStringList{"one.pk3", "two.PK3"}));
+    EXPECT_EQ(h.find<QLabel>(Control::ArchiveCountLabel)->text(), QStringLiteral("2"));
     EXPECT_EQ(combo2->currentIndex(), 0);
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_TRUE(h.find<QWidget>("Image3_0")->isHidden());
-    EXPECT_EQ(h.find<QComboBox>("Combo1")->count(), 0);
+    EXPECT_TRUE(h.find<QWidget>(Control::FirstVisibleMark)->isHidden());
+    EXPECT_EQ(h.find<QComboBox>(Control::MapChoice)->count(), 0);
 
     // Its parent is listed above it and opens the same way.
     openFolderByUser(dir1, h.gamePath);
-    EXPECT_EQ(items(h.find<QListWidget>("List1")), (QStringList{"top.pk3"}));
+    EXPECT_EQ(items(h.find<QListWidget>(Control::ArchiveList)), (QStringList{"top.pk3"}));
 }
 
 TEST(Browser, FirstFilterChoiceReadsTheFolderAfreshWithNothingSelected)
@@ -63,24 +63,24 @@ TEST(Browser, FirstFilterChoiceReadsTheFolderAfreshWithNothingSelected)
     WindowHarness h;
     h.addArchive(QStringLiteral("a.pk3"));
     h.start();
-    auto* list1 = h.find<QListWidget>("List1");
+    auto* list1 = h.find<QListWidget>(Control::ArchiveList);
     list1->setCurrentRow(0);
     h.addArchive(QStringLiteral("b.pk3"));
-    auto* option4 = h.find<QRadioButton>("Option4");
+    auto* option4 = h.find<QRadioButton>(Control::LongNamesOption);
     option4->setEnabled(true);
     option4->click();
 
-    auto* combo2 = h.find<QComboBox>("Combo2");
+    auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
     combo2->setCurrentIndex(0);
     emit combo2->activated(0);
 
     EXPECT_EQ(items(list1), (QStringList{"a.pk3", "b.pk3"}));
     EXPECT_EQ(list1->currentRow(), -1);
-    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("2"));
-    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
+    EXPECT_EQ(h.find<QLabel>(Control::ArchiveCountLabel)->text(), QStringLiteral("2"));
+    EXPECT_TRUE(h.find<QRadioButton>(Control::FileNamesOption)->isChecked());
     EXPECT_FALSE(option4->isEnabled());
     EXPECT_FALSE(list1->isHidden());
-    EXPECT_TRUE(h.find<QWidget>("List8")->isHidden());
+    EXPECT_TRUE(h.find<QWidget>(Control::VisibleArchiveList)->isHidden());
     EXPECT_FALSE(h.form->filterRunning());
 }
 
@@ -90,7 +90,7 @@ TEST(Browser, TheListFollowsTheFolderOnDiskKeepingTheChosenPack)
     h.addArchive(QStringLiteral("b.pk3"));
     h.addArchive(QStringLiteral("d.pk3"));
     h.start();
-    auto* list1 = h.find<QListWidget>("List1");
+    auto* list1 = h.find<QListWidget>(Control::ArchiveList);
     list1->setCurrentRow(1);
     // The watcher looks at the folder the list shows.
     auto* watcher = h.form->findChild<QFileSystemWatcher*>();
@@ -103,10 +103,10 @@ TEST(Browser, TheListFollowsTheFolderOnDiskKeepingTheChosenPack)
 
     EXPECT_EQ(items(list1), (QStringList{"a.pk3", "d.pk3"}));
     EXPECT_EQ(list1->currentItem()->text(), QStringLiteral("d.pk3"));
-    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("2"));
+    EXPECT_EQ(h.find<QLabel>(Control::ArchiveCountLabel)->text(), QStringLiteral("2"));
 
     // Over a filter's result the list stays as the filter left it.
-    auto* combo2 = h.find<QComboBox>("Combo2");
+    auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
     combo2->setCurrentIndex(2);
     emit combo2->activated(2);
     const QStringList filtered = items(list1);
@@ -116,7 +116,7 @@ TEST(Browser, TheListFollowsTheFolderOnDiskKeepingTheChosenPack)
 
     // Another folder is watched instead.
     writeFile(h.gamePath + QStringLiteral("/sub/x.pk3"), "PK");
-    h.find<FolderList>("Dir1")->setPath(h.gamePath + QStringLiteral("/sub"));
+    h.find<FolderList>(Control::ArchiveFolderList)->setPath(h.gamePath + QStringLiteral("/sub"));
     EXPECT_EQ(watcher->directories(), QStringList{cleanFolderPath(h.gamePath + QStringLiteral("/sub"))});
 }
 
@@ -124,8 +124,8 @@ TEST(Browser, DriveThatIsNotReadyFallsBackToTheFirstDrive)
 {
     WindowHarness h;
     h.start();
-    auto* drive1 = h.find<DriveList>("Drive1");
-    auto* dir1 = h.find<FolderList>("Dir1");
+    auto* drive1 = h.find<DriveList>(Control::ArchiveDriveList);
+    auto* dir1 = h.find<FolderList>(Control::ArchiveFolderList);
 
     drive1->setDrive(h.gamePath + QStringLiteral("/not mounted"));
 

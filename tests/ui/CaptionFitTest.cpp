@@ -4,7 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/Captions.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/QtDialogs.h"
 
 #include <QAbstractButton>
@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
+
+#include <optional>
 
 namespace korvelin::ui::testing {
 namespace {
@@ -72,24 +74,25 @@ void expectEverythingFits(const QWidget* window)
 
 TEST(CaptionFit, EveryCaptionFitsItsControlInBothLanguages)
 {
-    for (const char* option : {"", "Option1", "Option2"}) {
-        SCOPED_TRACE(*option != '\0' ? option : "no language");
+    for (std::optional<Control> option : {std::optional<Control>(), std::optional(Control::PolishOption),
+                                          std::optional(Control::EnglishOption)}) {
+        SCOPED_TRACE(option ? objectNameOf(*option) : "no language");
         WindowHarness h;
-        h.setSettings(*option == '\0' ? "7\r\n" : "1\r\n");
-        Form1& form = h.start();
-        if (*option != '\0')
-            h.find<QRadioButton>(option)->click();
+        h.setSettings(option ? "1\r\n" : "7\r\n");
+        MainWindow& form = h.start();
+        if (option)
+            h.find<QRadioButton>(*option)->click();
         form.show();
         // The labels shown only with a loaded archive, at their longest.
-        h.find<QLabel>("Label15")->show();
-        auto* kind = h.find<QLabel>("Label13");
+        h.find<QLabel>(Control::ArenasFileNotice)->show();
+        auto* kind = h.find<QLabel>(Control::PictureKindLabel);
         for (const QString& text : {QStringLiteral(" Compres TGA !"), QStringLiteral("TGA"), QStringLiteral("JPG")}) {
             setCaption(kind, text);
             expectLabelFits(kind);
         }
         // The longest kind must not run into the arenas notice either.
         setCaption(kind, QStringLiteral(" Compres TGA !"));
-        EXPECT_FALSE(kind->geometry().intersects(h.find<QLabel>("Label15")->geometry()));
+        EXPECT_FALSE(kind->geometry().intersects(h.find<QLabel>(Control::ArenasFileNotice)->geometry()));
         expectEverythingFits(&form);
 
         form.onAboutClicked();
@@ -115,20 +118,20 @@ void expectAllRowsWhole(const QListWidget* list)
 
 TEST(CaptionFit, ListsShowTheirRowsWholeAtTheDesignSize)
 {
-    for (const char* option : {"Option1", "Option2"}) {
+    for (Control option : {Control::PolishOption, Control::EnglishOption}) {
         SCOPED_TRACE(option);
         WindowHarness h;
         // Enough folders that the folder list would scroll past its fifth row.
         for (const char* folder : {"a", "b", "c", "d", "e", "f", "g", "h"})
             QDir().mkpath(h.gamePath + QLatin1Char('/') + QLatin1String(folder));
-        Form1& form = h.start();
+        MainWindow& form = h.start();
         h.find<QRadioButton>(option)->click();
         form.show();
         QApplication::processEvents();
-        expectAllRowsWhole(h.find<QListWidget>("List3"));
-        expectAllRowsWhole(h.find<QListWidget>("List2"));
+        expectAllRowsWhole(h.find<QListWidget>(Control::GameTypeList));
+        expectAllRowsWhole(h.find<QListWidget>(Control::BotList));
         // The folder list shows at least five rows, as the design's did.
-        auto* dir1 = h.find<QListWidget>("Dir1");
+        auto* dir1 = h.find<QListWidget>(Control::ArchiveFolderList);
         EXPECT_GE(dir1->viewport()->height() / dir1->visualItemRect(dir1->item(0)).height(), 5);
     }
 }

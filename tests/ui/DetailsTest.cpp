@@ -31,12 +31,12 @@ protected:
         table.setTypes(1, {"ctf"});
         table.row(1).fragLimit = "30";
         form->entryLists().mapEntries = {"maps/a.bsp", "maps/b.bsp", "maps/c.bsp"};
-        combo1 = h.find<QComboBox>("Combo1");
+        combo1 = h.find<QComboBox>(Control::MapChoice);
         combo1->addItems({"a", "b", "c"});
-        text3 = h.find<QLineEdit>("Text3");
-        text4 = h.find<QLineEdit>("Text4");
-        bots = h.find<QListWidget>("List2");
-        types = h.find<QListWidget>("List3");
+        text3 = h.find<QLineEdit>(Control::LongNameEdit);
+        text4 = h.find<QLineEdit>(Control::FragLimitEdit);
+        bots = h.find<QListWidget>(Control::BotList);
+        types = h.find<QListWidget>(Control::GameTypeList);
         choose(0);
     }
 
@@ -58,7 +58,7 @@ protected:
     }
 
     WindowHarness h;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     QComboBox* combo1 = nullptr;
     QLineEdit* text3 = nullptr;
     QLineEdit* text4 = nullptr;
@@ -73,7 +73,7 @@ TEST_F(Details, ChoosingAMapShowsItsRowOfTheTable)
     EXPECT_EQ(marked(types), (QStringList{"Ctf"}));
     EXPECT_EQ(text3->text(), QStringLiteral("Bravo"));
     EXPECT_EQ(text4->text(), QStringLiteral("30"));
-    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), QStringLiteral("3"));
+    EXPECT_EQ(h.find<QLineEdit>(Control::MapCountBox)->text(), QStringLiteral("3"));
 
     choose(0);
     EXPECT_EQ(marked(bots), (QStringList{"Anarki"}));
@@ -172,7 +172,7 @@ TEST_F(Details, ToolbarButtonAppliesThePendingEditBeforeItsOwnWork)
 {
     text3->setFocus();
     typeInto(text3, QStringLiteral("Saved Alpha"));
-    auto* save = h.find<QToolButton>("Command1");
+    auto* save = h.find<QToolButton>(Control::SaveButton);
     save->setEnabled(true);
     save->click();
     EXPECT_TRUE(text3->hasFocus());
@@ -210,9 +210,9 @@ TEST_F(Details, ClearingTheOnlyMarkFallsBackToTheFirstItem)
 
 TEST_F(Details, InMapNameBoxFollowsItsCheckAndPastesIntoTheLongName)
 {
-    auto* check1 = h.find<QCheckBox>("Check1");
-    auto* text5 = h.find<QLineEdit>("Text5");
-    auto* paste = h.find<QToolButton>("Command7");
+    auto* check1 = h.find<QCheckBox>(Control::InMapNameCheck);
+    auto* text5 = h.find<QLineEdit>(Control::InMapNameEdit);
+    auto* paste = h.find<QToolButton>(Control::PasteInMapNameButton);
 
     check1->click();
     EXPECT_TRUE(text5->isEnabled());
@@ -239,7 +239,7 @@ TEST_F(Details, InMapNameBoxFollowsItsCheckAndPastesIntoTheLongName)
 
 TEST_F(Details, LongNameCheckAlwaysStaysGreyed)
 {
-    auto* check2 = h.find<QCheckBox>("Check2");
+    auto* check2 = h.find<QCheckBox>(Control::LongNameCheck);
     for (int i = 0; i < 3; ++i) {
         check2->click();
         EXPECT_EQ(check2->checkState(), Qt::PartiallyChecked);
@@ -249,11 +249,11 @@ TEST_F(Details, LongNameCheckAlwaysStaysGreyed)
 TEST_F(Details, ClearingOperationsEmptyThePanel)
 {
     choose(1);
-    auto* label13 = h.find<QLabel>("Label13");
+    auto* label13 = h.find<QLabel>(Control::PictureKindLabel);
     label13->show();
 
     form->clearMapDetails();
-    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), QStringLiteral("0"));
+    EXPECT_EQ(h.find<QLineEdit>(Control::MapCountBox)->text(), QStringLiteral("0"));
     EXPECT_TRUE(text3->text().isEmpty());
     EXPECT_TRUE(text4->text().isEmpty());
     EXPECT_TRUE(label13->isHidden());

@@ -58,17 +58,17 @@ protected:
 
     DoctorWindow* openDoctor()
     {
-        button("CommandDoctor")->click();
+        button(Control::DoctorButton)->click();
         DoctorWindow* doctor = form->doctorWindow();
         EXPECT_NE(doctor, nullptr);
         return doctor;
     }
 
     template <typename Widget>
-    Widget* inDoctor(const char* name) const
+    Widget* inDoctor(DoctorControl control) const
     {
-        auto* widget = form->doctorWindow()->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
+        auto* widget = form->doctorWindow()->findChild<Widget*>(qs(objectNameOf(control)));
+        EXPECT_NE(widget, nullptr) << control;
         return widget;
     }
 
@@ -76,7 +76,7 @@ protected:
     QStringList rows() const
     {
         QStringList texts;
-        auto* list = inDoctor<QTreeWidget>("m_problemList");
+        auto* list = inDoctor<QTreeWidget>(DoctorControl::ProblemList);
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = list->topLevelItem(i);
             texts << row->text(0) + QLatin1Char('|') + row->text(1) + QLatin1Char('|') + row->text(3);
@@ -90,8 +90,8 @@ TEST_F(DoctorWindowTest, ListsTheFolderShownAndFixMendsItThenReadsItAgain)
 {
     buildFolder();
     start();
-    h.find<QRadioButton>("Option2")->click();
-    EXPECT_EQ(button("CommandDoctor")->toolTip(), QStringLiteral("Folder doctor: what breaks the game's menus"));
+    h.find<QRadioButton>(Control::EnglishOption)->click();
+    EXPECT_EQ(button(Control::DoctorButton)->toolTip(), QStringLiteral("Folder doctor: what breaks the game's menus"));
 
     DoctorWindow* doctor = openDoctor();
     ASSERT_NE(doctor, nullptr);
@@ -101,20 +101,20 @@ TEST_F(DoctorWindowTest, ListsTheFolderShownAndFixMendsItThenReadsItAgain)
     EXPECT_EQ(listed(doctor->problems()),
               (std::multiset<std::string>{"arenas-file-replaces-game-list zz-custom.pk3 ", "not-in-menus lonely.pk3 lonely"}));
     EXPECT_EQ(rows(), (QStringList{"lonely.pk3|lonely|yes", "zz-custom.pk3||yes"}));
-    EXPECT_EQ(inDoctor<QLabel>("m_summaryLabel")->text(), QStringLiteral("2 problems, Fix mends 2"));
-    EXPECT_TRUE(inDoctor<QPushButton>("m_fixButton")->isEnabled());
+    EXPECT_EQ(inDoctor<QLabel>(DoctorControl::SummaryLabel)->text(), QStringLiteral("2 problems, Fix mends 2"));
+    EXPECT_TRUE(inDoctor<QPushButton>(DoctorControl::FixButton)->isEnabled());
 
-    inDoctor<QPushButton>("m_fixButton")->click();
+    inDoctor<QPushButton>(DoctorControl::FixButton)->click();
     EXPECT_TRUE(doctor->failedPacks().empty());
-    auto* bar = inDoctor<QProgressBar>("m_progressBar");
+    auto* bar = inDoctor<QProgressBar>(DoctorControl::ProgressBar);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->value(), bar->maximum());
     // Read again: nothing is left, and Fix has nothing more to do.
     EXPECT_TRUE(doctor->problems().empty());
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_EQ(inDoctor<QLabel>("m_summaryLabel")->text(),
+    EXPECT_EQ(inDoctor<QLabel>(DoctorControl::SummaryLabel)->text(),
               QStringLiteral("Nothing in this folder breaks the game's menus."));
-    EXPECT_FALSE(inDoctor<QPushButton>("m_fixButton")->isEnabled());
+    EXPECT_FALSE(inDoctor<QPushButton>(DoctorControl::FixButton)->isEnabled());
 
     // The game now reads every map once: the game's own ones are back.
     const FolderReading reading = readGameFolder(fsPath(h.gamePath), std::nullopt);
@@ -125,7 +125,7 @@ TEST_F(DoctorWindowTest, ListsTheFolderShownAndFixMendsItThenReadsItAgain)
     const auto customNames = packNames(packPath(QStringLiteral("zz-custom.pk3")));
     EXPECT_EQ(std::count(customNames.begin(), customNames.end(), "scripts/arenas.txt"), 0);
 
-    inDoctor<QPushButton>("m_closeButton")->click();
+    inDoctor<QPushButton>(DoctorControl::CloseButton)->click();
     EXPECT_FALSE(doctor->isVisible());
     EXPECT_TRUE(form->isEnabled());
 }
@@ -137,24 +137,24 @@ TEST_F(DoctorWindowTest, APackThatCannotBeWrittenIsShownWithItsReasonAndTheOther
     ASSERT_EQ(chmod(QFile::encodeName(custom).constData(), 0444), 0);
     const QByteArray before = readFile(custom);
     start();
-    h.find<QRadioButton>("Option1")->click();
+    h.find<QRadioButton>(Control::PolishOption)->click();
 
     DoctorWindow* doctor = openDoctor();
     ASSERT_NE(doctor, nullptr);
     EXPECT_EQ(doctor->windowTitle(), QStringLiteral("Doktor folderu"));
     EXPECT_EQ(rows(), (QStringList{"lonely.pk3|lonely|tak", "zz-custom.pk3||tak"}));
 
-    inDoctor<QPushButton>("m_fixButton")->click();
+    inDoctor<QPushButton>(DoctorControl::FixButton)->click();
     ASSERT_EQ(doctor->failedPacks().size(), 1u);
     EXPECT_EQ(doctor->failedPacks().front().first, "zz-custom.pk3");
     EXPECT_EQ(readFile(custom), before);
     // The failure first, in red, with the reason; then what is still wrong.
-    auto* list = inDoctor<QTreeWidget>("m_problemList");
+    auto* list = inDoctor<QTreeWidget>(DoctorControl::ProblemList);
     ASSERT_GE(list->topLevelItemCount(), 1);
     EXPECT_TRUE(list->topLevelItem(0)->text(2).contains(QStringLiteral("zz-custom.pk3")));
     EXPECT_EQ(listed(doctor->problems()), (std::multiset<std::string>{"arenas-file-replaces-game-list zz-custom.pk3 "}));
     EXPECT_EQ(rows(), (QStringList{"zz-custom.pk3||", "zz-custom.pk3||tak"}));
-    EXPECT_TRUE(inDoctor<QPushButton>("m_fixButton")->isEnabled());
+    EXPECT_TRUE(inDoctor<QPushButton>(DoctorControl::FixButton)->isEnabled());
 
     doctor->close();
     EXPECT_TRUE(form->isEnabled());

@@ -37,7 +37,7 @@ protected:
 
     void choose(int choice)
     {
-        auto* combo2 = h.find<QComboBox>("Combo2");
+        auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
         combo2->setCurrentIndex(choice);
         emit combo2->activated(choice);
     }
@@ -47,7 +47,7 @@ protected:
         return filterFolder(fsPath(h.gamePath), choice, defaultLongNameText(Language::Polish));
     }
 
-    QListWidget* list8() const { return h.find<QListWidget>("List8"); }
+    QListWidget* list8() const { return h.find<QListWidget>(Control::VisibleArchiveList); }
 };
 
 TEST_F(FilterWalk, EachChoiceKeepsExactlyWhatTheEnginesRuleKeeps)
@@ -69,15 +69,16 @@ TEST_F(FilterWalk, EachChoiceKeepsExactlyWhatTheEnginesRuleKeeps)
         }
         EXPECT_EQ(itemTexts(list1()), kept);
         EXPECT_EQ(itemTexts(list8()), c.namesListed ? longNames : QStringList());
-        EXPECT_EQ(label("Label17")->text(), QString::number(kept.size()));
-        EXPECT_EQ(h.find<QRadioButton>("Option4")->isEnabled(), c.namesListed);
+        EXPECT_EQ(label(Control::ArchiveCountLabel)->text(), QString::number(kept.size()));
+        EXPECT_EQ(h.find<QRadioButton>(Control::LongNamesOption)->isEnabled(), c.namesListed);
         EXPECT_FALSE(list1()->isHidden());
         EXPECT_EQ(list1()->currentRow(), -1);
         EXPECT_FALSE(form->filterRunning());
         EXPECT_EQ(mapNames(), QStringList());
         EXPECT_FALSE(marksShown());
         EXPECT_EQ(form->loadedArchive(), nullptr);
-        for (const char* name : {"Command1", "Command2", "Command4", "Command9", "Command10", "Command11"})
+        for (Control name : {Control::SaveButton, Control::ChangePictureButton, Control::AcceptPictureButton,
+                             Control::OpenPictureButton, Control::StartButton, Control::HideButton})
             EXPECT_FALSE(button(name)->isEnabled()) << name;
         // The walk's one box names the archive it could not read, with the
         // reason, as the command line's filter does.
@@ -99,22 +100,22 @@ TEST_F(FilterWalk, EachChoiceKeepsExactlyWhatTheEnginesRuleKeeps)
     // The first choice brings every archive back.
     choose(0);
     EXPECT_EQ(list1()->count(), 7);
-    EXPECT_FALSE(h.find<QRadioButton>("Option4")->isEnabled());
+    EXPECT_FALSE(h.find<QRadioButton>(Control::LongNamesOption)->isEnabled());
 }
 
 TEST_F(FilterWalk, ChoosingALongNameLoadsTheArchiveAtTheSamePosition)
 {
     choose(1);
-    h.find<QRadioButton>("Option4")->click();
+    h.find<QRadioButton>(Control::LongNamesOption)->click();
     ASSERT_FALSE(list8()->isHidden());
     ASSERT_TRUE(list1()->isHidden());
 
     clickRow(list8(), 1);
 
     EXPECT_EQ(mapNames(), (QStringList{"f1", "f2"}));
-    EXPECT_EQ(text("Text3"), QStringLiteral("Foxtrot One"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Foxtrot One"));
     EXPECT_TRUE(list8()->hasFocus());
-    EXPECT_TRUE(button("Command1")->isEnabled());
+    EXPECT_TRUE(button(Control::SaveButton)->isEnabled());
 }
 
 TEST_F(FilterWalk, WalkLetsEventsThroughWithTheControlsLockedAndAClosingWaitsForItsEnd)
@@ -125,10 +126,13 @@ TEST_F(FilterWalk, WalkLetsEventsThroughWithTheControlsLockedAndAClosingWaitsFor
         form,
         [&] {
             ++ran;
-            for (const char* name : {"Drive1", "Dir1", "List1", "List8", "Combo1", "Combo2", "Option1", "Option2",
-                                     "Option3", "Option4", "Check1", "Text3", "Text4", "Command3", "Command5"}) {
+            for (Control name :
+                 {Control::ArchiveDriveList, Control::ArchiveFolderList, Control::ArchiveList,
+                  Control::VisibleArchiveList, Control::MapChoice, Control::FilterChoice, Control::PolishOption,
+                  Control::EnglishOption, Control::FileNamesOption, Control::LongNamesOption, Control::InMapNameCheck,
+                  Control::LongNameEdit, Control::FragLimitEdit, Control::ExitButton, Control::AboutButton}) {
                 if (h.find<QWidget>(name)->isEnabled())
-                    unlocked << QString::fromLatin1(name);
+                    unlocked << qs(objectNameOf(name));
             }
             form->close();
         },
@@ -140,7 +144,7 @@ TEST_F(FilterWalk, WalkLetsEventsThroughWithTheControlsLockedAndAClosingWaitsFor
     // The walk went to its end before anything else.
     EXPECT_EQ(list1()->count(), 2);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(h.find<QWidget>("Combo2")->isEnabled());
+    EXPECT_TRUE(h.find<QWidget>(Control::FilterChoice)->isEnabled());
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
 }

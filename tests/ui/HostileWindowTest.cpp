@@ -22,10 +22,13 @@ protected:
     {
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
-        for (const char* name : {"Drive1", "Dir1", "List1", "Combo2", "Option1", "Option2", "Option3", "Check1",
-                                 "Command3", "Command5"})
+        for (Control name :
+             {Control::ArchiveDriveList, Control::ArchiveFolderList, Control::ArchiveList, Control::FilterChoice,
+              Control::PolishOption, Control::EnglishOption, Control::FileNamesOption, Control::InMapNameCheck,
+              Control::ExitButton, Control::AboutButton})
             EXPECT_TRUE(h.find<QWidget>(name)->isEnabled()) << name;
-        for (const char* name : {"Command1", "Command2", "Command9", "Command10"})
+        for (Control name :
+             {Control::SaveButton, Control::ChangePictureButton, Control::OpenPictureButton, Control::StartButton})
             EXPECT_EQ(h.find<QWidget>(name)->isEnabled(), loaded) << name;
     }
 
@@ -44,8 +47,8 @@ TEST_F(HostileWindow, EveryHostileArchiveEndsCleanlyAndTheWindowStaysUsable)
                                       {"scripts/good.arena", arenaBlock("good", "Good Map")}});
     start();
     // The in-map names are read on every load, so the BSP reader sees them all.
-    h.find<QCheckBox>("Check1")->click();
-    ASSERT_TRUE(h.find<QCheckBox>("Check1")->isChecked());
+    h.find<QCheckBox>(Control::InMapNameCheck)->click();
+    ASSERT_TRUE(h.find<QCheckBox>(Control::InMapNameCheck)->isChecked());
     takeBoxes();
 
     for (const fixtures::HostileCase& c : fixtures::hostileCases()) {
@@ -68,7 +71,7 @@ TEST_F(HostileWindow, EveryHostileArchiveEndsCleanlyAndTheWindowStaysUsable)
             expectUsable(true);
 
             h.dialogs.answer(true);
-            button("Command1")->click();
+            button(Control::SaveButton)->click();
             boxes = takeBoxes();
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_TRUE(boxes[0].question);
@@ -85,8 +88,8 @@ TEST_F(HostileWindow, EveryHostileArchiveEndsCleanlyAndTheWindowStaysUsable)
         load(QStringLiteral("good.pk3"));
         EXPECT_EQ(takeBoxes().size(), 0u);
         EXPECT_EQ(mapNames(), (QStringList{"good"}));
-        EXPECT_EQ(text("Text3"), QStringLiteral("Good Map"));
-        EXPECT_EQ(text("Text5"), QStringLiteral("Good Yard"));
+        EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Good Map"));
+        EXPECT_EQ(text(Control::InMapNameEdit), QStringLiteral("Good Yard"));
         expectUsable(true);
     }
 

@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/LanguageTexts.h"
 #include "ui/Messages.h"
 
@@ -32,21 +32,21 @@ QString caption(const QWidget* control)
 // Checks every row of the table of switched texts against the two windows.
 void expectSwitchedTexts(WindowHarness& h, Language language)
 {
-    Form1& form = *h.form;
+    MainWindow& form = *h.form;
     form.onAboutClicked();
-    Form2* about = form.aboutWindow();
+    AboutWindow* about = form.aboutWindow();
     ASSERT_NE(about, nullptr);
     for (const SwitchedText& row : kSwitchedTexts) {
-        SCOPED_TRACE(std::string(row.control));
+        SCOPED_TRACE(std::string(row.polish));
         const QString expected = row.text(language);
-        if (row.control == kAboutCaption) {
+        if (row.target == TextTarget(AboutControl::Window)) {
             EXPECT_EQ(about->windowTitle(), expected);
-        } else if (row.control == kAboutDescription) {
-            EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("Label1"))->text(), expected);
-        } else if (row.control == kNoNameText) {
+        } else if (row.target == TextTarget(AboutControl::DescriptionLabel)) {
+            EXPECT_EQ(about->findChild<QLabel*>(qs(objectNameOf(AboutControl::DescriptionLabel)))->text(), expected);
+        } else if (row.target == TextTarget(MainWindowText::NoName)) {
             EXPECT_EQ(form.noNameText(), expected);
         } else {
-            const QWidget* control = h.find<QWidget>(std::string(row.control).c_str());
+            const QWidget* control = h.find<QWidget>(std::get<Control>(row.target));
             ASSERT_NE(control, nullptr);
             EXPECT_EQ(row.property == TextProperty::ToolTip ? control->toolTip() : caption(control), expected);
         }
@@ -59,12 +59,12 @@ TEST(LanguageSwitch, ChoosingEnglishSetsEveryTextAndRemembersIt)
 {
     WindowHarness h;
     h.start();
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
 
     EXPECT_EQ(h.form->language(), Language::English);
     EXPECT_EQ(readFile(h.settingsPath()), QByteArray("2\r\n"));
     expectSwitchedTexts(h, Language::English);
-    auto* combo2 = h.find<QComboBox>("Combo2");
+    auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
     EXPECT_EQ(items(combo2), (QStringList{"All", "Visible", "Not Visible"}));
     EXPECT_EQ(combo2->currentIndex(), 0);
 
@@ -80,44 +80,44 @@ TEST(LanguageSwitch, BackToPolishGivesThePolishColumnNotTheFirstTexts)
     WindowHarness h;
     h.setSettings("7\r\n");
     h.start();
-    h.find<QRadioButton>("Option2")->click();
-    h.find<QRadioButton>("Option1")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
+    h.find<QRadioButton>(Control::PolishOption)->click();
 
     EXPECT_EQ(readFile(h.settingsPath()), QByteArray("1\r\n"));
     expectSwitchedTexts(h, Language::Polish);
-    EXPECT_EQ(caption(h.find<QWidget>("Check1")), QStringLiteral("Nazwa BSP"));
-    EXPECT_EQ(caption(h.find<QWidget>("Option4")), QStringLiteral("Nazwa SCR"));
-    EXPECT_EQ(items(h.find<QComboBox>("Combo2")), (QStringList{"Wszystkie", "Widoczne", "Nie Widoczne"}));
+    EXPECT_EQ(caption(h.find<QWidget>(Control::InMapNameCheck)), QStringLiteral("Nazwa BSP"));
+    EXPECT_EQ(caption(h.find<QWidget>(Control::LongNamesOption)), QStringLiteral("Nazwa SCR"));
+    EXPECT_EQ(items(h.find<QComboBox>(Control::FilterChoice)), (QStringList{"Wszystkie", "Widoczne", "Nie Widoczne"}));
 }
 
 TEST(LanguageSwitch, DropsTheLoadedArchiveAndItsEdits)
 {
     WindowHarness h;
     h.start();
-    Form1& form = *h.form;
+    MainWindow& form = *h.form;
     form.mapTable().setMapCount(2);
     form.mapTable().giveDefaults(0, "first");
     form.mapTable().giveDefaults(1, "second");
     form.entryLists().mapEntries = {"maps/a.bsp", "maps/b.bsp"};
     form.entryLists().scriptEntries = {"scripts/a.arena"};
-    auto* combo1 = h.find<QComboBox>("Combo1");
+    auto* combo1 = h.find<QComboBox>(Control::MapChoice);
     combo1->addItems({"a", "b"});
     combo1->setCurrentIndex(0);
     emit combo1->activated(0);
-    typeInto(h.find<QLineEdit>("Text3"), QStringLiteral("typed"));
+    typeInto(h.find<QLineEdit>(Control::LongNameEdit), QStringLiteral("typed"));
 
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
 
     EXPECT_EQ(combo1->count(), 0);
     EXPECT_TRUE(form.entryLists().scriptEntries.empty());
     EXPECT_TRUE(form.entryLists().mapEntries.empty());
-    EXPECT_TRUE(h.find<QLineEdit>("Text3")->text().isEmpty());
-    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), QStringLiteral("0"));
+    EXPECT_TRUE(h.find<QLineEdit>(Control::LongNameEdit)->text().isEmpty());
+    EXPECT_EQ(h.find<QLineEdit>(Control::MapCountBox)->text(), QStringLiteral("0"));
     for (std::size_t map = 0; map < form.mapTable().mapCount(); ++map) {
         EXPECT_TRUE(form.mapTable().row(map).longName.empty());
         EXPECT_FALSE(form.mapTable().row(map).hasAnyRosterBot());
     }
-    for (const char* list : {"List2", "List3"}) {
+    for (Control list : {Control::BotList, Control::GameTypeList}) {
         auto* marks = h.find<QListWidget>(list);
         for (int i = 0; i < marks->count(); ++i)
             EXPECT_EQ(marks->item(i)->checkState(), Qt::Unchecked) << list << ' ' << i;
@@ -133,11 +133,11 @@ TEST(LanguageSwitch, QtsOwnButtonTextsFollowTheLanguage)
     const auto no = [] { return QCoreApplication::translate("QPlatformTheme", "&No"); };
     EXPECT_EQ(yes(), QStringLiteral("&Yes"));
 
-    h.find<QRadioButton>("Option1")->click();
+    h.find<QRadioButton>(Control::PolishOption)->click();
     EXPECT_EQ(yes(), QStringLiteral("&Tak"));
     EXPECT_EQ(no(), QStringLiteral("&Nie"));
 
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
     EXPECT_EQ(yes(), QStringLiteral("&Yes"));
     EXPECT_EQ(no(), QStringLiteral("&No"));
 }
@@ -148,25 +148,25 @@ TEST(LanguageSwitch, BringsBackEveryArchiveAfterAFilterResult)
     for (const char* name : {"a.pk3", "b.pk3", "c.pk3"})
         h.addArchive(QString::fromLatin1(name));
     h.start();
-    auto* combo2 = h.find<QComboBox>("Combo2");
-    auto* list1 = h.find<QListWidget>("List1");
+    auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
+    auto* list1 = h.find<QListWidget>(Control::ArchiveList);
     // As a "visible" result leaves the window: fewer archives, the name view on.
     combo2->setCurrentIndex(1);
     delete list1->takeItem(1);
-    auto* option4 = h.find<QRadioButton>("Option4");
+    auto* option4 = h.find<QRadioButton>(Control::LongNamesOption);
     option4->setEnabled(true);
     option4->click();
     ASSERT_TRUE(list1->isHidden());
 
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
 
     EXPECT_EQ(list1->count(), 3);
-    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("3"));
+    EXPECT_EQ(h.find<QLabel>(Control::ArchiveCountLabel)->text(), QStringLiteral("3"));
     EXPECT_EQ(combo2->currentText(), QStringLiteral("All"));
-    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
+    EXPECT_TRUE(h.find<QRadioButton>(Control::FileNamesOption)->isChecked());
     EXPECT_FALSE(option4->isEnabled());
     EXPECT_FALSE(list1->isHidden());
-    EXPECT_TRUE(h.find<QWidget>("List8")->isHidden());
+    EXPECT_TRUE(h.find<QWidget>(Control::VisibleArchiveList)->isHidden());
 }
 
 TEST(Messages, EachMessagePicksItsLanguageByItsOwnTest)

@@ -34,13 +34,14 @@ TEST_F(Loading, ArchiveWithScriptsAndALevelShotFillsThePanelTheListsAndTheToolba
     // The engine's order: by map name.
     EXPECT_EQ(mapNames(), (QStringList{"bailey", "keep"}));
     EXPECT_EQ(combo1()->currentIndex(), 0);
-    EXPECT_EQ(text("Text1"), QStringLiteral("2"));
-    EXPECT_EQ(text("Text3"), QStringLiteral("Outer Bailey"));
+    EXPECT_EQ(text(Control::MapCountBox), QStringLiteral("2"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Outer Bailey"));
     EXPECT_TRUE(marksShown());
-    EXPECT_TRUE(label("Label15")->isHidden());
-    for (const char* name : {"Command1", "Command2", "Command9", "Command10", "Command11"})
+    EXPECT_TRUE(label(Control::ArenasFileNotice)->isHidden());
+    for (Control name : {Control::SaveButton, Control::ChangePictureButton, Control::OpenPictureButton,
+                         Control::StartButton, Control::HideButton})
         EXPECT_TRUE(button(name)->isEnabled()) << name;
-    EXPECT_FALSE(button("Command4")->isEnabled());
+    EXPECT_FALSE(button(Control::AcceptPictureButton)->isEnabled());
     EXPECT_TRUE(list1()->isEnabled());
     EXPECT_TRUE(list1()->hasFocus());
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
@@ -55,8 +56,8 @@ TEST_F(Loading, ArchiveWithScriptsAndALevelShotFillsThePanelTheListsAndTheToolba
     EXPECT_TRUE(lists.arenasFileEntries.empty());
 
     chooseMap(1);
-    EXPECT_EQ(text("Text3"), QStringLiteral("Red Keep"));
-    EXPECT_EQ(text("Text4"), QStringLiteral("25"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Red Keep"));
+    EXPECT_EQ(text(Control::FragLimitEdit), QStringLiteral("25"));
     EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
     EXPECT_TRUE(closeColour(middleColour(shownPicture()), kRed));
 }
@@ -70,15 +71,15 @@ TEST_F(Loading, ArenasFileGivesDetailsAndItsNoticeButNoVisibility)
     start();
     load(QStringLiteral("pair.pk3"));
 
-    EXPECT_EQ(text("Text3"), QStringLiteral("First"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("First"));
     chooseMap(1);
-    EXPECT_EQ(text("Text3"), QStringLiteral("Second"));
-    EXPECT_FALSE(label("Label15")->isHidden());
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Second"));
+    EXPECT_FALSE(label(Control::ArenasFileNotice)->isHidden());
     EXPECT_EQ(form->entryLists().arenasFileEntries, (std::vector<std::string>{"scripts/arenas.txt"}));
     // An arenas file counts only while it is the one the game reads, so the
     // maps are not counted visible; hiding takes them out of it all the same.
     EXPECT_FALSE(marksShown());
-    EXPECT_TRUE(button("Command11")->isEnabled());
+    EXPECT_TRUE(button(Control::HideButton)->isEnabled());
 }
 
 TEST_F(Loading, MapWithoutAScriptGetsTheDefaultsAndHidingFollowsTheChosenMap)
@@ -89,15 +90,15 @@ TEST_F(Loading, MapWithoutAScriptGetsTheDefaultsAndHidingFollowsTheChosenMap)
     load(QStringLiteral("half.pk3"));
 
     // Scripts pair by name: map a has none.
-    EXPECT_EQ(text("Text3"), QStringLiteral("BRAK NAZWY - zmień !!!"));
-    EXPECT_EQ(text("Text4"), QStringLiteral("20"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("BRAK NAZWY - zmień !!!"));
+    EXPECT_EQ(text(Control::FragLimitEdit), QStringLiteral("20"));
     EXPECT_FALSE(marksShown());
-    EXPECT_FALSE(button("Command11")->isEnabled());
+    EXPECT_FALSE(button(Control::HideButton)->isEnabled());
     chooseMap(1);
-    EXPECT_EQ(text("Text3"), QStringLiteral("Bravo"));
-    EXPECT_TRUE(button("Command11")->isEnabled());
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Bravo"));
+    EXPECT_TRUE(button(Control::HideButton)->isEnabled());
     chooseMap(0);
-    EXPECT_FALSE(button("Command11")->isEnabled());
+    EXPECT_FALSE(button(Control::HideButton)->isEnabled());
 }
 
 TEST_F(Loading, ArchiveWithoutMapsOrUnreadableIsReportedAndLeavesTheListAndItsCount)
@@ -134,15 +135,16 @@ TEST_F(Loading, ArchiveWithoutMapsOrUnreadableIsReportedAndLeavesTheListAndItsCo
     EXPECT_FALSE(list1()->item(1)->icon().isNull());
     EXPECT_TRUE(list1()->item(0)->toolTip().isEmpty());
     EXPECT_EQ(list1()->currentRow(), -1);
-    EXPECT_EQ(label("Label17")->text(), QStringLiteral("2"));
-    for (const char* name : {"Command1", "Command2", "Command9", "Command10", "Command11"})
+    EXPECT_EQ(label(Control::ArchiveCountLabel)->text(), QStringLiteral("2"));
+    for (Control name : {Control::SaveButton, Control::ChangePictureButton, Control::OpenPictureButton,
+                         Control::StartButton, Control::HideButton})
         EXPECT_FALSE(button(name)->isEnabled()) << name;
     EXPECT_TRUE(showsDefaultPicture());
     EXPECT_TRUE(list1()->isEnabled());
     EXPECT_EQ(mapNames(), QStringList());
 
     // The mark stays through a refill of the list, in the language chosen.
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
     EXPECT_EQ(list1()->item(1)->toolTip(), QStringLiteral("This file cannot be read"));
     // Mended on disk, it loads and loses its mark.
     pack(QStringLiteral("broken.pk3"), {{"maps/b.bsp", "x"}});
@@ -156,11 +158,11 @@ TEST_F(Loading, ClickOnTheArchiveAlreadySelectedLoadsItAgain)
     pack(QStringLiteral("a.pk3"), {{"maps/a.bsp", "x"}, {"scripts/a.arena", arenaBlock("a", "Before")}});
     start();
     load(QStringLiteral("a.pk3"));
-    ASSERT_EQ(text("Text3"), QStringLiteral("Before"));
+    ASSERT_EQ(text(Control::LongNameEdit), QStringLiteral("Before"));
 
     pack(QStringLiteral("a.pk3"), {{"maps/a.bsp", "x"}, {"scripts/a.arena", arenaBlock("a", "After")}});
     load(QStringLiteral("a.pk3"));
-    EXPECT_EQ(text("Text3"), QStringLiteral("After"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("After"));
 }
 
 TEST_F(Loading, EachLoadLetsTheWindowsEventsThroughOnceWithTheControlsLocked)
@@ -173,8 +175,11 @@ TEST_F(Loading, EachLoadLetsTheWindowsEventsThroughOnceWithTheControlsLocked)
         form,
         [&] {
             ++ran;
-            for (const char* name : {"Drive1", "Dir1", "List1", "Combo1", "Combo2", "Option1", "Option2", "Option3",
-                                     "Check1", "Text3", "Text4", "Command1", "Command3", "Command5"})
+            for (Control name :
+                 {Control::ArchiveDriveList, Control::ArchiveFolderList, Control::ArchiveList, Control::MapChoice,
+                  Control::FilterChoice, Control::PolishOption, Control::EnglishOption, Control::FileNamesOption,
+                  Control::InMapNameCheck, Control::LongNameEdit, Control::FragLimitEdit, Control::SaveButton,
+                  Control::ExitButton, Control::AboutButton})
                 lockedDuringLoad = lockedDuringLoad && !h.find<QWidget>(name)->isEnabled();
             // Closing waits until the load has ended.
             form->close();
@@ -187,7 +192,7 @@ TEST_F(Loading, EachLoadLetsTheWindowsEventsThroughOnceWithTheControlsLocked)
     EXPECT_TRUE(lockedDuringLoad);
     EXPECT_EQ(mapNames(), (QStringList{"a"}));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(h.find<QWidget>("Combo2")->isEnabled());
+    EXPECT_TRUE(h.find<QWidget>(Control::FilterChoice)->isEnabled());
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare", "empty"}));
@@ -202,27 +207,27 @@ TEST_F(Loading, TickingInMapNamesReadsThemInPlaceKeepingEdits)
     start();
     load(QStringLiteral("a.pk3"));
     chooseMap(1);
-    auto* text3 = h.find<QLineEdit>("Text3");
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Typed for b"));
 
-    h.find<QCheckBox>("Check1")->click();
+    h.find<QCheckBox>(Control::InMapNameCheck)->click();
 
     // The chosen map stays chosen, with its edit; no load ran again.
     EXPECT_EQ(combo1()->currentIndex(), 1);
-    EXPECT_EQ(text("Text5"), QStringLiteral("Bravo Yard"));
+    EXPECT_EQ(text(Control::InMapNameEdit), QStringLiteral("Bravo Yard"));
     EXPECT_EQ(form->mapTable().row(1).longName, "Typed for b");
     EXPECT_EQ(form->inMapNames(), (std::vector<std::string>{"Arena of Alpha", "Bravo Yard"}));
     chooseMap(0);
-    EXPECT_EQ(text("Text5"), QStringLiteral("Arena of Alpha"));
-    h.find<QToolButton>("Command7")->click();
+    EXPECT_EQ(text(Control::InMapNameEdit), QStringLiteral("Arena of Alpha"));
+    h.find<QToolButton>(Control::PasteInMapNameButton)->click();
     EXPECT_EQ(form->mapTable().row(0).longName, "Arena of Alpha");
 
     // A load with Check1 ticked reads them too; loading again drops the
     // edits, after asking (ticking Check1 asked nothing).
     h.dialogs.answer(false);
     load(QStringLiteral("a.pk3"));
-    EXPECT_EQ(text("Text5"), QStringLiteral("Arena of Alpha"));
+    EXPECT_EQ(text(Control::InMapNameEdit), QStringLiteral("Arena of Alpha"));
 }
 
 TEST(Exit, EndingTheWindowEmptiesTheWorkFolderAndItsOwnerRemovesIt)
@@ -252,7 +257,7 @@ TEST_F(Loading, ExitAfterALoadLeavesNoWorkFileBehind)
     ASSERT_NE(work, nullptr);
     ASSERT_FALSE(std::filesystem::is_empty(work->levelShots()));
 
-    button("Command3")->click();
+    button(Control::ExitButton)->click();
 
     EXPECT_FALSE(form->isVisible());
     for (const auto& folder : {work->levelShots(), work->scripts(), work->maps()})

@@ -22,7 +22,7 @@ protected:
 
     void pack(const QString& name, const std::vector<PackEntry>& entries) { buildPack(packPath(name), entries); }
 
-    Form1& start()
+    MainWindow& start()
     {
         form = &h.start();
         form->show();
@@ -31,19 +31,19 @@ protected:
         return *form;
     }
 
-    QListWidget* list1() const { return h.find<QListWidget>("List1"); }
-    QComboBox* combo1() const { return h.find<QComboBox>("Combo1"); }
-    QToolButton* button(const char* name) const { return h.find<QToolButton>(name); }
-    QLabel* label(const char* name) const { return h.find<QLabel>(name); }
-    QString text(const char* lineEdit) const { return h.find<QLineEdit>(lineEdit)->text(); }
+    QListWidget* list1() const { return h.find<QListWidget>(Control::ArchiveList); }
+    QComboBox* combo1() const { return h.find<QComboBox>(Control::MapChoice); }
+    QToolButton* button(Control control) const { return h.find<QToolButton>(control); }
+    QLabel* label(Control control) const { return h.find<QLabel>(control); }
+    QString text(Control lineEdit) const { return h.find<QLineEdit>(lineEdit)->text(); }
     bool marksShown() const
     {
-        const bool first = !h.find<QWidget>("Image3_0")->isHidden();
-        EXPECT_EQ(first, !h.find<QWidget>("Image3_1")->isHidden()) << "the marks go together";
+        const bool first = !h.find<QWidget>(Control::FirstVisibleMark)->isHidden();
+        EXPECT_EQ(first, !h.find<QWidget>(Control::SecondVisibleMark)->isHidden()) << "the marks go together";
         return first;
     }
 
-    QPixmap shownPicture() const { return h.find<ClickableLabel>("Image1")->pixmap(); }
+    QPixmap shownPicture() const { return h.find<ClickableLabel>(Control::PictureView)->pixmap(); }
     bool showsDefaultPicture() const
     {
         return shownPicture().toImage() == picturePixmap(Picture::DefaultPicture, QSize(px(5185), px(4095))).toImage();
@@ -51,7 +51,7 @@ protected:
     // Label13 as the user sees it: empty while hidden.
     QString pictureKind() const
     {
-        QLabel* kind = label("Label13");
+        QLabel* kind = label(Control::PictureKindLabel);
         return kind->isHidden() ? QString() : kind->text();
     }
 
@@ -82,7 +82,7 @@ protected:
     QStringList mapNames() const { return items(combo1()); }
 
     WindowHarness h;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
 
 private:
     std::size_t m_seen = 0;

@@ -68,7 +68,7 @@ public:
 
     void openFolder(const QString& folder)
     {
-        auto* dir1 = h.find<FolderList>("Dir1");
+        auto* dir1 = h.find<FolderList>(Control::ArchiveFolderList);
         for (int i = 0; i < dir1->count(); ++i) {
             if (dir1->item(i)->data(Qt::UserRole).toString() == cleanFolderPath(folder)) {
                 emit dir1->itemActivated(dir1->item(i));
@@ -80,14 +80,14 @@ public:
 
     void chooseFilter(int index)
     {
-        auto* combo2 = h.find<QComboBox>("Combo2");
+        auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
         combo2->setCurrentIndex(index);
         emit combo2->activated(index);
     }
 
     void runDoctorFix()
     {
-        button("CommandDoctor")->click();
+        button(Control::DoctorButton)->click();
         ASSERT_NE(form->doctorWindow(), nullptr);
         auto* fix = form->doctorWindow()->findChild<QPushButton*>(QStringLiteral("m_fixButton"));
         ASSERT_NE(fix, nullptr);
@@ -103,15 +103,15 @@ const std::vector<Trigger>& triggers()
          [](PendingEdits& t) { EXPECT_EQ(t.mapNames(), QStringList{QStringLiteral("other")}); }},
         {"FolderOpened", [](PendingEdits& t) { t.openFolder(t.h.gamePath + QStringLiteral("/sub")); },
          [](PendingEdits& t) { EXPECT_EQ(itemTexts(t.list1()), QStringList{QStringLiteral("inner.pk3")}); }},
-        {"DriveChosen", [](PendingEdits& t) { emit t.h.find<DriveList>("Drive1")->driveChanged(); },
+        {"DriveChosen", [](PendingEdits& t) { emit t.h.find<DriveList>(Control::ArchiveDriveList)->driveChanged(); },
          [](PendingEdits& t) { EXPECT_TRUE(t.mapNames().isEmpty()); }},
         {"FilterChosen", [](PendingEdits& t) { t.chooseFilter(1); },
          [](PendingEdits& t) {
              EXPECT_EQ(itemTexts(t.list1()), (QStringList{QStringLiteral("edited.pk3"), QStringLiteral("other.pk3")}));
          }},
-        {"LanguageSwitched", [](PendingEdits& t) { t.h.find<QRadioButton>("Option2")->click(); },
+        {"LanguageSwitched", [](PendingEdits& t) { t.h.find<QRadioButton>(Control::EnglishOption)->click(); },
          [](PendingEdits& t) {
-             EXPECT_EQ(t.label("Label1")->text(), QStringLiteral("Map"));
+             EXPECT_EQ(t.label(Control::MapCaption)->text(), QStringLiteral("Map"));
              EXPECT_TRUE(t.mapNames().isEmpty());
          },
          true},
@@ -121,7 +121,7 @@ const std::vector<Trigger>& triggers()
              const auto names = packNames(t.packPath(QStringLiteral("zz-bare.pk3")));
              EXPECT_EQ(names.size(), 2u) << "the bare map got a script";
          }},
-        {"ExitPressed", [](PendingEdits& t) { t.button("Command3")->click(); },
+        {"ExitPressed", [](PendingEdits& t) { t.button(Control::ExitButton)->click(); },
          [](PendingEdits& t) {
              EXPECT_FALSE(t.form->isVisible());
              EXPECT_EQ(t.h.work.calls.back(), "empty");
@@ -139,11 +139,11 @@ TEST_P(PendingEdits, AskOnceSaveOnYesAndGoOnEitherWay)
     const QByteArray before = readFile(edited());
     if (answer != Answer::NothingTyped) {
         // A frag limit on one map, a long name still in its box on the other.
-        auto* text4 = h.find<QLineEdit>("Text4");
+        auto* text4 = h.find<QLineEdit>(Control::FragLimitEdit);
         text4->setFocus();
         typeInto(text4, QStringLiteral("42"));
         chooseMap(1);
-        auto* text3 = h.find<QLineEdit>("Text3");
+        auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
         text3->setFocus();
         typeInto(text3, QStringLiteral("Bravo Renamed"));
         h.dialogs.answer(answer == Answer::Yes);
@@ -205,13 +205,13 @@ TEST_F(EditsKept, NoQuestionAfterASaveNorForEditsUndoneByHand)
     pack(QStringLiteral("other.pk3"), {{"maps/other.bsp", "x"}});
     start();
     load(QStringLiteral("edited.pk3"));
-    auto* text3 = h.find<QLineEdit>("Text3");
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
     // A map without a script: its given details are no edit; a name typed
     // and typed back is none either.
     text3->setFocus();
     typeInto(text3, QStringLiteral("Zażółć \"gęślą\""));
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
     chooseMap(1);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Changed"));
@@ -231,15 +231,15 @@ TEST_F(EditsKept, APictureAcceptedButNotSavedCountsAsAnEdit)
     writeFile(h.gamePath + QStringLiteral("/shots/new.jpg"), QByteArray::fromStdString(pictureBytes("JPG", qRgb(0, 200, 0))));
     start();
     load(QStringLiteral("edited.pk3"));
-    button("Command2")->click();
-    auto* file2 = h.find<QListWidget>("File2");
-    h.find<FolderList>("Dir2")->setPath(h.gamePath + QStringLiteral("/shots"));
+    button(Control::ChangePictureButton)->click();
+    auto* file2 = h.find<QListWidget>(Control::PictureFileList);
+    h.find<FolderList>(Control::PictureFolderList)->setPath(h.gamePath + QStringLiteral("/shots"));
     clickRow(file2, 0);
-    button("Command4")->click();
+    button(Control::AcceptPictureButton)->click();
     takeBoxes();
     h.dialogs.answer(true);
 
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_FALSE(boxes.empty());

@@ -40,13 +40,13 @@ protected:
         load(QStringLiteral("shots.pk3"));
     }
 
-    FileList* file2() const { return h.find<FileList>("File2"); }
+    FileList* file2() const { return h.find<FileList>(Control::PictureFileList); }
 
     // Change picture, then the browser's folder set as the user opens it.
     void openBrowserOn(const QString& folder)
     {
-        button("Command2")->click();
-        h.find<FolderList>("Dir2")->setPath(folder);
+        button(Control::ChangePictureButton)->click();
+        h.find<FolderList>(Control::PictureFolderList)->setPath(folder);
     }
 
     void clickFile(const QString& name)
@@ -56,8 +56,8 @@ protected:
         clickRow(file2(), file2()->row(found.front()));
     }
 
-    bool shown(const char* name) const { return !h.find<QWidget>(name)->isHidden(); }
-    bool enabled(const char* name) const { return button(name)->isEnabled(); }
+    bool shown(Control control) const { return !h.find<QWidget>(control)->isHidden(); }
+    bool enabled(Control control) const { return button(control)->isEnabled(); }
 
     QString workFile(const char* relative) const
     {
@@ -70,52 +70,58 @@ protected:
 TEST_F(Pictures, BrowserControlsFollowTheTableRowByRow)
 {
     // Change picture.
-    button("Command2")->click();
-    for (const char* name : {"Drive1", "Dir1", "List1", "List8", "Label9", "Label17"})
+    button(Control::ChangePictureButton)->click();
+    for (Control name : {Control::ArchiveDriveList, Control::ArchiveFolderList, Control::ArchiveList,
+                         Control::VisibleArchiveList, Control::ArchiveCountCaption, Control::ArchiveCountLabel})
         EXPECT_FALSE(shown(name)) << name;
-    for (const char* name : {"Drive2", "Dir2", "File2"})
+    for (Control name : {Control::PictureDriveList, Control::PictureFolderList, Control::PictureFileList})
         EXPECT_TRUE(shown(name)) << name;
-    EXPECT_EQ(label("Label6")->text(), QStringLiteral("JPG/PNG/GIF"));
-    for (const char* name : {"Command1", "Command2", "Command4", "Command9", "Command10", "Command11"})
+    EXPECT_EQ(label(Control::FileKindLabel)->text(), QStringLiteral("JPG/PNG/GIF"));
+    for (Control name : {Control::SaveButton, Control::ChangePictureButton, Control::AcceptPictureButton,
+                         Control::OpenPictureButton, Control::StartButton, Control::HideButton})
         EXPECT_FALSE(enabled(name)) << name;
-    EXPECT_TRUE(enabled("Command6"));
+    EXPECT_TRUE(enabled(Control::CancelPictureButton));
     // What stays usable.
-    for (const char* name : {"Combo2", "Option3", "Combo1"})
+    for (Control name : {Control::FilterChoice, Control::FileNamesOption, Control::MapChoice})
         EXPECT_TRUE(h.find<QWidget>(name)->isEnabled()) << name;
 
     // A click on a file.
-    h.find<FolderList>("Dir2")->setPath(pictureFolder);
+    h.find<FolderList>(Control::PictureFolderList)->setPath(pictureFolder);
     clickFile(QStringLiteral("one.jpg"));
-    EXPECT_TRUE(enabled("Command4"));
-    EXPECT_TRUE(enabled("Command6"));
+    EXPECT_TRUE(enabled(Control::AcceptPictureButton));
+    EXPECT_TRUE(enabled(Control::CancelPictureButton));
     EXPECT_TRUE(closeColour(middleColour(shownPicture()), kYellow));
 
     // OK.
-    button("Command4")->click();
-    for (const char* name : {"Drive1", "Dir1", "List1", "Label9", "Label17"})
+    button(Control::AcceptPictureButton)->click();
+    for (Control name : {Control::ArchiveDriveList, Control::ArchiveFolderList, Control::ArchiveList,
+                         Control::ArchiveCountCaption, Control::ArchiveCountLabel})
         EXPECT_TRUE(shown(name)) << name;
-    for (const char* name : {"List8", "Drive2", "Dir2", "File2"})
+    for (Control name :
+         {Control::VisibleArchiveList, Control::PictureDriveList, Control::PictureFolderList, Control::PictureFileList})
         EXPECT_FALSE(shown(name)) << name;
-    EXPECT_EQ(label("Label6")->text(), QStringLiteral("PK3"));
-    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
-    for (const char* name : {"Command1", "Command2", "Command9"})
+    EXPECT_EQ(label(Control::FileKindLabel)->text(), QStringLiteral("PK3"));
+    EXPECT_TRUE(h.find<QRadioButton>(Control::FileNamesOption)->isChecked());
+    for (Control name : {Control::SaveButton, Control::ChangePictureButton, Control::OpenPictureButton})
         EXPECT_TRUE(enabled(name)) << name;
-    for (const char* name : {"Command4", "Command6", "Command10", "Command11"})
+    for (Control name :
+         {Control::AcceptPictureButton, Control::CancelPictureButton, Control::StartButton, Control::HideButton})
         EXPECT_FALSE(enabled(name)) << name;
     EXPECT_TRUE(closeColour(middleColour(shownPicture()), kYellow));
 
     // Cancel, from a browser opened again.
-    button("Command2")->click();
-    button("Command6")->click();
-    EXPECT_TRUE(shown("List1"));
-    EXPECT_FALSE(shown("File2"));
-    EXPECT_EQ(label("Label6")->text(), QStringLiteral("PK3"));
-    for (const char* name : {"Command1", "Command2", "Command9", "Command10"})
+    button(Control::ChangePictureButton)->click();
+    button(Control::CancelPictureButton)->click();
+    EXPECT_TRUE(shown(Control::ArchiveList));
+    EXPECT_FALSE(shown(Control::PictureFileList));
+    EXPECT_EQ(label(Control::FileKindLabel)->text(), QStringLiteral("PK3"));
+    for (Control name :
+         {Control::SaveButton, Control::ChangePictureButton, Control::OpenPictureButton, Control::StartButton})
         EXPECT_TRUE(enabled(name)) << name;
-    EXPECT_FALSE(enabled("Command4"));
-    EXPECT_FALSE(enabled("Command6"));
+    EXPECT_FALSE(enabled(Control::AcceptPictureButton));
+    EXPECT_FALSE(enabled(Control::CancelPictureButton));
     // The picture accepted with OK still awaits its save.
-    EXPECT_FALSE(enabled("Command11"));
+    EXPECT_FALSE(enabled(Control::HideButton));
 }
 
 TEST_F(Pictures, CancelPutsTheKeptPictureBackAndLeavesTheTable)
@@ -126,11 +132,11 @@ TEST_F(Pictures, CancelPutsTheKeptPictureBackAndLeavesTheTable)
     clickFile(QStringLiteral("two.jpg"));
     ASSERT_TRUE(closeColour(middleColour(shownPicture()), kGreen));
 
-    button("Command6")->click();
+    button(Control::CancelPictureButton)->click();
 
     EXPECT_TRUE(closeColour(middleColour(shownPicture()), kRed));
     EXPECT_EQ(form->mapTable().row(0).picture, "levelshots/a.jpg");
-    EXPECT_TRUE(enabled("Command11"));
+    EXPECT_TRUE(enabled(Control::HideButton));
 }
 
 TEST_F(Pictures, OkRecordsThePictureForTheMapChosenAtThatMomentAndSaveStoresIt)
@@ -138,7 +144,7 @@ TEST_F(Pictures, OkRecordsThePictureForTheMapChosenAtThatMomentAndSaveStoresIt)
     openBrowserOn(pictureFolder);
     chooseMap(3);
     clickFile(QStringLiteral("one.jpg"));
-    button("Command4")->click();
+    button(Control::AcceptPictureButton)->click();
 
     const std::string chosen = QDir(pictureFolder).filePath(QStringLiteral("one.jpg")).toStdString();
     EXPECT_EQ(form->mapTable().row(3).picture, chosen);
@@ -150,23 +156,24 @@ TEST_F(Pictures, OkRecordsThePictureForTheMapChosenAtThatMomentAndSaveStoresIt)
     EXPECT_TRUE(closeColour(middleColour(shownPicture()), kYellow));
 
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
     const QString archive = packPath(QStringLiteral("shots.pk3"));
-    EXPECT_EQ(packData(archive, "levelshots/d.jpg"), readFile(QDir(pictureFolder).filePath(QStringLiteral("one.jpg"))).toStdString());
-    EXPECT_TRUE(enabled("Command10"));
-    EXPECT_TRUE(enabled("Command11"));
+    EXPECT_EQ(packData(archive, "levelshots/d.jpg"),
+              readFile(QDir(pictureFolder).filePath(QStringLiteral("one.jpg"))).toStdString());
+    EXPECT_TRUE(enabled(Control::StartButton));
+    EXPECT_TRUE(enabled(Control::HideButton));
 }
 
 TEST_F(Pictures, AChangeOfFolderAfterAClickTakesOkAway)
 {
     openBrowserOn(pictureFolder);
     clickFile(QStringLiteral("one.jpg"));
-    ASSERT_TRUE(enabled("Command4"));
+    ASSERT_TRUE(enabled(Control::AcceptPictureButton));
 
-    h.find<FolderList>("Dir2")->setPath(pictureFolder + QStringLiteral("/other"));
+    h.find<FolderList>(Control::PictureFolderList)->setPath(pictureFolder + QStringLiteral("/other"));
 
     EXPECT_EQ(file2()->fileNames(), (QStringList{"three.jpg"}));
-    EXPECT_FALSE(enabled("Command4"));
+    EXPECT_FALSE(enabled(Control::AcceptPictureButton));
     // A folder is never recorded: OK cannot be pressed, and called anyway records nothing.
     form->onAcceptPictureClicked();
     EXPECT_EQ(form->mapTable().row(0).picture, "levelshots/a.jpg");
@@ -212,8 +219,8 @@ TEST_F(Pictures, OpenPictureOpensTheRightFileAsAFileUrl)
         SCOPED_TRACE(c.map);
         h.urls.opened.clear();
         chooseMap(c.map);
-        button("Command9")->setEnabled(true);
-        button("Command9")->click();
+        button(Control::OpenPictureButton)->setEnabled(true);
+        button(Control::OpenPictureButton)->click();
         if (c.opened.isEmpty())
             EXPECT_TRUE(h.urls.opened.empty());
         else
@@ -232,35 +239,36 @@ TEST_F(Pictures, OpenPictureOpensTheRightFileAsAFileUrl)
     h.urls.opened.clear();
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(h.find<QWidget>("Image1"), &twice);
+    QApplication::sendEvent(h.find<QWidget>(Control::PictureView), &twice);
     EXPECT_EQ(h.urls.opened, (std::vector<QString>{QString::fromLatin1(project::kSitePage.data())}));
 }
 
 TEST_F(Pictures, DriveThatIsNotReadyLeavesTheBrowserOnTheFirstDrive)
 {
     openBrowserOn(pictureFolder);
-    auto* drive2 = h.find<DriveList>("Drive2");
-    auto* dir2 = h.find<FolderList>("Dir2");
+    auto* drive2 = h.find<DriveList>(Control::PictureDriveList);
+    auto* dir2 = h.find<FolderList>(Control::PictureFolderList);
 
     drive2->setDrive(pictureFolder + QStringLiteral("/not mounted"));
 
     EXPECT_TRUE(QFileInfo(dir2->path()).isDir());
     EXPECT_EQ(drive2->drive(), drive2->driveOf(dir2->path()));
     EXPECT_EQ(file2()->path(), dir2->path());
-    EXPECT_FALSE(enabled("Command4"));
+    EXPECT_FALSE(enabled(Control::AcceptPictureButton));
 }
 
 TEST_F(Pictures, AFilterChosenWhileTheBrowserIsOpenClosesItFirst)
 {
     openBrowserOn(pictureFolder);
-    auto* combo2 = h.find<QComboBox>("Combo2");
+    auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
     combo2->setCurrentIndex(0);
     emit combo2->activated(0);
 
     EXPECT_FALSE(form->pictureBrowserOpen());
-    EXPECT_FALSE(shown("File2"));
-    EXPECT_TRUE(shown("List1"));
-    for (const char* name : {"Command1", "Command2", "Command6", "Command9", "Command10", "Command11"})
+    EXPECT_FALSE(shown(Control::PictureFileList));
+    EXPECT_TRUE(shown(Control::ArchiveList));
+    for (Control name : {Control::SaveButton, Control::ChangePictureButton, Control::CancelPictureButton,
+                         Control::OpenPictureButton, Control::StartButton, Control::HideButton})
         EXPECT_FALSE(enabled(name)) << name;
 }
 
@@ -268,13 +276,13 @@ TEST_F(Pictures, TheBrowserReadsItsFolderAgainEachTimeItOpensAndWhenTheFolderIsO
 {
     openBrowserOn(pictureFolder);
     ASSERT_EQ(file2()->fileNames(), (QStringList{"one.jpg", "two.jpg"}));
-    button("Command6")->click();
+    button(Control::CancelPictureButton)->click();
 
     writeFile(pictureFolder + QStringLiteral("/saved meanwhile.jpg"), QByteArray::fromStdString(pictureBytes("JPG", kBlue)));
     QDir(pictureFolder).mkdir(QStringLiteral("new folder"));
-    button("Command2")->click();
+    button(Control::ChangePictureButton)->click();
     EXPECT_EQ(file2()->fileNames(), (QStringList{"one.jpg", "saved meanwhile.jpg", "two.jpg"}));
-    auto* dir2 = h.find<FolderList>("Dir2");
+    auto* dir2 = h.find<FolderList>(Control::PictureFolderList);
     EXPECT_FALSE(dir2->findItems(QStringLiteral("new folder"), Qt::MatchEndsWith).isEmpty());
 
     // Opening the folder already open (a double click on it) reads it again.
@@ -294,7 +302,7 @@ TEST_F(Pictures, TheKindLabelNamesThePictureShownAndCancelBringsBackTheKeptOne)
     clickFile(QStringLiteral("one.jpg"));
     EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
 
-    button("Command6")->click();
+    button(Control::CancelPictureButton)->click();
     EXPECT_EQ(pictureKind(), QStringLiteral("TGA"));
     EXPECT_TRUE(closeColour(middleColour(shownPicture()), kBlue));
 
@@ -303,7 +311,7 @@ TEST_F(Pictures, TheKindLabelNamesThePictureShownAndCancelBringsBackTheKeptOne)
     openBrowserOn(pictureFolder);
     clickFile(QStringLiteral("two.jpg"));
     EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
-    button("Command6")->click();
+    button(Control::CancelPictureButton)->click();
     EXPECT_EQ(pictureKind(), QString());
 }
 
@@ -349,11 +357,11 @@ TEST_F(Pictures, AfterASaveTheKindLabelNamesTheLevelShotTheArchiveHolds)
     chooseMap(3);
     openBrowserOn(pictureFolder);
     clickFile(QStringLiteral("shot.png"));
-    button("Command4")->click();
+    button(Control::AcceptPictureButton)->click();
     ASSERT_EQ(pictureKind(), QStringLiteral("PNG"));
 
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     const auto names = packNames(packPath(QStringLiteral("shots.pk3")));
     EXPECT_NE(std::find(names.begin(), names.end(), "levelshots/d.jpg"), names.end());
@@ -365,7 +373,7 @@ TEST_F(Pictures, AfterASaveTheKindLabelNamesTheLevelShotTheArchiveHolds)
     // Saved once: the next save has nothing to write.
     const QByteArray saved = readFile(packPath(QStringLiteral("shots.pk3")));
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
     EXPECT_EQ(readFile(packPath(QStringLiteral("shots.pk3"))), saved);
 }
 
@@ -374,10 +382,10 @@ TEST_F(Pictures, APictureOrPageThatCannotBeOpenedIsToldInTheChosenLanguage)
     h.urls.opens = false;
     chooseMap(0);
     takeBoxes();
-    button("Command9")->click();
+    button(Control::OpenPictureButton)->click();
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(h.find<QWidget>("Image1"), &twice);
+    QApplication::sendEvent(h.find<QWidget>(Control::PictureView), &twice);
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 2u);

@@ -39,7 +39,7 @@ TEST_F(SaveAndHide, AnsweringNoToTheSaveQuestionWritesNothing)
     loadBare();
     const QByteArray before = readFile(bare());
     h.dialogs.answer(false);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -58,8 +58,8 @@ TEST_F(SaveAndHide, AnsweringNoToTheSaveQuestionWritesNothing)
 TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisible)
 {
     loadBare();
-    auto* text3 = h.find<QLineEdit>("Text3");
-    auto* text4 = h.find<QLineEdit>("Text4");
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
+    auto* text4 = h.find<QLineEdit>(Control::FragLimitEdit);
     text3->setFocus();
     typeInto(text3, QStringLiteral("First Arena"));
     text4->setFocus();
@@ -69,7 +69,7 @@ TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisibl
     typeInto(text3, QStringLiteral("Second Arena"));
     // Save with the focus still in the box: the edit goes in first.
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 2u);
@@ -85,8 +85,8 @@ TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisibl
     EXPECT_NE(alpha.find("map \"bravo\"\r\nlongname \"Second Arena\""), std::string::npos) << alpha;
 
     EXPECT_TRUE(marksShown());
-    EXPECT_TRUE(button("Command11")->isEnabled());
-    EXPECT_TRUE(button("Command10")->isEnabled());
+    EXPECT_TRUE(button(Control::HideButton)->isEnabled());
+    EXPECT_TRUE(button(Control::StartButton)->isEnabled());
     EXPECT_EQ(form->entryLists().scriptEntries, (std::vector<std::string>{"scripts/alpha.arena"}));
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
@@ -102,7 +102,7 @@ TEST_F(SaveAndHide, EachMapSaysWhetherTheMenusListItOrKorvelinHidIt)
     load(QStringLiteral("three.pk3"));
     const auto state = [this](int map) {
         chooseMap(map);
-        QLabel* shown = label("LabelMapState");
+        QLabel* shown = label(Control::MapStateLabel);
         return shown->isHidden() ? QString() : shown->text();
     };
     EXPECT_EQ(state(0), QStringLiteral("w menu gry"));
@@ -112,11 +112,11 @@ TEST_F(SaveAndHide, EachMapSaysWhetherTheMenusListItOrKorvelinHidIt)
 
     chooseMap(1);
     h.dialogs.answer(true);
-    button("Command11")->click();
-    EXPECT_EQ(label("LabelMapState")->text(), QStringLiteral("ukryta przez Korvelin"));
+    button(Control::HideButton)->click();
+    EXPECT_EQ(label(Control::MapStateLabel)->text(), QStringLiteral("ukryta przez Korvelin"));
     EXPECT_EQ(state(0), QStringLiteral("w menu gry"));
 
-    h.find<QRadioButton>("Option2")->click();
+    h.find<QRadioButton>(Control::EnglishOption)->click();
     load(QStringLiteral("three.pk3"));
     EXPECT_EQ(state(1), QStringLiteral("hidden by Korvelin"));
     EXPECT_EQ(state(2), QStringLiteral("not in the game's menus"));
@@ -132,11 +132,11 @@ TEST_F(SaveAndHide, SetNotVisibleHidesTheChosenMapOnly)
     start();
     load(QStringLiteral("two.pk3"));
     chooseMap(1);
-    ASSERT_TRUE(button("Command11")->isEnabled());
+    ASSERT_TRUE(button(Control::HideButton)->isEnabled());
     takeBoxes();
 
     h.dialogs.answer(true);
-    button("Command11")->click();
+    button(Control::HideButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 2u);
@@ -151,13 +151,13 @@ TEST_F(SaveAndHide, SetNotVisibleHidesTheChosenMapOnly)
     EXPECT_EQ(packNames(path), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena",
                                                          "korvelin/hidden/b.arena"}));
     EXPECT_FALSE(marksShown());
-    EXPECT_FALSE(button("Command11")->isEnabled());
+    EXPECT_FALSE(button(Control::HideButton)->isEnabled());
     // Map a still counts as visible: choosing it offers hiding again.
     chooseMap(0);
-    EXPECT_TRUE(button("Command11")->isEnabled());
+    EXPECT_TRUE(button(Control::HideButton)->isEnabled());
     // The panel keeps what it showed.
     chooseMap(1);
-    EXPECT_EQ(text("Text3"), QStringLiteral("Bravo"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Bravo"));
 }
 
 TEST_F(SaveAndHide, SaveThatCannotBeMadeIsReportedAndLeavesTheArchiveByteForByte)
@@ -165,10 +165,10 @@ TEST_F(SaveAndHide, SaveThatCannotBeMadeIsReportedAndLeavesTheArchiveByteForByte
     loadBare();
     ASSERT_EQ(chmod(QFile::encodeName(bare()).constData(), 0444), 0);
     const QByteArray before = readFile(bare());
-    h.find<QLineEdit>("Text3")->setFocus();
-    typeInto(h.find<QLineEdit>("Text3"), QStringLiteral("Never written"));
+    h.find<QLineEdit>(Control::LongNameEdit)->setFocus();
+    typeInto(h.find<QLineEdit>(Control::LongNameEdit), QStringLiteral("Never written"));
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 2u);
@@ -178,7 +178,7 @@ TEST_F(SaveAndHide, SaveThatCannotBeMadeIsReportedAndLeavesTheArchiveByteForByte
     EXPECT_EQ(boxes[1].box.buttons, MessageButtons::Ok);
     EXPECT_EQ(readFile(bare()), before);
     EXPECT_FALSE(marksShown());
-    EXPECT_FALSE(button("Command11")->isEnabled());
+    EXPECT_FALSE(button(Control::HideButton)->isEnabled());
     chmod(QFile::encodeName(bare()).constData(), 0644);
 }
 
@@ -188,7 +188,7 @@ TEST_F(SaveAndHide, PictureWhoseCopyFailsShowsTheCopyErrorAndTheRestIsSaved)
     const QString gone = h.gamePath + QStringLiteral("/gone.jpg");
     form->mapTable().row(0).picture = gone.toStdString();
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 3u);
@@ -203,11 +203,11 @@ TEST_F(SaveAndHide, PictureWhoseCopyFailsShowsTheCopyErrorAndTheRestIsSaved)
 TEST_F(SaveAndHide, TheLongNameBoxShowsWhatTheScriptHoldsAfterTheSave)
 {
     loadBare();
-    auto* text3 = h.find<QLineEdit>("Text3");
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
     text3->setFocus();
     typeInto(text3, QStringLiteral("The \"Keep\"; v2"));
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"The  Keep   v2\"\r\n"), std::string::npos);
     EXPECT_EQ(text3->text(), QStringLiteral("The  Keep   v2"));
@@ -219,14 +219,14 @@ TEST_F(SaveAndHide, TheLongNameBoxShowsWhatTheScriptHoldsAfterTheSave)
 TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuestion)
 {
     loadBare();
-    auto* text3 = h.find<QLineEdit>("Text3");
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Zażółć"));
     chooseMap(1);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Jaźń \"ż\";"));
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 3u);
@@ -248,9 +248,9 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
 TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
 {
     loadBare();
-    ASSERT_EQ(text("Text3"), QStringLiteral("BRAK NAZWY - zmień !!!"));
+    ASSERT_EQ(text(Control::LongNameEdit), QStringLiteral("BRAK NAZWY - zmień !!!"));
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 2u);
@@ -260,18 +260,18 @@ TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
     for (const char* map : {"map \"alpha\"", "map \"bravo\""})
         EXPECT_NE(script.find(std::string(map) + "\r\nlongname \"BRAK NAZWY - zmien !!!\"\r\n"), std::string::npos)
             << script;
-    EXPECT_EQ(text("Text3"), QStringLiteral("BRAK NAZWY - zmien !!!"));
+    EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("BRAK NAZWY - zmien !!!"));
 }
 
 TEST_F(SaveAndHide, AnsweringNoAfterTheWarningKeepsWhatWasTyped)
 {
     loadBare();
     const QByteArray before = readFile(bare());
-    auto* text3 = h.find<QLineEdit>("Text3");
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Łódź"));
     h.dialogs.answer(false);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
 
     ASSERT_EQ(takeBoxes().size(), 2u);
     EXPECT_EQ(readFile(bare()), before);
@@ -286,17 +286,17 @@ TEST_F(SaveAndHide, TheArenasNoticeFollowsTheArchiveAfterSaveAndHide)
                                         {"scripts/arenas.txt", arenaBlock("a", "Alpha") + arenaBlock("b", "Bravo")}});
     start();
     load(QStringLiteral("shared.pk3"));
-    ASSERT_FALSE(label("Label15")->isHidden());
+    ASSERT_FALSE(label(Control::ArenasFileNotice)->isHidden());
 
     h.dialogs.answer(true);
-    button("Command1")->click();
+    button(Control::SaveButton)->click();
     EXPECT_EQ(packNames(packPath(QStringLiteral("shared.pk3"))),
               (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena"}));
-    EXPECT_TRUE(label("Label15")->isHidden());
+    EXPECT_TRUE(label(Control::ArenasFileNotice)->isHidden());
 
     h.dialogs.answer(true);
-    button("Command11")->click();
-    EXPECT_TRUE(label("Label15")->isHidden());
+    button(Control::HideButton)->click();
+    EXPECT_TRUE(label(Control::ArenasFileNotice)->isHidden());
     EXPECT_FALSE(marksShown());
 }
 
@@ -305,19 +305,19 @@ TEST_F(SaveAndHide, ALanguageSwitchTakesTheMarksAndTheNoticeWithTheArchive)
     pack(QStringLiteral("shown.pk3"), {{"maps/a.bsp", "x"},
                                        {"scripts/a.arena", arenaBlock("a", "Alpha")},
                                        {"scripts/arenas.txt", arenaBlock("a", "Alpha")}});
-    for (const char* option : {"Option2", "Option1"}) {
+    for (Control option : {Control::EnglishOption, Control::PolishOption}) {
         SCOPED_TRACE(option);
         if (form == nullptr)
             start();
         load(QStringLiteral("shown.pk3"));
         ASSERT_TRUE(marksShown());
-        ASSERT_FALSE(label("Label15")->isHidden());
+        ASSERT_FALSE(label(Control::ArenasFileNotice)->isHidden());
 
         h.find<QRadioButton>(option)->click();
 
-        EXPECT_EQ(text("Text1"), QStringLiteral("0"));
+        EXPECT_EQ(text(Control::MapCountBox), QStringLiteral("0"));
         EXPECT_FALSE(marksShown());
-        EXPECT_TRUE(label("Label15")->isHidden());
+        EXPECT_TRUE(label(Control::ArenasFileNotice)->isHidden());
     }
 }
 

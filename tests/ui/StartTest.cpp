@@ -44,10 +44,10 @@ TEST_F(Start, StartsTheGameFromTheFolderAboveWithTheChosenMapBotsAndFragLimit)
     addGame();
     start();
     load(QStringLiteral("a.pk3"));
-    typeInto(h.find<QLineEdit>("Text4"), QStringLiteral(" 12 "));
+    typeInto(h.find<QLineEdit>(Control::FragLimitEdit), QStringLiteral(" 12 "));
     takeBoxes();
 
-    button("Command10")->click();
+    button(Control::StartButton)->click();
 
     EXPECT_TRUE(takeBoxes().empty());
     ASSERT_EQ(h.starter.starts.size(), 1u);
@@ -78,11 +78,11 @@ TEST_F(Start, WithoutTheGameShowsTheMissingExecutableMessageByTheEnglishOptionsT
         own.setSettings(c.settings);
         own.make();
         ASSERT_EQ(own.form->start(), StartupOutcome::ShowWindow);
-        auto* list = own.find<QListWidget>("List1");
+        auto* list = own.find<QListWidget>(Control::ArchiveList);
         clickRow(list, 0);
-        ASSERT_EQ(own.find<QComboBox>("Combo1")->count(), 1);
+        ASSERT_EQ(own.find<QComboBox>(Control::MapChoice)->count(), 1);
 
-        own.find<QToolButton>("Command10")->click();
+        own.find<QToolButton>(Control::StartButton)->click();
 
         ASSERT_FALSE(own.dialogs.shown().empty());
         MessageBoxSpec missing;
@@ -101,7 +101,7 @@ TEST_F(Start, AStartThatFailsOrARefusedMapNameIsReported)
     start();
     load(QStringLiteral("a.pk3"));
     takeBoxes();
-    button("Command10")->click();
+    button(Control::StartButton)->click();
     auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].box.text.startsWith(QStringLiteral("Nie mogę uruchomić: "))) << boxes[0].box.text.toStdString();
@@ -111,7 +111,7 @@ TEST_F(Start, AStartThatFailsOrARefusedMapNameIsReported)
     h.starter.starts.clear();
     load(QStringLiteral("b.pk3"));
     takeBoxes();
-    button("Command10")->click();
+    button(Control::StartButton)->click();
     boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].box.text, QStringLiteral("Nazwa mapy zawiera niedozwolone znaki !"));

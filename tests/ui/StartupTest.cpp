@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/BrowserLists.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
@@ -19,16 +19,16 @@ namespace {
 TEST(Startup, FirstStartCreatesThePolishSettingsFileAndComesUpInPolish)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
 
     EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
     EXPECT_EQ(readFile(h.settingsPath()), QByteArray("1\r\n"));
     EXPECT_EQ(form.language(), Language::Polish);
-    EXPECT_TRUE(h.find<QRadioButton>("Option1")->isChecked());
-    EXPECT_FALSE(h.find<QRadioButton>("Option2")->isChecked());
-    EXPECT_EQ(h.find<QCheckBox>("Check1")->text(), QStringLiteral("Nazwa BSP"));
-    EXPECT_EQ(h.find<QToolButton>("Command1")->toolTip(), QStringLiteral("Zapisz"));
-    auto* combo2 = h.find<QComboBox>("Combo2");
+    EXPECT_TRUE(h.find<QRadioButton>(Control::PolishOption)->isChecked());
+    EXPECT_FALSE(h.find<QRadioButton>(Control::EnglishOption)->isChecked());
+    EXPECT_EQ(h.find<QCheckBox>(Control::InMapNameCheck)->text(), QStringLiteral("Nazwa BSP"));
+    EXPECT_EQ(h.find<QToolButton>(Control::SaveButton)->toolTip(), QStringLiteral("Zapisz"));
+    auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
     EXPECT_EQ(items(combo2), (QStringList{"Wszystkie", "Widoczne", "Nie Widoczne"}));
     EXPECT_EQ(combo2->currentIndex(), 0);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvelin v1.6 SV"));
@@ -40,12 +40,12 @@ TEST(Startup, SettingsFileNamingEnglishComesUpInEnglish)
 {
     WindowHarness h;
     h.setSettings("2\r\n");
-    Form1& form = h.start();
+    MainWindow& form = h.start();
 
     EXPECT_EQ(form.language(), Language::English);
-    EXPECT_TRUE(h.find<QRadioButton>("Option2")->isChecked());
-    EXPECT_EQ(h.find<QLabel>("Label9")->text(), QStringLiteral("Files :"));
-    EXPECT_EQ(items(h.find<QComboBox>("Combo2")), (QStringList{"All", "Visible", "Not Visible"}));
+    EXPECT_TRUE(h.find<QRadioButton>(Control::EnglishOption)->isChecked());
+    EXPECT_EQ(h.find<QLabel>(Control::ArchiveCountCaption)->text(), QStringLiteral("Files :"));
+    EXPECT_EQ(items(h.find<QComboBox>(Control::FilterChoice)), (QStringList{"All", "Visible", "Not Visible"}));
     EXPECT_EQ(readFile(h.settingsPath()), QByteArray("2\r\n"));
 }
 
@@ -55,23 +55,23 @@ TEST(Startup, OtherSettingsValuesApplyNoLanguageAndLeaveTheFileAlone)
         SCOPED_TRACE(bytes.toStdString());
         WindowHarness h;
         h.setSettings(bytes);
-        Form1& form = h.start();
+        MainWindow& form = h.start();
 
         EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
         EXPECT_EQ(form.language(), Language::None);
-        EXPECT_FALSE(h.find<QRadioButton>("Option1")->isChecked());
-        EXPECT_FALSE(h.find<QRadioButton>("Option2")->isChecked());
+        EXPECT_FALSE(h.find<QRadioButton>(Control::PolishOption)->isChecked());
+        EXPECT_FALSE(h.find<QRadioButton>(Control::EnglishOption)->isChecked());
         EXPECT_EQ(readFile(h.settingsPath()), bytes);
         // The window's first texts.
-        EXPECT_EQ(h.find<QCheckBox>("Check1")->text(), QStringLiteral("Nazwa BPS"));
-        EXPECT_EQ(h.find<QRadioButton>("Option4")->text(), QStringLiteral("Nazwa"));
-        EXPECT_EQ(h.find<QLabel>("Label15")->text(), QStringLiteral(" ARENAS.TXT  !!! "));
-        EXPECT_EQ(h.find<QLabel>("Label18")->text(), QStringLiteral("Wersja specjalna dla"));
-        EXPECT_TRUE(h.find<QToolButton>("Command1")->toolTip().isEmpty());
-        EXPECT_EQ(h.find<QToolButton>("Command5")->toolTip(), QStringLiteral("O programie..."));
+        EXPECT_EQ(h.find<QCheckBox>(Control::InMapNameCheck)->text(), QStringLiteral("Nazwa BPS"));
+        EXPECT_EQ(h.find<QRadioButton>(Control::LongNamesOption)->text(), QStringLiteral("Nazwa"));
+        EXPECT_EQ(h.find<QLabel>(Control::ArenasFileNotice)->text(), QStringLiteral(" ARENAS.TXT  !!! "));
+        EXPECT_EQ(h.find<QLabel>(Control::SiteIntroLabel)->text(), QStringLiteral("Wersja specjalna dla"));
+        EXPECT_TRUE(h.find<QToolButton>(Control::SaveButton)->toolTip().isEmpty());
+        EXPECT_EQ(h.find<QToolButton>(Control::AboutButton)->toolTip(), QStringLiteral("O programie..."));
         EXPECT_EQ(form.noNameText(), QStringLiteral("BRAK NAZWY - zmień !!!"));
         // Pointing the browser at the game folder put the filter on its first choice.
-        auto* combo2 = h.find<QComboBox>("Combo2");
+        auto* combo2 = h.find<QComboBox>(Control::FilterChoice);
         EXPECT_EQ(items(combo2), (QStringList{"Wszystkie", "Widoczne", "Nie widoczne"}));
         EXPECT_EQ(combo2->currentIndex(), 0);
     }
@@ -105,7 +105,7 @@ TEST(Startup, ScreenLowerThanTheWindowEndsTheProgramWithAWarningInTheLanguageOfT
         EXPECT_EQ(box.buttons, MessageButtons::Ok);
         EXPECT_EQ(box.icon, MessageIcon::Warning);
         // No later step ran: the game folder was not opened, the work folder untouched.
-        EXPECT_EQ(h.find<QListWidget>("List1")->count(), 0);
+        EXPECT_EQ(h.find<QListWidget>(Control::ArchiveList)->count(), 0);
         EXPECT_TRUE(h.work.calls.empty());
         EXPECT_FALSE(h.form->isVisible());
     }
@@ -115,7 +115,7 @@ TEST(Startup, WindowIsCentredAcrossAndAboveTheMiddleOfTheScreen)
 {
     WindowHarness h;
     h.screen = QRect(0, 0, 1024, 768);
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     // Outer size 9690 x 8565 twips = 646 x 571 pixels; 210 twips = 14 pixels.
     EXPECT_EQ(form.pos(), QPoint((1024 - 646) / 2, (768 - 571) / 2 - 14));
 }
@@ -125,18 +125,18 @@ TEST(Startup, BrowserOpensTheGameFolderListingEveryArchiveButTheGamesOwn)
     WindowHarness h;
     for (const char* name : {"b.pk3", "A.PK3", "pak0.pk3", "Pak0.Pk3", "MYPAK0.PK3", "readme.txt"})
         h.addArchive(QString::fromLatin1(name));
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     (void)form;
 
-    EXPECT_EQ(h.find<FolderList>("Dir1")->path(), cleanFolderPath(h.gamePath));
-    auto* list1 = h.find<QListWidget>("List1");
+    EXPECT_EQ(h.find<FolderList>(Control::ArchiveFolderList)->path(), cleanFolderPath(h.gamePath));
+    auto* list1 = h.find<QListWidget>(Control::ArchiveList);
     const QStringList listed = items(list1);
     EXPECT_TRUE(listed.contains(QStringLiteral("A.PK3")));
     EXPECT_TRUE(listed.contains(QStringLiteral("b.pk3")));
     EXPECT_TRUE(listed.contains(QStringLiteral("MYPAK0.PK3")));
     EXPECT_EQ(listed.size(), 3);
     EXPECT_EQ(list1->currentRow(), -1);
-    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QStringLiteral("3"));
+    EXPECT_EQ(h.find<QLabel>(Control::ArchiveCountLabel)->text(), QStringLiteral("3"));
     EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare"}));
 }
 
@@ -147,8 +147,9 @@ TEST(Startup, MissingGameFolderLeavesTheBrowserWhereItOpened)
     h.start();
 
     EXPECT_EQ(h.outcome, StartupOutcome::ShowWindow);
-    EXPECT_EQ(h.find<FolderList>("Dir1")->path(), cleanFolderPath(QDir::currentPath()));
-    EXPECT_EQ(h.find<QLabel>("Label17")->text(), QString::number(h.find<QListWidget>("List1")->count()));
+    EXPECT_EQ(h.find<FolderList>(Control::ArchiveFolderList)->path(), cleanFolderPath(QDir::currentPath()));
+    EXPECT_EQ(h.find<QLabel>(Control::ArchiveCountLabel)->text(),
+              QString::number(h.find<QListWidget>(Control::ArchiveList)->count()));
     EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare"}));
 }
 
@@ -156,41 +157,45 @@ TEST(Startup, ControlsStartInTheirFirstState)
 {
     WindowHarness h;
     h.make();
-    for (const char* name : {"Command10", "Command11", "Command9", "Command2", "Command6", "Command4", "Command1"})
+    for (Control name :
+         {Control::StartButton, Control::HideButton, Control::OpenPictureButton, Control::ChangePictureButton,
+          Control::CancelPictureButton, Control::AcceptPictureButton, Control::SaveButton})
         EXPECT_FALSE(h.find<QToolButton>(name)->isEnabled()) << name;
-    EXPECT_TRUE(h.find<QToolButton>("Command5")->isEnabled());
-    EXPECT_TRUE(h.find<QToolButton>("Command3")->isEnabled());
-    EXPECT_EQ(h.find<QToolButton>("Command10")->toolTip(), QStringLiteral("Start Quake3Arena +Map"));
-    EXPECT_EQ(h.find<QToolButton>("Command4")->toolTip(), QStringLiteral("OK"));
-    EXPECT_EQ(h.find<QComboBox>("Combo2")->currentIndex(), -1);
-    EXPECT_TRUE(h.find<QRadioButton>("Option3")->isChecked());
-    EXPECT_FALSE(h.find<QRadioButton>("Option4")->isEnabled());
-    EXPECT_EQ(h.find<QCheckBox>("Check2")->checkState(), Qt::PartiallyChecked);
-    EXPECT_FALSE(h.find<QWidget>("Text5")->isEnabled());
-    EXPECT_FALSE(h.find<QWidget>("Command7")->isEnabled());
-    for (const char* hidden : {"Drive2", "Dir2", "File1", "File2", "List8", "Image3_0", "Image3_1", "Label15", "Label13"})
+    EXPECT_TRUE(h.find<QToolButton>(Control::AboutButton)->isEnabled());
+    EXPECT_TRUE(h.find<QToolButton>(Control::ExitButton)->isEnabled());
+    EXPECT_EQ(h.find<QToolButton>(Control::StartButton)->toolTip(), QStringLiteral("Start Quake3Arena +Map"));
+    EXPECT_EQ(h.find<QToolButton>(Control::AcceptPictureButton)->toolTip(), QStringLiteral("OK"));
+    EXPECT_EQ(h.find<QComboBox>(Control::FilterChoice)->currentIndex(), -1);
+    EXPECT_TRUE(h.find<QRadioButton>(Control::FileNamesOption)->isChecked());
+    EXPECT_FALSE(h.find<QRadioButton>(Control::LongNamesOption)->isEnabled());
+    EXPECT_EQ(h.find<QCheckBox>(Control::LongNameCheck)->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(h.find<QWidget>(Control::InMapNameEdit)->isEnabled());
+    EXPECT_FALSE(h.find<QWidget>(Control::PasteInMapNameButton)->isEnabled());
+    for (Control hidden : {Control::PictureDriveList, Control::PictureFolderList, Control::ArchiveFileList,
+                           Control::PictureFileList, Control::VisibleArchiveList, Control::FirstVisibleMark,
+                           Control::SecondVisibleMark, Control::ArenasFileNotice, Control::PictureKindLabel})
         EXPECT_TRUE(h.find<QWidget>(hidden)->isHidden()) << hidden;
     // Places are the design's twips at 15 to a pixel.
-    EXPECT_EQ(h.find<QWidget>("List1")->geometry(), rectTw(120, 2040, 2145, 3960));
-    EXPECT_EQ(h.find<QWidget>("Command3")->geometry(), rectTw(6720, 170, 735, 615));
-    EXPECT_EQ(h.find<QWidget>("Frame7")->geometry(), rectTw(7760, -100, 1815, 8260));
-    EXPECT_EQ(h.find<QListWidget>("List2")->count(), 32);
-    EXPECT_EQ(h.find<QListWidget>("List3")->item(3)->text(), QStringLiteral("Ctf"));
+    EXPECT_EQ(h.find<QWidget>(Control::ArchiveList)->geometry(), rectTw(120, 2040, 2145, 3960));
+    EXPECT_EQ(h.find<QWidget>(Control::ExitButton)->geometry(), rectTw(6720, 170, 735, 615));
+    EXPECT_EQ(h.find<QWidget>(Control::TypesAndBotsFrame)->geometry(), rectTw(7760, -100, 1815, 8260));
+    EXPECT_EQ(h.find<QListWidget>(Control::BotList)->count(), 32);
+    EXPECT_EQ(h.find<QListWidget>(Control::GameTypeList)->item(3)->text(), QStringLiteral("Ctf"));
 }
 
 // The window's frame and caption as the platform draws them.
-QSize frameOf(const Form1& form)
+QSize frameOf(const MainWindow& form)
 {
     return form.frameGeometry().size() - form.size();
 }
 
 // Sets the window's outer size in twips, frame included.
-void setOuterTwips(Form1& form, int width, int height)
+void setOuterTwips(MainWindow& form, int width, int height)
 {
     form.resize(QSize(px(width), px(height)) - frameOf(form));
 }
 
-QSize outerTwips(const Form1& form)
+QSize outerTwips(const MainWindow& form)
 {
     const QSize outer = form.frameGeometry().size();
     return QSize(twips(outer.width()), twips(outer.height()));
@@ -199,7 +204,7 @@ QSize outerTwips(const Form1& form)
 TEST(SizeLimits, SizesBeyondEitherLimitSnapBackToTheDesignSize)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
     const struct {
         int width, height, expectedWidth, expectedHeight;
@@ -223,7 +228,7 @@ TEST(SizeLimits, SizesBeyondEitherLimitSnapBackToTheDesignSize)
 TEST(SizeLimits, MinimisedWindowIsNeverResized)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
     setOuterTwips(form, 5010, 4005);
     form.setWindowState(Qt::WindowMinimized);
@@ -237,9 +242,9 @@ TEST(SizeLimits, MinimisedWindowIsNeverResized)
 TEST(Exit, ExitButtonEmptiesTheWorkFolderOnceAndCloses)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
-    h.find<QToolButton>("Command3")->click();
+    h.find<QToolButton>(Control::ExitButton)->click();
 
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(h.work.calls, (std::vector<std::string>{"prepare", "empty"}));
@@ -248,9 +253,9 @@ TEST(Exit, ExitButtonEmptiesTheWorkFolderOnceAndCloses)
 TEST(Exit, ClosingTheWindowWhileTheAboutWindowIsOpenClosesBoth)
 {
     WindowHarness h;
-    Form1& form = h.start();
+    MainWindow& form = h.start();
     form.show();
-    h.find<QToolButton>("Command5")->click();
+    h.find<QToolButton>(Control::AboutButton)->click();
     ASSERT_NE(form.aboutWindow(), nullptr);
     ASSERT_TRUE(form.aboutWindow()->isVisible());
 

@@ -4,8 +4,10 @@
 #include "archive/ProgramFolder.h"
 #include "archive/WorkFolder.h"
 #include "launch/ProcessStarter.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
-#include "ui/Form1.h"
+#include "ui/LanguageTexts.h"
+#include "ui/MainWindow.h"
 #include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
@@ -26,8 +28,18 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace korvelin::ui {
+
+// A control in a test's message: its object name.
+inline std::ostream& operator<<(std::ostream& out, Control control) { return out << objectNameOf(control); }
+inline std::ostream& operator<<(std::ostream& out, AboutControl control) { return out << objectNameOf(control); }
+inline std::ostream& operator<<(std::ostream& out, DoctorControl control) { return out << objectNameOf(control); }
+
+} // namespace korvelin::ui
 
 namespace korvelin::ui::testing {
 
@@ -185,18 +197,18 @@ public:
 
     void addArchive(const QString& name) { writeFile(gamePath + QLatin1Char('/') + name, "PK"); }
 
-    Form1& make()
+    MainWindow& make()
     {
-        Form1Options options;
+        MainWindowOptions options;
         options.defaultGameFolder = defaultFolder.isNull() ? gamePath : defaultFolder;
         options.screenGeometry = [this] { return screen; };
         options.workFolder = &work;
         options.launchEnvironment = launchEnvironment;
-        form = std::make_unique<Form1>(ProgramFolder(fsPath(programPath)), dialogs, urls, starter, options);
+        form = std::make_unique<MainWindow>(ProgramFolder(fsPath(programPath)), dialogs, urls, starter, options);
         return *form;
     }
 
-    Form1& start()
+    MainWindow& start()
     {
         make();
         outcome = form->start();
@@ -204,10 +216,10 @@ public:
     }
 
     template <typename Widget>
-    Widget* find(const char* name) const
+    Widget* find(Control control) const
     {
-        auto* widget = form->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
+        auto* widget = form->findChild<Widget*>(qs(objectNameOf(control)));
+        EXPECT_NE(widget, nullptr) << control;
         return widget;
     }
 
@@ -223,7 +235,7 @@ public:
     RecordingWorkFolder work;
     RecordingProcessStarter starter;
     LaunchEnvironment launchEnvironment;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     StartupOutcome outcome = StartupOutcome::ShowWindow;
 };
 

@@ -1,4 +1,4 @@
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 
 #include "model/ProjectInfo.h"
 #include "ui/ClickableLabel.h"
@@ -26,9 +26,9 @@ QString address(std::string_view page)
 }
 
 
-ClickableLabel* picture(QWidget* parent, const char* name, QRect geometry, Picture kind)
+ClickableLabel* picture(QWidget* parent, AboutControl control, QRect geometry, Picture kind)
 {
-    auto* image = placed(new ClickableLabel(parent), name, geometry);
+    auto* image = placed(new ClickableLabel(parent), control, geometry);
     image->setScaledContents(true);
     image->setPixmap(picturePixmap(kind, geometry.size()));
     return image;
@@ -36,88 +36,91 @@ ClickableLabel* picture(QWidget* parent, const char* name, QRect geometry, Pictu
 
 } // namespace
 
-Form2::Form2(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs)
+AboutWindow::AboutWindow(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
     , m_programFolder(std::move(programFolder))
     , m_urls(urls)
     , m_dialogs(dialogs)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(qs(objectNameOf(AboutControl::Window)));
     build();
 }
 
-void Form2::build()
+void AboutWindow::build()
 {
     setFixedSize(px(6450), px(3585));
-    setWindowTitle(switchedText(kAboutCaption).text(Language::Polish));
+    setWindowTitle(switchedText(AboutControl::Window).text(Language::Polish));
     setWindowIcon(pictureIcon(Picture::WindowIcon));
     setFont(dialogFont());
 
-    m_sideStrip = picture(this, "Image1", rectTw(0, 0, 600, 3600), Picture::AboutStrip);
+    m_sideStrip = picture(this, AboutControl::SideStrip, rectTw(0, 0, 600, 3600), Picture::AboutStrip);
 
-    m_gamingGroupPicture = picture(this, "Image2", rectTw(600, 0, 2940, 1980), Picture::AboutGroup);
+    m_gamingGroupPicture =
+        picture(this, AboutControl::GamingGroupPicture, rectTw(600, 0, 2940, 1980), Picture::AboutGroup);
     m_gamingGroupPicture->setCursor(Qt::WhatsThisCursor);
     m_gamingGroupPicture->setToolTip(address(project::kGamingGroupPage));
-    connect(m_gamingGroupPicture, &ClickableLabel::clicked, this, &Form2::onGamingGroupPictureClicked);
+    connect(m_gamingGroupPicture, &ClickableLabel::clicked, this, &AboutWindow::onGamingGroupPictureClicked);
 
-    m_sitePicture = picture(this, "Image4", rectTw(3540, 0, 2895, 1425), Picture::AboutSite);
+    m_sitePicture = picture(this, AboutControl::SitePicture, rectTw(3540, 0, 2895, 1425), Picture::AboutSite);
     m_sitePicture->setCursor(Qt::WhatsThisCursor);
     m_sitePicture->setToolTip(address(project::kSitePage));
-    connect(m_sitePicture, &ClickableLabel::clicked, this, &Form2::onSitePictureClicked);
+    connect(m_sitePicture, &ClickableLabel::clicked, this, &AboutWindow::onSitePictureClicked);
 
-    m_siteBanner = picture(this, "Image3", rectTw(3540, 1425, 2895, 555), Picture::AboutSiteBanner);
+    m_siteBanner = picture(this, AboutControl::SiteBanner, rectTw(3540, 1425, 2895, 555), Picture::AboutSiteBanner);
     m_siteBanner->setCursor(Qt::WhatsThisCursor);
     m_siteBanner->setToolTip(address(project::kSitePage));
-    connect(m_siteBanner, &ClickableLabel::clicked, this, &Form2::onSiteBannerClicked);
+    connect(m_siteBanner, &ClickableLabel::clicked, this, &AboutWindow::onSiteBannerClicked);
 
-    m_helpText = placed(new QPlainTextEdit(this), "Text1", rectTw(600, 0, 5830, 2355));
+    m_helpText = placed(new QPlainTextEdit(this), AboutControl::HelpText, rectTw(600, 0, 5830, 2355));
     m_helpText->setReadOnly(true);
     m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_helpText->hide();
 
-    m_descriptionLabel = placed(new QLabel(this), "Label1", rectTw(1080, 2080, 4725, 195));
+    m_descriptionLabel = placed(new QLabel(this), AboutControl::DescriptionLabel, rectTw(1080, 2080, 4725, 195));
     m_descriptionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_descriptionLabel->setText(switchedText(kAboutDescription).text(Language::Polish));
+    m_descriptionLabel->setText(switchedText(AboutControl::DescriptionLabel).text(Language::Polish));
     m_descriptionLabel->adjustSize();
 
-    m_siteIntroLabel = placed(new QLabel(this), "Label3", rectTw(1440, 2400, 1575, 255));
-    m_siteIntroLabel->setText(switchedText("Label18").text(Language::Polish));
+    m_siteIntroLabel = placed(new QLabel(this), AboutControl::SiteIntroLabel, rectTw(1440, 2400, 1575, 255));
+    m_siteIntroLabel->setText(switchedText(Control::SiteIntroLabel).text(Language::Polish));
 
-    m_siteNameLabel = placed(new QLabel(this), "Label5", rectTw(3120, 2400, 2535, 255));
+    m_siteNameLabel = placed(new QLabel(this), AboutControl::SiteNameLabel, rectTw(3120, 2400, 2535, 255));
     m_siteNameLabel->setText(QStringLiteral("Brennvik Quake 3 Unofficial Page"));
     QFont underlined = namedFont("MS Sans Serif", 8.25);
     underlined.setUnderline(true);
     m_siteNameLabel->setFont(underlined);
 
-    m_authorFrame = placed(new QGroupBox(QStringLiteral("Autor"), this), "Frame1", rectTw(720, 2640, 5655, 855));
+    m_authorFrame =
+        placed(new QGroupBox(QStringLiteral("Autor"), this), AboutControl::AuthorFrame, rectTw(720, 2640, 5655, 855));
 
-    m_authorCreditLabel = placed(new QLabel(m_authorFrame), "Label4", rectTw(120, 360, 2775, 255));
+    m_authorCreditLabel =
+        placed(new QLabel(m_authorFrame), AboutControl::AuthorCreditLabel, rectTw(120, 360, 2775, 255));
     m_authorCreditLabel->setText(qs(project::kAuthorCredit));
     m_authorCreditLabel->setFont(namedFont("MS Sans Serif", 8.25, true));
 
-    m_homePageLink = placed(new ClickableLabel(m_authorFrame), "Label2", rectTw(120, 600, 3195, 195));
+    m_homePageLink = placed(new ClickableLabel(m_authorFrame), AboutControl::HomePageLink, rectTw(120, 600, 3195, 195));
     m_homePageLink->setText(address(project::kAuthorHomePage));
     m_homePageLink->setCursor(Qt::WhatsThisCursor);
     m_homePageLink->setToolTip(address(project::kAuthorHomePage));
-    connect(m_homePageLink, &ClickableLabel::clicked, this, &Form2::onHomePageLinkClicked);
+    connect(m_homePageLink, &ClickableLabel::clicked, this, &AboutWindow::onHomePageLinkClicked);
 
-    m_helpButton = placed(new QToolButton(m_authorFrame), "Command2", rectTw(3960, 180, 735, 615));
+    m_helpButton = placed(new QToolButton(m_authorFrame), AboutControl::HelpButton, rectTw(3960, 180, 735, 615));
     m_helpButton->setIcon(pictureIcon(Picture::Help));
     m_helpButton->setIconSize(QSize(32, 32));
-    connect(m_helpButton, &QToolButton::clicked, this, &Form2::onHelpClicked);
+    connect(m_helpButton, &QToolButton::clicked, this, &AboutWindow::onHelpClicked);
 
-    m_closeButton = placed(new QToolButton(m_authorFrame), "Command1", rectTw(4800, 180, 735, 615));
+    m_closeButton = placed(new QToolButton(m_authorFrame), AboutControl::CloseButton, rectTw(4800, 180, 735, 615));
     m_closeButton->setIcon(pictureIcon(Picture::Close));
     m_closeButton->setIconSize(QSize(32, 32));
-    connect(m_closeButton, &QToolButton::clicked, this, &Form2::onCloseClicked);
+    connect(m_closeButton, &QToolButton::clicked, this, &AboutWindow::onCloseClicked);
 
     // Shown, the help text covers the pictures and the description, which
     // were made after it.
     m_helpText->raise();
 }
 
-void Form2::open(const Opening& opening)
+void AboutWindow::open(const Opening& opening)
 {
     setLanguageTexts(opening.caption, opening.description);
 
@@ -135,7 +138,7 @@ void Form2::open(const Opening& opening)
     m_language = opening.language;
 }
 
-void Form2::openPage(std::string_view page)
+void AboutWindow::openPage(std::string_view page)
 {
     // A page that cannot be opened (no web browser) is named, so the player
     // can open it by hand.
@@ -143,44 +146,44 @@ void Form2::openPage(std::string_view page)
         m_dialogs.tell(cannotOpenPageMessage(m_language, address(page)));
 }
 
-void Form2::setLanguageTexts(const QString& caption, const QString& description)
+void AboutWindow::setLanguageTexts(const QString& caption, const QString& description)
 {
     setWindowTitle(caption);
     m_descriptionLabel->setText(description);
     m_descriptionLabel->adjustSize();
 }
 
-void Form2::onCloseClicked()
+void AboutWindow::onCloseClicked()
 {
     close();
 }
 
-void Form2::onHelpClicked()
+void AboutWindow::onHelpClicked()
 {
     m_helpText->setHidden(!m_helpText->isHidden());
 }
 
-void Form2::onGamingGroupPictureClicked()
+void AboutWindow::onGamingGroupPictureClicked()
 {
     openPage(project::kGamingGroupPage);
 }
 
-void Form2::onSiteBannerClicked()
+void AboutWindow::onSiteBannerClicked()
 {
     openPage(project::kSitePage);
 }
 
-void Form2::onSitePictureClicked()
+void AboutWindow::onSitePictureClicked()
 {
     openPage(project::kSitePage);
 }
 
-void Form2::onHomePageLinkClicked()
+void AboutWindow::onHomePageLinkClicked()
 {
     openPage(project::kAuthorHomePage);
 }
 
-void Form2::closeEvent(QCloseEvent* event)
+void AboutWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit closed();

@@ -3,23 +3,8 @@
 // current language and links to the project's web pages. The main window
 // disables itself while this window is open.
 //
-// Object names are the window's own widget names (tests find widgets by
-// them); members are named for the control's role, handlers for what they do.
-//
-// Object name  Role                                Member                Slot
-// Image1       picture strip down the left side    m_sideStrip           -
-// Image2       the gaming group's picture          m_gamingGroupPicture  onGamingGroupPictureClicked
-// Image4       the site's picture                  m_sitePicture         onSitePictureClicked
-// Image3       the site's banner                   m_siteBanner          onSiteBannerClicked
-// Text1        the help text, hidden at first      m_helpText            -
-// Label1       what the tool is for                m_descriptionLabel    -
-// Label3       introduction of the site's name     m_siteIntroLabel      -
-// Label5       the site's name                     m_siteNameLabel       -
-// Frame1       the author's frame                  m_authorFrame         -
-// Label4       the author's credit                 m_authorCreditLabel   -
-// Label2       the author's home page              m_homePageLink        onHomePageLinkClicked
-// Command2     show or hide the help text          m_helpButton          onHelpClicked
-// Command1     close                               m_closeButton         onCloseClicked
+// Its controls and their object names are AboutControl's (Controls.h);
+// members are named for the control's role, handlers for what they do.
 
 #include "archive/ProgramFolder.h"
 #include "model/Language.h"
@@ -39,11 +24,11 @@ class ClickableLabel;
 class Dialogs;
 class UrlOpener;
 
-class Form2 : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
 public:
     // A link that cannot be opened is told through `dialogs`.
-    Form2(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs);
+    AboutWindow(ProgramFolder programFolder, UrlOpener& urls, Dialogs& dialogs);
 
     // What the window shows each time it opens.
     struct Opening {

@@ -2,7 +2,7 @@
 // visible, the in-map names, and the game start. The engine reads and
 // changes the archive; the window mirrors what it reports.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/ArchiveSaver.h"
@@ -20,7 +20,6 @@
 #include "ui/Messages.h"
 #include "ui/WorkFolderHooks.h"
 
-#include <algorithm>
 
 #include <QCheckBox>
 
@@ -41,20 +40,20 @@ namespace korvelin::ui {
 
 // --- Busy ------------------------------------------------------------------
 
-Form1::BusyScope::BusyScope(Form1& form)
+MainWindow::BusyScope::BusyScope(MainWindow& form)
     : m_form(form)
 {
     m_form.beginBusy();
 }
 
-Form1::BusyScope::~BusyScope()
+MainWindow::BusyScope::~BusyScope()
 {
     m_form.endBusy();
 }
 
 // The game's own bots of the folder the archive list shows (read once per
 // folder), else the roster: the bot list and a new block's bot follow them.
-void Form1::useGameBotsOfFolder()
+void MainWindow::useGameBotsOfFolder()
 {
     const QString folder = m_archiveFolderList->path();
     if (m_botsFolder == folder)
@@ -63,9 +62,9 @@ void Form1::useGameBotsOfFolder()
     useBotChoices(readGameBotChoices(fsPath(folder), std::nullopt));
 }
 
-void Form1::beginBusy()
+void MainWindow::beginBusy()
 {
-    if (m_busyDepth++ > 0)
+    if (!m_session.beginBusy())
         return;
     // A frame that is disabled disables what it holds; each control keeps its
     // own state and shows it again when the frame is enabled.
@@ -74,72 +73,56 @@ void Form1::beginBusy()
         frame->setEnabled(false);
 }
 
-void Form1::endBusy()
+void MainWindow::endBusy()
 {
-    if (--m_busyDepth > 0)
+    if (!m_session.endBusy())
         return;
     for (QWidget* frame :
          std::initializer_list<QWidget*>{m_browserFrame, m_languageFrame, m_detailsFrame, m_toolbar, m_doctorButton})
         frame->setEnabled(true);
-    if (m_closeWaiting) {
-        m_closeWaiting = false;
+    if (m_session.takeWaitingClose())
         QTimer::singleShot(0, this, [this] { close(); });
-    }
 }
 
 // --- Shared ----------------------------------------------------------------
 
-const WorkFolder* Form1::workFolder() const
+const WorkFolder* MainWindow::workFolder() const
 {
     return m_options.workFolder != nullptr ? m_options.workFolder->folder() : nullptr;
 }
 
-bool Form1::archiveLoaded() const
+QString MainWindow::loadedFileName() const
 {
-    return m_loaded != nullptr && m_loaded->status == LoadStatus::Loaded;
+    const LoadedArchive* loaded = m_session.loadedArchive();
+    return loaded != nullptr ? QString::fromStdString(loaded->fileName()) : QString();
 }
 
-QString Form1::loadedFileName() const
-{
-    return m_loaded != nullptr ? QString::fromStdString(m_loaded->fileName()) : QString();
-}
-
-std::filesystem::path Form1::selectedArchivePath() const
+std::filesystem::path MainWindow::selectedArchivePath() const
 {
     const QListWidgetItem* item = m_archiveList->currentItem();
     const QString name = item != nullptr ? item->text() : QString();
     return fsPath(QDir(m_archiveFolderList->path()).filePath(name));
 }
 
-void Form1::keepEntryLists()
-{
-    m_lists = m_loaded != nullptr ? m_loaded->lists : EntryLists{};
-    m_inMapNames = m_loaded != nullptr ? m_loaded->inMapNames : std::vector<std::string>{};
-}
-
-void Form1::showVisibilityMarks(bool shown)
+void MainWindow::showVisibilityMarks(bool shown)
 {
     m_firstVisibleMark->setVisible(shown);
     m_secondVisibleMark->setVisible(shown);
 }
 
-void Form1::updateHideButton()
+void MainWindow::updateHideButton()
 {
-    const std::optional<std::size_t> map = chosenMap();
-    const bool visible = map && archiveLoaded() && *map < m_loaded->maps.size()
-        && (m_loaded->maps[*map].visible || m_loaded->maps[*map].inArenasFile);
-    m_hideButton->setEnabled(visible && !m_browserOpen && !m_pictureAwaitingSave);
+    m_hideButton->setEnabled(m_session.hideEnabled(chosenMap()));
 }
 
-void Form1::forgetLoadedArchive()
+void MainWindow::forgetLoadedArchive()
 {
-    m_loaded.reset();
-    m_pictureAwaitingSave = false;
+    m_session.forgetLoadedArchive();
 }
 
 // --- Loading ---------------------------------------------------------------
 
-void Form1::loadSelectedArchive()
+void MainWindow::loadSelectedArchive()
 {
     // No second load, nor anything else, starts inside this one.
     BusyScope busy(*this);
@@ -150,7 +133,7 @@ void Form1::loadSelectedArchive()
     clearGameTypes();
     clearBots();
     clearLists();
-    m_mapTable.clearCells();
+    m_session.mapTable().clearCells();
     // The one point of a load at which the window handles its events.
     QCoreApplication::processEvents();
     showVisibilityMarks(false);
@@ -165,39 +148,36 @@ void Form1::loadSelectedArchive()
     LoadOptions options;
     options.inMapNames = m_inMapNameCheck->isChecked();
     options.defaultLongName = m_noNameText.toStdString();
-    m_loaded = std::make_unique<LoadedArchive>(
-        loadArchive(selectedArchivePath(), options, m_mapTable, workFolder()));
-    keepEntryLists();
-
-    if (m_loaded->status != LoadStatus::Loaded) {
+    const LoadedArchive& loaded = m_session.load(selectedArchivePath(), options, workFolder());
+    if (loaded.status != LoadStatus::Loaded) {
         endLoadWithoutMaps();
         return;
     }
-    m_savedTable = m_mapTable;
     if (const QListWidgetItem* item = m_archiveList->currentItem(); item != nullptr && m_unreadablePacks.removeAll(item->text()) > 0)
         markUnreadablePacks();
-    for (const std::string& name : m_loaded->lists.mapNames)
+    for (const std::string& name : loaded.lists.mapNames)
         m_mapChoice->addItem(QString::fromStdString(name));
     // The marks show when every map counts as visible.
-    showVisibilityMarks(m_loaded->visible);
+    showVisibilityMarks(loaded.visible);
     // The notice of an arenas entry.
-    m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
+    m_arenasFileNotice->setVisible(loaded.hasArenasFile);
     // The first level shot until the first map's own picture is shown.
     showLevelShot(0);
-    if (m_inMapNameCheck->isChecked() && !m_inMapNames.empty())
-        m_inMapNameEdit->setText(QString::fromStdString(m_inMapNames.front()));
+    if (m_inMapNameCheck->isChecked() && !m_session.inMapNames().empty())
+        m_inMapNameEdit->setText(QString::fromStdString(m_session.inMapNames().front()));
     // The first map's details show.
     m_chains.select(m_mapChoice, 0);
 }
 
-void Form1::endLoadWithoutMaps()
+void MainWindow::endLoadWithoutMaps()
 {
+    const LoadedArchive& loaded = *m_session.loadedArchive();
     const QString name = loadedFileName();
-    if (m_loaded->status == LoadStatus::Unreadable)
-        m_dialogs.tell(engineMessage(archiveUnreadableText(language(), m_loaded->fileName(), m_loaded->problem)));
+    if (loaded.status == LoadStatus::Unreadable)
+        m_dialogs.tell(engineMessage(archiveUnreadableText(language(), loaded.fileName(), loaded.problem)));
     else
         m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
-    if (m_loaded->status == LoadStatus::Unreadable) {
+    if (loaded.status == LoadStatus::Unreadable) {
         // It stays listed, marked, so the next row is still the one under the mouse.
         const QListWidgetItem* item = m_archiveList->currentItem();
         if (item != nullptr && !m_unreadablePacks.contains(item->text()))
@@ -216,7 +196,7 @@ void Form1::endLoadWithoutMaps()
     m_archiveList->setEnabled(true);
 }
 
-void Form1::markUnreadablePacks()
+void MainWindow::markUnreadablePacks()
 {
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     const QString tip = language() == Language::English ? QStringLiteral("This file cannot be read")
@@ -232,39 +212,26 @@ void Form1::markUnreadablePacks()
 
 // --- In-map names ----------------------------------------------------------
 
-void Form1::readInMapNames()
+void MainWindow::readInMapNames()
 {
     // Read in place: the edits and a chosen picture stay.
-    if (!archiveLoaded())
+    if (!m_session.archiveLoaded())
         return;
     setCursor(Qt::WaitCursor);
-    const FileOutcome read = korvelin::readInMapNames(*m_loaded, m_mapTable);
+    const FileOutcome read = m_session.readInMapNames();
     setCursor(Qt::ArrowCursor);
     if (!read) {
-        m_dialogs.tell(engineMessage(inMapNamesFailedText(language(), m_loaded->fileName(), read)));
+        m_dialogs.tell(engineMessage(inMapNamesFailedText(language(), m_session.loadedArchive()->fileName(), read)));
         return;
     }
-    m_inMapNames = m_loaded->inMapNames;
-    if (const auto map = chosenMap(); map && *map < m_mapTable.mapCount())
-        m_inMapNameEdit->setText(QString::fromStdString(m_mapTable.row(*map).bspName));
+    const MapTable& table = m_session.mapTable();
+    if (const auto map = chosenMap(); map && *map < table.mapCount())
+        m_inMapNameEdit->setText(QString::fromStdString(table.row(*map).bspName));
 }
 
 // --- Save and Set not visible ------------------------------------------------
 
-std::vector<std::string> Form1::longNamesToWrite() const
-{
-    // The no-name text is written with plain letters ("zmien"), not with the
-    // "?" its "ń" would become.
-    const std::string noName = m_noNameText.toStdString();
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < m_mapTable.mapCount(); ++i) {
-        const std::string& name = m_mapTable.row(i).longName;
-        names.push_back(name == noName ? withPlainPolishLetters(name) : name);
-    }
-    return names;
-}
-
-void Form1::warnOfChangedCharacters(const std::vector<std::string>& longNames)
+void MainWindow::warnOfChangedCharacters(const std::vector<std::string>& longNames)
 {
     const auto named = [](char32_t c) {
         // Line ends are named, not shown.
@@ -275,41 +242,37 @@ void Form1::warnOfChangedCharacters(const std::vector<std::string>& longNames)
         return QString::fromStdString(utf8OfCharacter(c));
     };
     std::vector<ChangedCharacterNames> names;
-    for (std::size_t i = 0; i < longNames.size() && i < m_loaded->lists.mapNames.size(); ++i) {
+    const std::vector<std::string>& mapNames = m_session.loadedArchive()->lists.mapNames;
+    for (std::size_t i = 0; i < longNames.size() && i < mapNames.size(); ++i) {
         QStringList toQuestionMarks;
         QStringList toSpaces;
         for (const ChangedCharacter& change : charactersChangedInScript(longNames[i]))
             (change.written == '?' ? toQuestionMarks : toSpaces) << named(change.typed);
         if (!toQuestionMarks.isEmpty() || !toSpaces.isEmpty())
-            names.push_back({QString::fromStdString(m_loaded->lists.mapNames[i]), toQuestionMarks.join(QLatin1Char(' ')),
+            names.push_back({QString::fromStdString(mapNames[i]), toQuestionMarks.join(QLatin1Char(' ')),
                              toSpaces.join(QLatin1Char(' '))});
     }
     if (!names.empty())
         m_dialogs.tell(changedCharactersWarning(language(), names));
 }
 
-void Form1::onSaveClicked()
+void MainWindow::onSaveClicked()
 {
     applyPendingEdits();
-    if (!archiveLoaded())
+    if (!m_session.archiveLoaded())
         return;
     // The script holds 8-bit text without quotes, semicolons or backslashes
     // in a value: the player hears before the question which characters the
     // game will show otherwise.
-    const std::vector<std::string> toWrite = longNamesToWrite();
+    const std::vector<std::string> toWrite = m_session.longNamesToWrite(m_noNameText.toStdString());
     warnOfChangedCharacters(toWrite);
     if (!m_dialogs.ask(saveQuestion(language())))
         return;
     saveIntoArchive(toWrite);
 }
 
-bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
+bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
 {
-    std::vector<std::string> asTyped;
-    for (std::size_t i = 0; i < toWrite.size(); ++i) {
-        asTyped.push_back(m_mapTable.row(i).longName);
-        m_mapTable.row(i).longName = toWrite[i];
-    }
     SaveOutcome saved;
     {
         // Scripts, pictures and the archive change in one commit; the window
@@ -317,80 +280,63 @@ bool Form1::saveIntoArchive(const std::vector<std::string>& toWrite)
         BusyScope busy(*this);
         setCursor(Qt::WaitCursor);
         QCoreApplication::processEvents();
-        if (const WorkFolder* work = workFolder())
-            saved = saveArchive(*m_loaded, m_mapTable, *work);
-        else
-            saved.outcome = FileOutcome::failure(FileProblem::Failed, "the work folder could not be made");
+        saved = m_session.save(toWrite, workFolder());
         setCursor(Qt::ArrowCursor);
     }
-    keepEntryLists();
+    const LoadedArchive& loaded = *m_session.loadedArchive();
     for (std::size_t i = 0; i < saved.copyFailures.size(); ++i)
         m_dialogs.tell(copyErrorMessage(language()));
     if (!saved.ok()) {
         // Nothing was written: the table keeps what was typed.
-        for (std::size_t i = 0; i < asTyped.size(); ++i)
-            m_mapTable.row(i).longName = asTyped[i];
-        m_dialogs.tell(engineMessage(saveFailedText(language(), m_loaded->fileName(), saved.outcome)));
+        m_dialogs.tell(engineMessage(saveFailedText(language(), loaded.fileName(), saved.outcome)));
         updateHideButton();
         return false;
     }
-    // The table and the long-name box hold what the scripts now hold.
-    for (std::size_t i = 0; i < toWrite.size(); ++i)
-        m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
-    m_savedTable = m_mapTable;
-    // A replacement picture saved is the archive's level shot now: the next
-    // save leaves it be, and the kind label names what the archive holds.
-    for (std::size_t i = 0; i < m_loaded->maps.size() && i < m_mapTable.mapCount(); ++i) {
-        const bool failed = std::any_of(saved.copyFailures.begin(), saved.copyFailures.end(),
-                                        [i](const PictureCopyFailure& failure) { return failure.map == i; });
-        if (!failed && !m_mapTable.row(i).picture.empty())
-            m_loaded->maps[i].picture = m_mapTable.row(i).picture;
+    // The long-name box holds what the scripts now hold, and the kind label
+    // names what the archive holds.
+    if (const auto shown = m_session.shownMap(); shown && *shown < m_session.mapTable().mapCount()) {
+        m_longNameEdit->setText(QString::fromStdString(m_session.mapTable().row(*shown).longName));
+        showMapPicture(*shown);
     }
-    if (m_shownMap && *m_shownMap < m_mapTable.mapCount()) {
-        m_longNameEdit->setText(QString::fromStdString(m_mapTable.row(*m_shownMap).longName));
-        showMapPicture(*m_shownMap);
-    }
-    m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
+    m_arenasFileNotice->setVisible(loaded.hasArenasFile);
     m_dialogs.tell(finishedMessage());
-    if (saved.copyFailures.empty())
-        m_pictureAwaitingSave = false;
     m_startButton->setEnabled(true);
-    showVisibilityMarks(m_loaded->visible);
+    showVisibilityMarks(loaded.visible);
     updateHideButton();
     showMapState();
     return true;
 }
 
-void Form1::onHideClicked()
+void MainWindow::onHideClicked()
 {
     applyPendingEdits();
     const std::optional<std::size_t> map = chosenMap();
-    if (!archiveLoaded() || !map || *map >= m_loaded->maps.size())
+    if (!m_session.archiveLoaded() || !map || *map >= m_session.loadedArchive()->maps.size())
         return;
     if (!m_dialogs.ask(hideQuestion(language())))
         return;
     HideOutcome hidden;
     {
         BusyScope busy(*this);
-        hidden = hideMap(*m_loaded, *map);
+        hidden = m_session.hide(*map);
     }
-    keepEntryLists();
-    const std::string fileName = m_loaded->fileName();
+    const LoadedArchive& loaded = *m_session.loadedArchive();
+    const std::string fileName = loaded.fileName();
     if (!hidden.ok())
         m_dialogs.tell(engineMessage(hideFailedText(language(), fileName, hidden.outcome)));
     else if (!hidden.changed)
-        m_dialogs.tell(engineMessage(mapNotVisibleText(language(), fileName, m_loaded->lists.mapNames[*map])));
+        m_dialogs.tell(engineMessage(mapNotVisibleText(language(), fileName, loaded.lists.mapNames[*map])));
     else
         m_dialogs.tell(finishedMessage());
-    showVisibilityMarks(m_loaded->visible);
-    m_arenasFileNotice->setVisible(m_loaded->hasArenasFile);
+    showVisibilityMarks(loaded.visible);
+    m_arenasFileNotice->setVisible(loaded.hasArenasFile);
     updateHideButton();
     showMapState();
 }
 
 // --- Start -------------------------------------------------------------------
 
-void Form1::onStartClicked()
+void MainWindow::onStartClicked()
 {
     applyPendingEdits();
     if (!chosenMap())

@@ -1,7 +1,7 @@
 // The archive browser: drive, folder and archive lists, the filter and the
 // two views of the archive list.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveFolder.h"
 #include "archive/EngineMessages.h"
@@ -32,24 +32,24 @@ namespace {
 constexpr qint64 kEventsIntervalMs = 50;
 } // namespace
 
-void Form1::showDefaultPicture()
+void MainWindow::showDefaultPicture()
 {
     m_pictureView->setPixmap(m_defaultPicture);
 }
 
-void Form1::disableArchiveButtons()
+void MainWindow::disableArchiveButtons()
 {
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_acceptPictureButton, m_openPictureButton,
                                 m_startButton, m_hideButton})
         button->setEnabled(false);
 }
 
-void Form1::refreshArchiveCount()
+void MainWindow::refreshArchiveCount()
 {
     setCaption(m_archiveCountLabel, QString::number(m_archiveList->count()));
 }
 
-void Form1::resetPanels()
+void MainWindow::resetPanels()
 {
     m_arenasFileNotice->hide();
     clearGameTypes();
@@ -60,7 +60,7 @@ void Form1::resetPanels()
     forgetLoadedArchive();
 }
 
-std::optional<Form1::FilterChoice> Form1::filterChoice() const
+std::optional<MainWindow::FilterChoice> MainWindow::filterChoice() const
 {
     const std::string text = m_filterChoice->currentText().toStdString();
     const auto is = [&text](std::string_view polish, std::string_view english) {
@@ -75,7 +75,7 @@ std::optional<Form1::FilterChoice> Form1::filterChoice() const
     return std::nullopt;
 }
 
-void Form1::onArchiveDriveChanged()
+void MainWindow::onArchiveDriveChanged()
 {
     // Edits not yet saved are offered a save first.
     const EditsQuestion question(*this);
@@ -88,7 +88,7 @@ void Form1::onArchiveDriveChanged()
     resetPanels();
 }
 
-void Form1::onArchiveFolderChanged()
+void MainWindow::onArchiveFolderChanged()
 {
     // Edits not yet saved are offered a save first.
     const EditsQuestion question(*this);
@@ -106,7 +106,7 @@ void Form1::onArchiveFolderChanged()
     resetPanels();
 }
 
-void Form1::fillArchiveList()
+void MainWindow::fillArchiveList()
 {
     m_archiveList->clear();
     for (const std::string& name : archiveListNames(fsPath(m_archiveFileList->path())))
@@ -116,7 +116,7 @@ void Form1::fillArchiveList()
     watchArchiveFolder();
 }
 
-void Form1::watchArchiveFolder()
+void MainWindow::watchArchiveFolder()
 {
     const QString folder = m_archiveFileList->path();
     if (m_folderWatcher == nullptr)
@@ -129,7 +129,7 @@ void Form1::watchArchiveFolder()
         m_folderWatcher->addPath(folder);
 }
 
-void Form1::refreshArchiveListFromDisk()
+void MainWindow::refreshArchiveListFromDisk()
 {
     // Not inside a load, a walk or a save; not over a filter's result.
     if (busy()) {
@@ -147,14 +147,14 @@ void Form1::refreshArchiveListFromDisk()
     m_archiveList->setCurrentRow(chosenName.isEmpty() || found.isEmpty() ? -1 : m_archiveList->row(found.front()));
 }
 
-void Form1::onFilterChosen()
+void MainWindow::onFilterChosen()
 {
     // Edits not yet saved are offered a save first.
     const EditsQuestion question(*this);
     applyPendingEdits();
     // A filter chosen while the picture browser is open closes it as Cancel
     // does, so the archive list never shows over the picture files.
-    if (m_browserOpen) {
+    if (m_session.pictureBrowserOpen()) {
         closePictureBrowser();
         showKeptPicture();
     }
@@ -168,7 +168,7 @@ void Form1::onFilterChosen()
     const FilterChoice choice = filterChoice().value_or(FilterChoice::All);
     if (choice == FilterChoice::All) {
         m_longNamesOption->setEnabled(false);
-        m_filterRunning = false;
+        m_session.setFilterRunning(false);
     } else {
         runFilterWalk(choice);
     }
@@ -177,7 +177,7 @@ void Form1::onFilterChosen()
     refreshArchiveCount();
 }
 
-void Form1::runFilterWalk(FilterChoice choice)
+void MainWindow::runFilterWalk(FilterChoice choice)
 {
     // Nothing else runs while the engine walks the list, and a request to
     // close the window waits for the walk's end.
@@ -185,7 +185,7 @@ void Form1::runFilterWalk(FilterChoice choice)
     const VisibilityChoice rule =
         choice == FilterChoice::Visible ? VisibilityChoice::Visible : VisibilityChoice::NotVisible;
     m_visibleArchiveList->clear();
-    m_filterRunning = true;
+    m_session.setFilterRunning(true);
     m_archiveList->hide();
     setCursor(Qt::WaitCursor);
 
@@ -221,7 +221,7 @@ void Form1::runFilterWalk(FilterChoice choice)
         m_visibleArchiveList->addItems(longNames);
 
     // No archive is loaded after the walk.
-    m_filterRunning = false;
+    m_session.setFilterRunning(false);
     m_archiveList->setCurrentRow(-1);
     m_archiveList->show();
     setCursor(Qt::ArrowCursor);
@@ -229,7 +229,7 @@ void Form1::runFilterWalk(FilterChoice choice)
     clearGameTypes();
     clearBots();
     clearLists();
-    m_mapTable.clearCells();
+    m_session.mapTable().clearCells();
     showVisibilityMarks(false);
     // Only the visible archives have their long names listed.
     m_longNamesOption->setEnabled(choice == FilterChoice::Visible);
@@ -243,19 +243,19 @@ void Form1::runFilterWalk(FilterChoice choice)
     }
 }
 
-void Form1::showFileNames()
+void MainWindow::showFileNames()
 {
     m_archiveList->show();
     m_visibleArchiveList->hide();
 }
 
-void Form1::showLongNames()
+void MainWindow::showLongNames()
 {
     m_visibleArchiveList->show();
     m_archiveList->hide();
 }
 
-void Form1::onLongNameChosen()
+void MainWindow::onLongNameChosen()
 {
     applyPendingEdits();
     const int row = m_visibleArchiveList->currentRow();
@@ -264,7 +264,7 @@ void Form1::onLongNameChosen()
     m_chains.select(m_archiveList, row);
 }
 
-void Form1::onArchiveChosen()
+void MainWindow::onArchiveChosen()
 {
     // Edits not yet saved are offered a save first.
     const EditsQuestion question(*this);

@@ -1,7 +1,7 @@
 // The map details panel: showing the chosen map, the edits that go straight
 // into the map table, and the clearing operations.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/EngineMessages.h"
@@ -42,7 +42,7 @@ void clearMarks(QListWidget* list, int count)
 
 } // namespace
 
-std::optional<std::size_t> Form1::chosenMap() const
+std::optional<std::size_t> MainWindow::chosenMap() const
 {
     const int index = m_mapChoice->currentIndex();
     if (index < 0)
@@ -50,7 +50,7 @@ std::optional<std::size_t> Form1::chosenMap() const
     return static_cast<std::size_t>(index);
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         if (watched == m_longNameEdit)
@@ -61,57 +61,57 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::applyLongNameEdit()
+void MainWindow::applyLongNameEdit()
 {
     // Only text the user typed since the map was shown is an edit: showing a
     // long name and leaving its box never changes the table.
     if (!m_longNameEdit->isModified())
         return;
     m_longNameEdit->setModified(false);
-    m_mapTable.editLongName(m_shownMap, utf8(m_longNameEdit->text()));
+    m_session.editLongName(utf8(m_longNameEdit->text()));
 }
 
-void Form1::applyFragLimitEdit()
+void MainWindow::applyFragLimitEdit()
 {
     if (!m_fragLimitEdit->isModified())
         return;
     m_fragLimitEdit->setModified(false);
     const std::string typed = utf8(m_fragLimitEdit->text());
-    if (m_mapTable.editFragLimit(m_shownMap, typed))
+    if (m_session.editFragLimit(typed))
         return;
     // Refused: the box shows again the limit the map keeps.
-    m_fragLimitEdit->setText(fromUtf8(m_mapTable.row(*m_shownMap).fragLimit));
+    m_fragLimitEdit->setText(fromUtf8(m_session.mapTable().row(*m_session.shownMap()).fragLimit));
     m_dialogs.tell(engineMessage(fragLimitUnreadableText(language(), typed)));
 }
 
-void Form1::applyPendingEdits()
+void MainWindow::applyPendingEdits()
 {
     applyLongNameEdit();
     applyFragLimitEdit();
 }
 
-void Form1::onLongNameEditLeft()
+void MainWindow::onLongNameEditLeft()
 {
     applyLongNameEdit();
 }
 
-void Form1::onFragLimitEditLeft()
+void MainWindow::onFragLimitEditLeft()
 {
     applyFragLimitEdit();
 }
 
-void Form1::onMapChosen()
+void MainWindow::onMapChosen()
 {
     // An edit typed for the map shown until now lands on that map.
     applyPendingEdits();
     setCursor(Qt::WaitCursor);
     clearMapDetails();
-    m_mapCountBox->setText(QString::number(m_lists.mapEntries.size()));
+    m_mapCountBox->setText(QString::number(m_session.entryLists().mapEntries.size()));
 
     const std::optional<std::size_t> map = chosenMap();
-    if (map && *map < m_mapTable.mapCount()) {
+    if (map && *map < m_session.mapTable().mapCount()) {
         showMapPicture(*map);
-        const MapRow& row = m_mapTable.row(*map);
+        const MapRow& row = m_session.mapTable().row(*map);
         for (int k = 0; k < static_cast<int>(kGameTypes.size()) && k < m_gameTypeList->count(); ++k)
             ClickHandlers::setMark(m_gameTypeList->item(k), !row.types[static_cast<std::size_t>(k)].empty());
         m_gameTypeList->viewport()->update();
@@ -121,21 +121,22 @@ void Form1::onMapChosen()
         if (m_inMapNameCheck->isChecked())
             m_inMapNameEdit->setText(fromUtf8(row.bspName));
         m_fragLimitEdit->setText(fromUtf8(row.fragLimit));
-        m_shownMap = map;
+        m_session.showMap(map);
     }
     updateHideButton();
     showMapState();
     setCursor(Qt::ArrowCursor);
 }
 
-void Form1::showMapState()
+void MainWindow::showMapState()
 {
     const std::optional<std::size_t> map = chosenMap();
-    if (!map || m_loaded == nullptr || *map >= m_loaded->maps.size()) {
+    const LoadedArchive* archive = m_session.loadedArchive();
+    if (!map || archive == nullptr || *map >= archive->maps.size()) {
         m_mapStateLabel->hide();
         return;
     }
-    const LoadedMap& loaded = m_loaded->maps[*map];
+    const LoadedMap& loaded = archive->maps[*map];
     const bool english = language() == Language::English;
     QString state;
     QColor colour(0, 96, 0);
@@ -157,40 +158,41 @@ void Form1::showMapState()
     m_mapStateLabel->show();
 }
 
-void Form1::onBotToggled(QListWidgetItem* item)
+void MainWindow::onBotToggled(QListWidgetItem* item)
 {
     if (item == nullptr)
         return;
     applyPendingEdits();
     const QVariant bare = item->data(Qt::UserRole);
     const std::string name = utf8(bare.isValid() ? bare.toString() : item->text());
-    const bool fallback = m_mapTable.toggleBotNamed(chosenMap(), name, item->checkState() == Qt::Checked);
+    const bool fallback = m_session.mapTable().toggleBotNamed(chosenMap(), name, item->checkState() == Qt::Checked);
     if (fallback)
-        ClickHandlers::setMark(m_botList->item(static_cast<int>(m_mapTable.botChoices().fallbackIndex())), true);
+        ClickHandlers::setMark(
+            m_botList->item(static_cast<int>(m_session.mapTable().botChoices().fallbackIndex())), true);
 }
 
-void Form1::onGameTypeToggled(QListWidgetItem* item)
+void MainWindow::onGameTypeToggled(QListWidgetItem* item)
 {
     if (item == nullptr)
         return;
     applyPendingEdits();
     const bool fallback =
-        m_mapTable.toggleType(chosenMap(), m_gameTypeList->row(item), item->checkState() == Qt::Checked);
+        m_session.mapTable().toggleType(chosenMap(), m_gameTypeList->row(item), item->checkState() == Qt::Checked);
     if (fallback)
         ClickHandlers::setMark(m_gameTypeList->item(0), true);
 }
 
-void Form1::onPasteInMapNameClicked()
+void MainWindow::onPasteInMapNameClicked()
 {
     applyPendingEdits();
     const QString inMapName = m_inMapNameEdit->text();
     if (inMapName.isEmpty())
         return;
     m_longNameEdit->setText(inMapName);
-    m_mapTable.pasteBspName(chosenMap(), utf8(inMapName));
+    m_session.mapTable().pasteBspName(chosenMap(), utf8(inMapName));
 }
 
-void Form1::onInMapNameToggled()
+void MainWindow::onInMapNameToggled()
 {
     applyPendingEdits();
     const bool ticked = m_inMapNameCheck->isChecked();
@@ -201,12 +203,12 @@ void Form1::onInMapNameToggled()
         readInMapNames();
 }
 
-void Form1::keepLongNameCheckGreyed()
+void MainWindow::keepLongNameCheckGreyed()
 {
     m_longNameCheck->setCheckState(Qt::PartiallyChecked);
 }
 
-void Form1::clearMapDetails()
+void MainWindow::clearMapDetails()
 {
     // Nothing typed is lost by emptying the boxes.
     applyPendingEdits();
@@ -216,10 +218,10 @@ void Form1::clearMapDetails()
     m_inMapNameEdit->clear();
     m_pictureKindLabel->hide();
     m_mapStateLabel->hide();
-    m_shownMap.reset();
+    m_session.showMap(std::nullopt);
 }
 
-void Form1::clearGameTypes()
+void MainWindow::clearGameTypes()
 {
     clearMarks(m_gameTypeList, m_gameTypeList->count());
 }
@@ -227,7 +229,7 @@ void Form1::clearGameTypes()
 // The bots to pick from (the game's own, or the roster) with the map's marks;
 // after them the bots the map names that the game does not define, marked
 // so. Each item keeps its bot's bare name.
-void Form1::fillBotList(std::optional<std::size_t> map)
+void MainWindow::fillBotList(std::optional<std::size_t> map)
 {
     const QSignalBlocker quiet(m_botList);
     m_botList->clear();
@@ -235,44 +237,41 @@ void Form1::fillBotList(std::optional<std::size_t> map)
         auto* item = new QListWidgetItem(text, m_botList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setData(Qt::UserRole, fromUtf8(name));
-        const bool chosen = map && *map < m_mapTable.mapCount() && m_mapTable.botChosen(*map, name);
+        const bool chosen = map && *map < m_session.mapTable().mapCount() && m_session.mapTable().botChosen(*map, name);
         item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
     };
-    for (const std::string& name : m_mapTable.botChoices().names())
+    for (const std::string& name : m_session.mapTable().botChoices().names())
         add(name, fromUtf8(name));
-    if (!map || *map >= m_mapTable.mapCount())
+    if (!map || *map >= m_session.mapTable().mapCount())
         return;
     const QString notDefined = polishByPolishOption(language()) ? QStringLiteral(" (gra go nie zna)")
                                                                 : QStringLiteral(" (not in the game)");
-    for (const std::string& name : m_mapTable.undefinedBots(*map))
+    for (const std::string& name : m_session.mapTable().undefinedBots(*map))
         add(name, fromUtf8(name) + notDefined);
 }
 
-void Form1::useBotChoices(BotChoices choices)
+void MainWindow::useBotChoices(BotChoices choices)
 {
-    m_mapTable.setBotChoices(std::move(choices));
+    m_session.mapTable().setBotChoices(std::move(choices));
     fillBotList(std::nullopt);
 }
 
-void Form1::clearBots()
+void MainWindow::clearBots()
 {
     clearMarks(m_botList, m_botList->count());
 }
 
-void Form1::clearLists()
+void MainWindow::clearLists()
 {
     applyPendingEdits();
-    m_lists = {};
-    m_inMapNames.clear();
     m_pictureKindLabel->hide();
     clearMarks(m_botList, m_botList->count());
     clearMarks(m_gameTypeList, static_cast<int>(kGameTypes.size()));
     m_mapChoice->clear();
-    m_shownMap.reset();
     // The marks and the arenas notice describe the archive forgotten here.
     showVisibilityMarks(false);
     m_arenasFileNotice->hide();
-    forgetLoadedArchive();
+    m_session.clearLists();
 }
 
 } // namespace korvelin::ui

@@ -3,71 +3,12 @@
 // details, the picture panel, the game types and bots, and the language
 // choice.
 //
-// Object names are the window's own widget names (tests and the timing
-// harness find widgets by them; Image3(0) is "Image3_0"); members are named
-// for the control's role, handlers for what they do.
+// Its controls and their object names are Control's (Controls.h); members
+// are named for the control's role, handlers for what they do, and
+// wireHandlers (MainWindowLayout.cpp) shows which handler each control runs.
 //
-// Object name    Role                          Member                  Slot(s)                  Handler in
-// Form1          the window                    -                       start                    Form1Startup.cpp
-//                                                                      keepSizeWithinLimits
-//                                                                      cleanUpOnClose
-// Frame6         toolbar frame                 m_toolbar               -                        -
-// Command10      start the game on the map     m_startButton           onStartClicked           Form1Archive.cpp
-// Command11      set the map not visible       m_hideButton            onHideClicked            Form1Archive.cpp
-// Command9       open the picture in a viewer  m_openPictureButton     onOpenPictureClicked     Form1Pictures.cpp
-// Command2       open the picture browser      m_changePictureButton   onChangePictureClicked   Form1Pictures.cpp
-// Command6       cancel the picture browser    m_cancelPictureButton   onCancelPictureClicked   Form1Pictures.cpp
-// Command4       accept the browsed picture    m_acceptPictureButton   onAcceptPictureClicked   Form1Pictures.cpp
-// Command1       save the archive              m_saveButton            onSaveClicked            Form1Archive.cpp
-// Command5       open the About window         m_aboutButton           onAboutClicked           Form1Startup.cpp
-// Command3       exit                          m_exitButton            onExitClicked            Form1Startup.cpp
-// CommandDoctor  open the folder doctor        m_doctorButton          onDoctorClicked          Form1Startup.cpp
-// Frame3         archive browser frame         m_browserFrame          -                        -
-// Drive1         drive of the archive folder   m_archiveDriveList      onArchiveDriveChanged    Form1Browser.cpp
-// Dir1           the archive folder            m_archiveFolderList     onArchiveFolderChanged   Form1Browser.cpp
-// File1          hidden; the folder listed     m_archiveFileList       fillArchiveList          Form1Browser.cpp
-// Label6         kind of file listed           m_fileKindLabel         -                        -
-// Label9         caption of the count          m_archiveCountCaption   -                        -
-// Label17        number of archives listed     m_archiveCountLabel     -                        -
-// List1          archives by file name         m_archiveList           onArchiveChosen          Form1Browser.cpp
-// List8          kept archives by long name    m_visibleArchiveList    onLongNameChosen         Form1Browser.cpp
-// Label3         caption of the filter         m_filterCaption         -                        -
-// Combo2         the filter                    m_filterChoice          onFilterChosen           Form1Browser.cpp
-// Option3        show the file names           m_fileNamesOption       showFileNames            Form1Browser.cpp
-// Option4        show the long names           m_longNamesOption       showLongNames            Form1Browser.cpp
-// Drive2         drive of the picture folder   m_pictureDriveList      onPictureDriveChanged    Form1Pictures.cpp
-// Dir2           the picture folder            m_pictureFolderList     onPictureFolderChanged   Form1Pictures.cpp
-// File2          pictures to choose from       m_pictureFileList       onPictureFileChosen      Form1Pictures.cpp
-// Frame5         language frame                m_languageFrame         -                        -
-// Option1        Polish                        m_polishOption          onPolishChosen           Form1Language.cpp
-// Option2        English                       m_englishOption         onEnglishChosen          Form1Language.cpp
-// Frame1         map details frame             m_detailsFrame          -                        -
-// Label1         caption of the map choice     m_mapCaption            -                        -
-// Combo1         the map whose details show    m_mapChoice             onMapChosen              Form1Details.cpp
-// Label14        caption of the marks          m_visibleCaption        -                        -
-// LabelMapState  the chosen map in the menus   m_mapStateLabel         showMapState             Form1Details.cpp
-// Image3_0       visibility mark               m_firstVisibleMark      -                        -
-// Image3_1       visibility mark               m_secondVisibleMark     -                        -
-// Check2         long name caption, greyed     m_longNameCheck         keepLongNameCheckGreyed  Form1Details.cpp
-// Text3          the long name                 m_longNameEdit          onLongNameEditLeft       Form1Details.cpp
-// Command7       paste in-map name as long     m_pasteInMapNameButton  onPasteInMapNameClicked  Form1Details.cpp
-// Check1         read the in-map names         m_inMapNameCheck        onInMapNameToggled       Form1Details.cpp
-// Text5          the in-map name, read only    m_inMapNameEdit         -                        -
-// Label4         caption of the frag limit     m_fragLimitCaption      -                        -
-// Text4          the frag limit                m_fragLimitEdit         onFragLimitEditLeft      Form1Details.cpp
-// Label11        caption of the map count      m_mapCountCaption       -                        -
-// Text1          number of maps                m_mapCountBox           -                        -
-// Frame2         picture frame                 m_pictureFrame          -                        -
-// Image1         the map's picture             m_pictureView           onPictureDoubleClicked   Form1Pictures.cpp
-// Label15        notice of an arenas file      m_arenasFileNotice      -                        -
-// Label13        kind of the picture shown     m_pictureKindLabel      -                        -
-// Frame7         types and bots frame          m_typesAndBotsFrame     -                        -
-// List3          the map's game types          m_gameTypeList          onGameTypeToggled        Form1Details.cpp
-// List2          the map's bots                m_botList               onBotToggled             Form1Details.cpp
-// Label2         title                         m_titleLabel            -                        -
-// Label8         edition after the title       m_editionLabel          -                        -
-// Label18        introduces the site's name    m_siteIntroLabel        -                        -
-// Label16        the site's name               m_siteNameLabel         -                        -
+// The window keeps widgets; what it keeps between its handlers, and the
+// rules it follows with it, are its WindowSession's.
 
 #include "archive/EntryClassification.h"
 #include "archive/ProgramFolder.h"
@@ -78,6 +19,7 @@
 #include "ui/LanguageTexts.h"
 #include "ui/QtOwnTexts.h"
 #include "ui/QtPaths.h"
+#include "ui/WindowSession.h"
 
 #include <QPixmap>
 #include <QRect>
@@ -120,11 +62,11 @@ class DoctorWindow;
 class DriveList;
 class FileList;
 class FolderList;
-class Form2;
+class AboutWindow;
 class UrlOpener;
 class WorkFolderHooks;
 
-struct Form1Options {
+struct MainWindowOptions {
     // The folder the archive browser is pointed at during startup.
     QString defaultGameFolder;
     // The screen the window is placed on and tested against; empty: the
@@ -138,7 +80,7 @@ struct Form1Options {
 
 enum class StartupOutcome { ShowWindow, EndProgram };
 
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Design sizes: client area 9570 x 8160 twips, outer size 9690 x 8565.
@@ -146,9 +88,9 @@ public:
     static constexpr int kDesignOuterHeightTw = 8565;
 
     // `starter` starts the game; tests give one that records.
-    Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
-          Form1Options options = {});
-    ~Form1() override;
+    MainWindow(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
+          MainWindowOptions options = {});
+    ~MainWindow() override;
 
     // --- Startup, size, exit (main window) ---
     // Runs once before the window is shown; EndProgram means the window must
@@ -222,30 +164,32 @@ public:
     Language language() const;
 
     // --- Window-wide data ---
-    MapTable& mapTable() { return m_mapTable; }
-    const MapTable& mapTable() const { return m_mapTable; }
+    // What the window keeps between its handlers, and its rules.
+    const WindowSession& session() const { return m_session; }
+    MapTable& mapTable() { return m_session.mapTable(); }
+    const MapTable& mapTable() const { return m_session.mapTable(); }
     // The loaded archive's entry lists and in-map names; never shown.
-    EntryLists& entryLists() { return m_lists; }
-    const EntryLists& entryLists() const { return m_lists; }
-    const std::vector<std::string>& inMapNames() const { return m_inMapNames; }
+    EntryLists& entryLists() { return m_session.entryLists(); }
+    const EntryLists& entryLists() const { return m_session.entryLists(); }
+    const std::vector<std::string>& inMapNames() const { return m_session.inMapNames(); }
     // The long name given to a map without a script.
     const QString& noNameText() const { return m_noNameText; }
     // True only while the filter walks the archive list.
-    bool filterRunning() const { return m_filterRunning; }
+    bool filterRunning() const { return m_session.filterRunning(); }
     const ProgramFolder& programFolder() const { return m_programFolder; }
     // The About window, once it has been opened.
-    Form2* aboutWindow() const { return m_about.get(); }
+    AboutWindow* aboutWindow() const { return m_about.get(); }
     // The folder doctor's window, once it has been opened.
     DoctorWindow* doctorWindow() const { return m_doctor.get(); }
     // The map the details panel shows, the chosen item of the map choice.
     std::optional<std::size_t> chosenMap() const;
     // The archive the last load read, as the engine describes it now; null
     // when no archive is loaded.
-    const LoadedArchive* loadedArchive() const { return m_loaded.get(); }
+    const LoadedArchive* loadedArchive() const { return m_session.loadedArchive(); }
     // The picture browser is open in the archive browser's place.
-    bool pictureBrowserOpen() const { return m_browserOpen; }
+    bool pictureBrowserOpen() const { return m_session.pictureBrowserOpen(); }
     // A load, a filter walk, a save or a hide is running.
-    bool busy() const { return m_busyDepth > 0; }
+    bool busy() const { return m_session.busy(); }
 
     // Applies a long-name or frag-limit edit not yet in the map table to the
     // map that was shown while it was typed, once. Every handler that reads
@@ -259,7 +203,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Layout (Form1Layout.cpp)
+    // Layout (MainWindowLayout.cpp)
     void buildControls();
     void buildToolbar();
     void buildDoctorButton();
@@ -274,7 +218,7 @@ private:
     // The arenas notice and the picture's kind share the picture frame's top edge.
     void keepPictureNoticesApart();
 
-    // Startup (Form1Startup.cpp)
+    // Startup (MainWindowStartup.cpp)
     QRect screenGeometry() const;
     QSize frameExtra() const;
     void placeWindow();
@@ -283,7 +227,7 @@ private:
     void showAboveThisWindow(QWidget& window);
     void endProgram();
 
-    // Browser (Form1Browser.cpp)
+    // Browser (MainWindowBrowser.cpp)
     void resetPanels();
     void disableArchiveButtons();
     void showDefaultPicture();
@@ -294,10 +238,8 @@ private:
     void loadSelectedArchive();
     void runFilterWalk(FilterChoice choice);
 
-    // Archive (Form1Archive.cpp)
+    // Archive (MainWindowArchive.cpp)
     std::filesystem::path selectedArchivePath() const;
-    // The entry lists and in-map names take what the engine read.
-    void keepEntryLists();
     // After a load that found no map or could not read the archive.
     void endLoadWithoutMaps();
     // The archive list marks the packs a load could not read: they stay
@@ -307,16 +249,12 @@ private:
     void watchArchiveFolder();
     // The visibility marks follow whether the loaded archive counts as visible.
     void showVisibilityMarks(bool shown);
-    // The hide button: enabled exactly when a map is chosen, the picture browser is
-    // closed, no picture accepted with OK awaits its save, and the chosen map
-    // counts as visible.
+    // The hide button follows the session's rule.
     void updateHideButton();
     // No archive is loaded any more (a folder, filter or language change).
     void forgetLoadedArchive();
     const WorkFolder* workFolder() const;
     QString loadedFileName() const;
-    // Each map's long name as Save hands it to the script writer.
-    std::vector<std::string> longNamesToWrite() const;
     // One box naming, map by map, each character of a long name that the
     // script will hold otherwise ("?" or a space).
     void warnOfChangedCharacters(const std::vector<std::string>& longNames);
@@ -324,23 +262,20 @@ private:
     // reports. True when the archive was written.
     bool saveIntoArchive(const std::vector<std::string>& toWrite);
 
-    // Pending edits (Form1PendingEdits.cpp)
-    // The loaded archive's map table holds details, or a picture, its
-    // scripts do not.
-    bool hasUnsavedEdits() const;
+    // Pending edits (MainWindowPendingEdits.cpp)
     // Every handler that drops the loaded archive's details holds one while
     // it runs. The outermost asks, once, whether to save the edits not yet
     // written (Yes saves); the handler goes on whatever the answer. The
     // handlers it runs inside itself ask nothing more.
     class EditsQuestion {
     public:
-        explicit EditsQuestion(Form1& form);
+        explicit EditsQuestion(MainWindow& form);
         ~EditsQuestion();
         EditsQuestion(const EditsQuestion&) = delete;
         EditsQuestion& operator=(const EditsQuestion&) = delete;
 
     private:
-        Form1& m_form;
+        MainWindow& m_form;
     };
     // Asks as above when no question runs already; true when the archive
     // was written.
@@ -351,18 +286,18 @@ private:
     // close the window waits until the work ends.
     class BusyScope {
     public:
-        explicit BusyScope(Form1& form);
+        explicit BusyScope(MainWindow& form);
         ~BusyScope();
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
 
     private:
-        Form1& m_form;
+        MainWindow& m_form;
     };
     void beginBusy();
     void endBusy();
 
-    // Pictures (Form1Pictures.cpp)
+    // Pictures (MainWindowPictures.cpp)
     // Loads `path` into the picture area; false, changing nothing, when the
     // file cannot be shown.
     bool showPictureFile(const QString& path);
@@ -381,56 +316,43 @@ private:
     void updateOkButton();
     // The file selected in the picture browser (its full path); empty when none.
     QString selectedPictureFile() const;
-    bool archiveLoaded() const;
     // The picture of `map` as the table holds it: a TGA level shot through
     // its BMP twin, a picture that cannot be shown as the default one.
     void showMapPicture(std::size_t map);
 
-    // Details (Form1Details.cpp)
+    // Details (MainWindowDetails.cpp)
     void readInMapNames();
     // The chosen map's state in the menus, in the current language.
     void showMapState();
     void applyLongNameEdit();
     void applyFragLimitEdit();
 
-    // Language (Form1Language.cpp)
+    // Language (MainWindowLanguage.cpp)
     void switchLanguage(Language language);
-    void applySwitchedText(std::string_view control, TextProperty property, const QString& text);
+    void applySwitchedText(TextTarget target, TextProperty property, const QString& text);
 
     ProgramFolder m_programFolder;
     Dialogs& m_dialogs;
     UrlOpener& m_urls;
     ProcessStarter& m_starter;
-    Form1Options m_options;
+    MainWindowOptions m_options;
     ClickHandlers m_chains;
     QtOwnTexts m_qtTexts; // Yes and No of the message boxes in the chosen language
 
-    MapTable m_mapTable;
+    WindowSession m_session;
     std::optional<QString> m_botsFolder; // the folder whose game bots the bot list holds
-    EntryLists m_lists;
-    std::vector<std::string> m_inMapNames;
     QString m_noNameText;       // long name of a map without a script
     QPixmap m_defaultPicture;
     QPixmap m_keptPicture;      // the picture put back after a picture choice
     QString m_keptKind;         // the kind label's text for m_keptPicture; empty: hidden
-    bool m_filterRunning = false;
-    std::optional<std::size_t> m_shownMap; // the map whose details the boxes show
     QString m_aboutCaption;     // the About window's texts in the current language
     QString m_aboutDescription;
-    std::unique_ptr<Form2> m_about;
+    std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<DoctorWindow> m_doctor;
-    bool m_unloaded = false;
 
-    std::unique_ptr<LoadedArchive> m_loaded; // the archive the last load read
-    bool m_browserOpen = false;              // the picture browser shows
-    bool m_pictureAwaitingSave = false;      // a picture accepted with OK, not yet saved
-    int m_busyDepth = 0;
-    int m_editsQuestionDepth = 0;            // handlers that drop edits, nested
-    MapTable m_savedTable;                   // the map table as last loaded or saved
     QFileSystemWatcher* m_folderWatcher = nullptr; // the archive list's folder
     QTimer* m_folderRefresh = nullptr;             // one refresh for a burst of changes
     QStringList m_unreadablePacks;           // names in the archive list's folder a load could not read
-    bool m_closeWaiting = false;             // a close request waits for the work to end
 
     // Toolbar
     QFrame* m_toolbar = nullptr;

@@ -1,19 +1,19 @@
 // The language switch: the settings file, every switched text, the filter's
 // choices, and an empty panel afterwards.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/SettingsFile.h"
 #include "ui/Captions.h"
 #include "ui/DoctorWindow.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 
 #include <QComboBox>
 #include <QRadioButton>
 
 namespace korvelin::ui {
 
-Language Form1::language() const
+Language MainWindow::language() const
 {
     if (m_polishOption->isChecked())
         return Language::Polish;
@@ -22,21 +22,21 @@ Language Form1::language() const
     return Language::None;
 }
 
-void Form1::onPolishChosen()
+void MainWindow::onPolishChosen()
 {
     if (!m_polishOption->isChecked())
         return;
     switchLanguage(Language::Polish);
 }
 
-void Form1::onEnglishChosen()
+void MainWindow::onEnglishChosen()
 {
     if (!m_englishOption->isChecked())
         return;
     switchLanguage(Language::English);
 }
 
-void Form1::switchLanguage(Language chosen)
+void MainWindow::switchLanguage(Language chosen)
 {
     applyPendingEdits();
     // A settings file that cannot be written keeps the old language for the
@@ -47,7 +47,7 @@ void Form1::switchLanguage(Language chosen)
     const EditsQuestion question(*this);
 
     for (const SwitchedText& row : kSwitchedTexts)
-        applySwitchedText(row.control, row.property, row.text(chosen));
+        applySwitchedText(row.target, row.property, row.text(chosen));
     keepPictureNoticesApart();
     if (m_doctor != nullptr)
         m_doctor->setLanguage(chosen);
@@ -62,22 +62,22 @@ void Form1::switchLanguage(Language chosen)
     clearGameTypes();
     clearBots();
     clearLists();
-    m_mapTable.clearCells();
+    m_session.mapTable().clearCells();
 }
 
-void Form1::applySwitchedText(std::string_view control, TextProperty property, const QString& text)
+void MainWindow::applySwitchedText(TextTarget target, TextProperty property, const QString& text)
 {
-    if (control == kAboutCaption || control == kAboutDescription) {
-        (control == kAboutCaption ? m_aboutCaption : m_aboutDescription) = text;
+    if (const auto* about = std::get_if<AboutControl>(&target)) {
+        (*about == AboutControl::Window ? m_aboutCaption : m_aboutDescription) = text;
         if (m_about != nullptr)
             m_about->setLanguageTexts(m_aboutCaption, m_aboutDescription);
         return;
     }
-    if (control == kNoNameText) {
+    if (std::holds_alternative<MainWindowText>(target)) {
         m_noNameText = text;
         return;
     }
-    QWidget* widget = findChild<QWidget*>(qs(control));
+    QWidget* widget = findChild<QWidget*>(qs(objectNameOf(std::get<Control>(target))));
     if (widget == nullptr)
         return;
     if (property == TextProperty::ToolTip)

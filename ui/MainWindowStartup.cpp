@@ -1,6 +1,6 @@
 // Startup, size limits, exit and the About button.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/SettingsFile.h"
@@ -8,7 +8,7 @@
 #include "ui/ChoiceList.h"
 #include "ui/Dialogs.h"
 #include "ui/DoctorWindow.h"
-#include "ui/Form2.h"
+#include "ui/AboutWindow.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WorkFolderHooks.h"
@@ -31,8 +31,8 @@ constexpr int kMinimumOuterHeightTw = 360;
 constexpr int kAboveCentreTw = 210;
 } // namespace
 
-Form1::Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
-             Form1Options options)
+MainWindow::MainWindow(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, ProcessStarter& starter,
+             MainWindowOptions options)
     : QWidget(nullptr)
     , m_programFolder(std::move(programFolder))
     , m_dialogs(dialogs)
@@ -44,9 +44,9 @@ Form1::Form1(ProgramFolder programFolder, Dialogs& dialogs, UrlOpener& urls, Pro
     wireHandlers();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-QRect Form1::screenGeometry() const
+QRect MainWindow::screenGeometry() const
 {
     if (m_options.screenGeometry)
         return m_options.screenGeometry();
@@ -55,7 +55,7 @@ QRect Form1::screenGeometry() const
     return QRect(0, 0, px(kDesignOuterWidthTw), px(kDesignOuterHeightTw));
 }
 
-QSize Form1::frameExtra() const
+QSize MainWindow::frameExtra() const
 {
     // Before the window is shown, or on a platform without frames, the
     // design's frame stands in for the real one.
@@ -65,7 +65,7 @@ QSize Form1::frameExtra() const
     return QSize(px(kDesignFrameWidthTw), px(kDesignFrameHeightTw));
 }
 
-void Form1::placeWindow()
+void MainWindow::placeWindow()
 {
     const QRect screen = screenGeometry();
     const QSize outer = size() + frameExtra();
@@ -74,7 +74,7 @@ void Form1::placeWindow()
     move(screen.x() + left, screen.y() + top);
 }
 
-StartupOutcome Form1::start()
+StartupOutcome MainWindow::start()
 {
     // Centred across, 210 twips above the centre.
     placeWindow();
@@ -112,7 +112,7 @@ StartupOutcome Form1::start()
     return StartupOutcome::ShowWindow;
 }
 
-void Form1::keepSizeWithinLimits()
+void MainWindow::keepSizeWithinLimits()
 {
     if (isMinimized())
         return;
@@ -129,13 +129,13 @@ void Form1::keepSizeWithinLimits()
         resize(wanted - extra);
 }
 
-void Form1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     keepSizeWithinLimits();
 }
 
-void Form1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // Restoring from the task bar is a change of size as well.
@@ -143,33 +143,31 @@ void Form1::changeEvent(QEvent* event)
         keepSizeWithinLimits();
 }
 
-void Form1::onExitClicked()
+void MainWindow::onExitClicked()
 {
     close();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Nothing may run inside a load, a walk or a save: the window closes
     // when the work has ended.
-    if (busy()) {
-        m_closeWaiting = true;
+    if (m_session.holdClose()) {
         event->ignore();
         return;
     }
     // Edits not yet saved are offered a save; either answer closes the
     // window. A session that ends gives no time to ask.
-    if (!m_unloaded && !qApp->isSavingSession())
+    if (!m_session.closed() && !qApp->isSavingSession())
         offerToSaveEdits();
     cleanUpOnClose();
     event->accept();
 }
 
-void Form1::cleanUpOnClose()
+void MainWindow::cleanUpOnClose()
 {
-    if (m_unloaded)
+    if (!m_session.beginClosing())
         return;
-    m_unloaded = true;
     // An edit still in its box goes into the table first, as on any way out.
     applyPendingEdits();
     if (m_options.workFolder != nullptr)
@@ -180,18 +178,18 @@ void Form1::cleanUpOnClose()
         m_doctor->close();
 }
 
-void Form1::onAboutClicked()
+void MainWindow::onAboutClicked()
 {
     setEnabled(false);
     if (m_about == nullptr) {
-        m_about = std::make_unique<Form2>(m_programFolder, m_urls, m_dialogs);
-        connect(m_about.get(), &Form2::closed, this, [this] {
+        m_about = std::make_unique<AboutWindow>(m_programFolder, m_urls, m_dialogs);
+        connect(m_about.get(), &AboutWindow::closed, this, [this] {
             setEnabled(true);
             activateWindow();
             setFocus(Qt::OtherFocusReason);
         });
     }
-    Form2::Opening opening;
+    AboutWindow::Opening opening;
     opening.caption = m_aboutCaption;
     opening.description = m_aboutDescription;
     opening.siteIntro = m_siteIntroLabel->text();
@@ -201,12 +199,12 @@ void Form1::onAboutClicked()
     showAboveThisWindow(*m_about);
 }
 
-void Form1::onDoctorClicked()
+void MainWindow::onDoctorClicked()
 {
     applyPendingEdits();
     // The picture browser closes as Cancel closes it: the list it covers is
     // the folder the doctor reads.
-    if (m_browserOpen) {
+    if (m_session.pictureBrowserOpen()) {
         closePictureBrowser();
         showKeptPicture();
     }
@@ -235,7 +233,7 @@ void Form1::onDoctorClicked()
     m_doctor->open(fsPath(m_archiveFolderList->path()), language());
 }
 
-void Form1::showAboveThisWindow(QWidget& window)
+void MainWindow::showAboveThisWindow(QWidget& window)
 {
     // Centred on the screen, kept above the main window and out of the task bar.
     const QRect screen = screenGeometry();

@@ -2,7 +2,7 @@
 // BMP twin), the picture browser that records a replacement picture, opening
 // the picture in the user's viewer and the site's page.
 
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "archive/ArchiveLoader.h"
 #include "archive/WorkFolder.h"
@@ -47,7 +47,7 @@ QString kindOf(const QString& path)
 
 } // namespace
 
-QString Form1::picturePathOnDisk(const std::string& picture) const
+QString MainWindow::picturePathOnDisk(const std::string& picture) const
 {
     const QString path = QString::fromStdString(picture);
     if (path.isEmpty() || !QDir::isRelativePath(path))
@@ -56,7 +56,7 @@ QString Form1::picturePathOnDisk(const std::string& picture) const
     return work != nullptr ? QDir(qtPath(work->root())).filePath(path) : QString();
 }
 
-bool Form1::isLevelShotTga(const std::string& picture) const
+bool MainWindow::isLevelShotTga(const std::string& picture) const
 {
     // Only a level shot the load unpacked into the work folder (a relative
     // path) is converted; a picture chosen from disk never is.
@@ -64,7 +64,7 @@ bool Form1::isLevelShotTga(const std::string& picture) const
         && endsWithNoCase(picture, "TGA");
 }
 
-bool Form1::showPictureFile(const QString& path)
+bool MainWindow::showPictureFile(const QString& path)
 {
     QPixmap picture;
     if (path.isEmpty() || !picture.load(path) || picture.isNull())
@@ -73,19 +73,19 @@ bool Form1::showPictureFile(const QString& path)
     return true;
 }
 
-void Form1::setPictureKind(const QString& kind)
+void MainWindow::setPictureKind(const QString& kind)
 {
     setCaption(m_pictureKindLabel, kind);
     m_pictureKindLabel->show();
 }
 
-void Form1::keepShownPicture()
+void MainWindow::keepShownPicture()
 {
     m_keptPicture = m_pictureView->pixmap();
     m_keptKind = m_pictureKindLabel->isHidden() ? QString() : m_pictureKindLabel->text();
 }
 
-void Form1::showKeptPicture()
+void MainWindow::showKeptPicture()
 {
     m_pictureView->setPixmap(m_keptPicture);
     if (m_keptKind.isEmpty())
@@ -94,13 +94,14 @@ void Form1::showKeptPicture()
         setPictureKind(m_keptKind);
 }
 
-void Form1::showLevelShot(std::size_t position)
+void MainWindow::showLevelShot(std::size_t position)
 {
     // A level shot that is no TGA, as the load unpacked it.
-    if (position < m_lists.levelShotEntries.size() && !endsWithNoCase(m_lists.levelShotEntries[position], "TGA")
-        && m_loaded != nullptr) {
-        for (const LoadedMap& map : m_loaded->maps) {
-            if (map.pictureEntry == m_lists.levelShotEntries[position] && !map.picture.empty()
+    const std::vector<std::string>& levelShots = m_session.entryLists().levelShotEntries;
+    const LoadedArchive* archive = m_session.loadedArchive();
+    if (position < levelShots.size() && !endsWithNoCase(levelShots[position], "TGA") && archive != nullptr) {
+        for (const LoadedMap& map : archive->maps) {
+            if (map.pictureEntry == levelShots[position] && !map.picture.empty()
                 && showPictureFile(picturePathOnDisk(map.picture))) {
                 keepShownPicture();
                 return;
@@ -111,9 +112,9 @@ void Form1::showLevelShot(std::size_t position)
     showDefaultPicture();
 }
 
-void Form1::showMapPicture(std::size_t map)
+void MainWindow::showMapPicture(std::size_t map)
 {
-    const std::string& picture = m_mapTable.row(map).picture;
+    const std::string& picture = m_session.mapTable().row(map).picture;
     const QString path = picturePathOnDisk(picture);
     if (!isLevelShotTga(picture)) {
         // No picture: the default one, with no kind.
@@ -124,7 +125,8 @@ void Form1::showMapPicture(std::size_t map)
         // A picture the loader reads. One it cannot read shows the default
         // picture rather than the last map's. A picture saved into the
         // archive is named by the level shot the archive holds.
-        const LoadedMap* loaded = m_loaded != nullptr && map < m_loaded->maps.size() ? &m_loaded->maps[map] : nullptr;
+        const LoadedArchive* archive = m_session.loadedArchive();
+        const LoadedMap* loaded = archive != nullptr && map < archive->maps.size() ? &archive->maps[map] : nullptr;
         const bool saved = loaded != nullptr && loaded->picture == picture && !loaded->pictureEntry.empty();
         setPictureKind(kindOf(saved ? QString::fromStdString(loaded->pictureEntry) : path));
         if (showPictureFile(path))
@@ -153,7 +155,7 @@ void Form1::showMapPicture(std::size_t map)
 
 // --- The picture browser ------------------------------------------------------
 
-QString Form1::selectedPictureFile() const
+QString MainWindow::selectedPictureFile() const
 {
     const QListWidgetItem* item = m_pictureFileList->currentItem();
     if (item == nullptr || !item->isSelected())
@@ -161,17 +163,17 @@ QString Form1::selectedPictureFile() const
     return QDir(m_pictureFileList->path()).filePath(item->text());
 }
 
-void Form1::updateOkButton()
+void MainWindow::updateOkButton()
 {
     // OK records a file, never a folder: only while a file is selected.
-    m_acceptPictureButton->setEnabled(m_browserOpen && !selectedPictureFile().isEmpty());
+    m_acceptPictureButton->setEnabled(m_session.pictureBrowserOpen() && !selectedPictureFile().isEmpty());
 }
 
-void Form1::onChangePictureClicked()
+void MainWindow::onChangePictureClicked()
 {
     applyPendingEdits();
     keepShownPicture();
-    m_browserOpen = true;
+    m_session.openPictureBrowser();
     for (QWidget* archiveBrowser :
          std::initializer_list<QWidget*>{m_archiveDriveList, m_archiveFolderList, m_archiveList, m_visibleArchiveList,
                                          m_archiveCountCaption, m_archiveCountLabel})
@@ -192,7 +194,7 @@ void Form1::onChangePictureClicked()
     updateOkButton();
 }
 
-void Form1::onPictureFileChosen()
+void MainWindow::onPictureFileChosen()
 {
     applyPendingEdits();
     // The kind label names the file shown.
@@ -203,9 +205,9 @@ void Form1::onPictureFileChosen()
     m_cancelPictureButton->setEnabled(true);
 }
 
-void Form1::closePictureBrowser()
+void MainWindow::closePictureBrowser()
 {
-    m_browserOpen = false;
+    m_session.closePictureBrowser();
     for (QWidget* pictureBrowser :
          std::initializer_list<QWidget*>{m_pictureDriveList, m_pictureFolderList, m_pictureFileList})
         pictureBrowser->hide();
@@ -220,36 +222,33 @@ void Form1::closePictureBrowser()
     m_acceptPictureButton->setEnabled(false);
     m_cancelPictureButton->setEnabled(false);
     // The archive buttons come back only while an archive is loaded.
-    const bool loaded = archiveLoaded();
+    const bool loaded = m_session.archiveLoaded();
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton})
         button->setEnabled(loaded);
 }
 
-void Form1::onAcceptPictureClicked()
+void MainWindow::onAcceptPictureClicked()
 {
     applyPendingEdits();
     // Recorded for the map chosen at this moment; saving puts it in the archive.
     const QString file = selectedPictureFile();
-    if (const auto map = chosenMap(); map && *map < m_mapTable.mapCount() && !file.isEmpty()) {
-        m_mapTable.row(*map).picture = file.toStdString();
-        m_pictureAwaitingSave = true;
-    }
+    m_session.acceptPicture(chosenMap(), file.toStdString());
     closePictureBrowser();
     // Start stays off until the picture is saved or another archive is loaded.
     m_startButton->setEnabled(false);
     updateHideButton();
 }
 
-void Form1::onCancelPictureClicked()
+void MainWindow::onCancelPictureClicked()
 {
     applyPendingEdits();
     closePictureBrowser();
     showKeptPicture();
-    m_startButton->setEnabled(archiveLoaded());
+    m_startButton->setEnabled(m_session.archiveLoaded());
     updateHideButton();
 }
 
-void Form1::onPictureFolderChanged()
+void MainWindow::onPictureFolderChanged()
 {
     m_pictureFileList->setPath(m_pictureFolderList->path());
     m_pictureDriveList->followFolder(m_pictureFolderList->path());
@@ -257,7 +256,7 @@ void Form1::onPictureFolderChanged()
     updateOkButton();
 }
 
-void Form1::onPictureDriveChanged()
+void MainWindow::onPictureDriveChanged()
 {
     openFolderOfChosenDrive(*m_pictureDriveList, *m_pictureFolderList);
     updateOkButton();
@@ -265,19 +264,19 @@ void Form1::onPictureDriveChanged()
 
 // --- Opening pictures and pages ---------------------------------------------------
 
-void Form1::onOpenPictureClicked()
+void MainWindow::onOpenPictureClicked()
 {
     applyPendingEdits();
     const std::optional<std::size_t> map = chosenMap();
-    if (!map || *map >= m_mapTable.mapCount())
+    if (!map || *map >= m_session.mapTable().mapCount())
         return;
     // The browser's file while it is open, else the map's picture.
     QString path;
     std::string picture;
-    if (m_browserOpen) {
+    if (m_session.pictureBrowserOpen()) {
         path = selectedPictureFile();
     } else {
-        picture = m_mapTable.row(*map).picture;
+        picture = m_session.mapTable().row(*map).picture;
         path = picturePathOnDisk(picture);
     }
     if (path.isEmpty())
@@ -296,7 +295,7 @@ void Form1::onOpenPictureClicked()
         m_dialogs.tell(cannotOpenPictureMessage(language(), QDir::toNativeSeparators(path)));
 }
 
-void Form1::onPictureDoubleClicked()
+void MainWindow::onPictureDoubleClicked()
 {
     const QString page = qs(project::kSitePage);
     if (!m_urls.openUrl(QUrl(page)))

@@ -1,0 +1,190 @@
+#include "ui/WindowSession.h"
+
+#include "archive/WorkFolder.h"
+#include "model/ArenaScriptWriter.h"
+#include "model/ScriptText.h"
+
+#include <algorithm>
+
+namespace korvelin::ui {
+
+WindowSession::WindowSession() = default;
+WindowSession::~WindowSession() = default;
+
+const LoadedArchive& WindowSession::load(const std::filesystem::path& archive, const LoadOptions& options,
+                                         const WorkFolder* workFolder)
+{
+    m_loaded = std::make_unique<LoadedArchive>(loadArchive(archive, options, m_mapTable, workFolder));
+    keepEntryLists();
+    if (m_loaded->status == LoadStatus::Loaded)
+        m_savedTable = m_mapTable;
+    return *m_loaded;
+}
+
+bool WindowSession::archiveLoaded() const
+{
+    return m_loaded != nullptr && m_loaded->status == LoadStatus::Loaded;
+}
+
+void WindowSession::forgetLoadedArchive()
+{
+    m_loaded.reset();
+    m_pictureAwaitingSave = false;
+}
+
+void WindowSession::clearLists()
+{
+    m_lists = {};
+    m_inMapNames.clear();
+    m_shownMap.reset();
+    forgetLoadedArchive();
+}
+
+void WindowSession::keepEntryLists()
+{
+    m_lists = m_loaded != nullptr ? m_loaded->lists : EntryLists{};
+    m_inMapNames = m_loaded != nullptr ? m_loaded->inMapNames : std::vector<std::string>{};
+}
+
+void WindowSession::editLongName(const std::string& typed)
+{
+    m_mapTable.editLongName(m_shownMap, typed);
+}
+
+bool WindowSession::editFragLimit(const std::string& typed)
+{
+    return m_mapTable.editFragLimit(m_shownMap, typed);
+}
+
+bool WindowSession::hasUnsavedEdits() const
+{
+    if (!archiveLoaded())
+        return false;
+    if (m_pictureAwaitingSave)
+        return true;
+    // What Save would write differs from what the table held when the
+    // archive was loaded or last saved. (Not from what the game reads back:
+    // a map beyond the game's limits gets its defaults again, whatever was
+    // written for it.)
+    if (m_savedTable.mapCount() != m_mapTable.mapCount())
+        return true;
+    for (std::size_t i = 0; i < m_mapTable.mapCount(); ++i) {
+        if (scriptValuesOf(m_mapTable.row(i)) != scriptValuesOf(m_savedTable.row(i)))
+            return true;
+    }
+    return false;
+}
+
+FileOutcome WindowSession::readInMapNames()
+{
+    if (!archiveLoaded())
+        return FileOutcome::failure(FileProblem::Failed, "no archive is loaded");
+    const FileOutcome read = korvelin::readInMapNames(*m_loaded, m_mapTable);
+    if (read)
+        m_inMapNames = m_loaded->inMapNames;
+    return read;
+}
+
+std::vector<std::string> WindowSession::longNamesToWrite(const std::string& noName) const
+{
+    // The no-name text is written with plain letters ("zmien"), not with the
+    // "?" its "ń" would become.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < m_mapTable.mapCount(); ++i) {
+        const std::string& name = m_mapTable.row(i).longName;
+        names.push_back(name == noName ? withPlainPolishLetters(name) : name);
+    }
+    return names;
+}
+
+SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder)
+{
+    std::vector<std::string> asTyped;
+    for (std::size_t i = 0; i < toWrite.size(); ++i) {
+        asTyped.push_back(m_mapTable.row(i).longName);
+        m_mapTable.row(i).longName = toWrite[i];
+    }
+    SaveOutcome saved;
+    if (workFolder != nullptr && m_loaded != nullptr)
+        saved = saveArchive(*m_loaded, m_mapTable, *workFolder);
+    else
+        saved.outcome = FileOutcome::failure(FileProblem::Failed, "the work folder could not be made");
+    keepEntryLists();
+    if (!saved.ok()) {
+        for (std::size_t i = 0; i < asTyped.size(); ++i)
+            m_mapTable.row(i).longName = asTyped[i];
+        return saved;
+    }
+    for (std::size_t i = 0; i < toWrite.size(); ++i)
+        m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
+    m_savedTable = m_mapTable;
+    // A replacement picture saved is the archive's level shot now: the next
+    // save leaves it be.
+    for (std::size_t i = 0; i < m_loaded->maps.size() && i < m_mapTable.mapCount(); ++i) {
+        const bool failed = std::any_of(saved.copyFailures.begin(), saved.copyFailures.end(),
+                                        [i](const PictureCopyFailure& failure) { return failure.map == i; });
+        if (!failed && !m_mapTable.row(i).picture.empty())
+            m_loaded->maps[i].picture = m_mapTable.row(i).picture;
+    }
+    if (saved.copyFailures.empty())
+        m_pictureAwaitingSave = false;
+    return saved;
+}
+
+HideOutcome WindowSession::hide(std::size_t map)
+{
+    const HideOutcome hidden = hideMap(*m_loaded, map);
+    keepEntryLists();
+    return hidden;
+}
+
+void WindowSession::acceptPicture(std::optional<std::size_t> map, const std::string& file)
+{
+    if (!map || *map >= m_mapTable.mapCount() || file.empty())
+        return;
+    m_mapTable.row(*map).picture = file;
+    m_pictureAwaitingSave = true;
+}
+
+bool WindowSession::hideEnabled(std::optional<std::size_t> chosenMap) const
+{
+    const bool visible = chosenMap && archiveLoaded() && *chosenMap < m_loaded->maps.size()
+        && (m_loaded->maps[*chosenMap].visible || m_loaded->maps[*chosenMap].inArenasFile);
+    return visible && !m_browserOpen && !m_pictureAwaitingSave;
+}
+
+bool WindowSession::beginBusy()
+{
+    return m_busyDepth++ == 0;
+}
+
+bool WindowSession::endBusy()
+{
+    return --m_busyDepth == 0;
+}
+
+bool WindowSession::holdClose()
+{
+    if (!busy())
+        return false;
+    m_closeWaiting = true;
+    return true;
+}
+
+bool WindowSession::takeWaitingClose()
+{
+    const bool waiting = m_closeWaiting && !busy();
+    if (waiting)
+        m_closeWaiting = false;
+    return waiting;
+}
+
+bool WindowSession::beginClosing()
+{
+    if (m_closed)
+        return false;
+    m_closed = true;
+    return true;
+}
+
+} // namespace korvelin::ui

@@ -1,0 +1,141 @@
+#pragma once
+// What the main window keeps between its handlers, without its widgets: the
+// archive the last load read with its entry lists and in-map names, the map
+// table and the table as last loaded or saved, the map the details show, the
+// picture awaiting its save, the busy and closing flags, and the rules the
+// window follows with them (when Hide is enabled, what counts as an edit not
+// yet saved, when a close must wait). No Qt: the window reads and drives it.
+
+#include "archive/ArchiveLoader.h"
+#include "archive/ArchiveSaver.h"
+#include "archive/EntryClassification.h"
+#include "files/FileOutcome.h"
+#include "model/MapTable.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvelin {
+class WorkFolder;
+} // namespace korvelin
+
+namespace korvelin::ui {
+
+class WindowSession {
+public:
+    WindowSession();
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // --- The loaded archive ---
+    // Loads `archive` into the map table (see loadArchive); the entry lists
+    // and in-map names take what it read, and a table read whole counts as
+    // saved. A load that read no map leaves its outcome here as well.
+    const LoadedArchive& load(const std::filesystem::path& archive, const LoadOptions& options,
+                              const WorkFolder* workFolder);
+    // The archive the last load read, as the engine describes it now; null
+    // when none is loaded.
+    const LoadedArchive* loadedArchive() const { return m_loaded.get(); }
+    // The last load read maps and nothing has dropped it since.
+    bool archiveLoaded() const;
+    // No archive is loaded any more; nor does a picture await its save.
+    void forgetLoadedArchive();
+    // The entry lists, in-map names and the map shown go with the archive.
+    void clearLists();
+
+    MapTable& mapTable() { return m_mapTable; }
+    const MapTable& mapTable() const { return m_mapTable; }
+    // The loaded archive's entry lists and in-map names; never shown.
+    EntryLists& entryLists() { return m_lists; }
+    const EntryLists& entryLists() const { return m_lists; }
+    const std::vector<std::string>& inMapNames() const { return m_inMapNames; }
+
+    // --- The map the details show, and the edits typed for it ---
+    std::optional<std::size_t> shownMap() const { return m_shownMap; }
+    void showMap(std::optional<std::size_t> map) { m_shownMap = map; }
+    // A long name typed goes to the map shown while it was typed.
+    void editLongName(const std::string& typed);
+    // A frag limit typed, likewise; false, changing nothing, when the game
+    // could not read it.
+    bool editFragLimit(const std::string& typed);
+    // The loaded archive's map table holds details, or a picture, its
+    // scripts do not.
+    bool hasUnsavedEdits() const;
+
+    // --- The engine's work on the loaded archive ---
+    // Reads the in-map names in place; the edits and a chosen picture stay.
+    FileOutcome readInMapNames();
+    // Each map's long name as Save hands it to the script writer: the
+    // no-name text `noName` with plain letters, the rest as typed.
+    std::vector<std::string> longNamesToWrite(const std::string& noName) const;
+    // Writes the table, with `toWrite` as the long names, into the archive.
+    // Written, the table holds what the scripts hold and counts as saved, and
+    // a picture saved is the archive's level shot; not written, the table
+    // keeps what was typed. Without a work folder nothing is written.
+    SaveOutcome save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder);
+    // Sets `map` of the loaded archive not visible.
+    HideOutcome hide(std::size_t map);
+
+    // --- The picture browser and the picture awaiting its save ---
+    bool pictureBrowserOpen() const { return m_browserOpen; }
+    void openPictureBrowser() { m_browserOpen = true; }
+    void closePictureBrowser() { m_browserOpen = false; }
+    // OK records `file` for `map`, the map chosen at that moment; saving
+    // puts it in the archive.
+    void acceptPicture(std::optional<std::size_t> map, const std::string& file);
+    bool pictureAwaitingSave() const { return m_pictureAwaitingSave; }
+
+    // The hide button: enabled exactly when a map is chosen, the picture
+    // browser is closed, no picture accepted with OK awaits its save, and
+    // the chosen map counts as visible.
+    bool hideEnabled(std::optional<std::size_t> chosenMap) const;
+
+    // --- Busy and closing ---
+    // A load, a walk, a save or a hide runs; they nest. True when this one
+    // starts (or ends) the busy time, when the window locks (or unlocks).
+    bool beginBusy();
+    bool endBusy();
+    bool busy() const { return m_busyDepth > 0; }
+    // A close request while busy waits: true when it must.
+    bool holdClose();
+    // Once the work has ended: whether a close waited for it (asked once).
+    bool takeWaitingClose();
+    // The window's way out runs once: true the first time.
+    bool beginClosing();
+    bool closed() const { return m_closed; }
+
+    // True only while the filter walks the archive list.
+    bool filterRunning() const { return m_filterRunning; }
+    void setFilterRunning(bool running) { m_filterRunning = running; }
+
+    // --- The question about edits not yet saved ---
+    // Handlers that drop the loaded archive's details nest; only the
+    // outermost asks.
+    bool mayAskAboutEdits() const { return m_editsQuestionDepth == 0; }
+    void enterEditsQuestion() { ++m_editsQuestionDepth; }
+    void leaveEditsQuestion() { --m_editsQuestionDepth; }
+
+private:
+    void keepEntryLists();
+
+    std::unique_ptr<LoadedArchive> m_loaded;
+    MapTable m_mapTable;
+    MapTable m_savedTable; // the map table as last loaded or saved
+    EntryLists m_lists;
+    std::vector<std::string> m_inMapNames;
+    std::optional<std::size_t> m_shownMap;
+    bool m_browserOpen = false;
+    bool m_pictureAwaitingSave = false; // a picture accepted with OK, not yet saved
+    int m_busyDepth = 0;
+    bool m_closeWaiting = false;
+    bool m_closed = false;
+    bool m_filterRunning = false;
+    int m_editsQuestionDepth = 0;
+};
+
+} // namespace korvelin::ui
