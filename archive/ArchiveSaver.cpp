@@ -120,7 +120,8 @@ void PackSave::planMap(std::size_t i, const SaveOptions& options)
     const MapRow& asRead = m_loaded.maps[i].asRead;
     const MapPlacement place = m_scripts.place(latin1FromUtf8(name));
     if (!place.details) {
-        m_newBlocks.push_back({name, writeArenaBlock(name, row)});
+        if (std::find(options.noNewBlock.begin(), options.noNewBlock.end(), i) == options.noNewBlock.end())
+            m_newBlocks.push_back({name, writeArenaBlock(name, row)});
         return;
     }
     const ReadScript& script = m_scripts.scripts[place.details->script];

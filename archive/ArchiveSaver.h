@@ -25,6 +25,11 @@ struct SaveOptions {
     bool stopOnCopyError = false;
     // Hidden maps to bring back even when their details were not changed.
     std::vector<std::size_t> unhide;
+    // Maps without a block in the pack that get no new block: the game
+    // already lists them from elsewhere in the folder (ListedElsewhere.h),
+    // and a block here would list them twice. The caller leaves out those
+    // the player edited and chose to save all the same.
+    std::vector<std::size_t> noNewBlock;
 };
 
 // A replacement picture that could not be copied: the copy-error message's
@@ -45,7 +50,8 @@ struct SaveOutcome {
 // Save. Changes, in one commit:
 // - each block the game uses for a map stays in the entry where it stands
 //   and gets only the values the map table changed (see ArenaScriptWriter.h);
-// - maps without a block get a new block each, all in one ".arena" entry:
+// - maps without a block get a new block each (but those of
+//   `options.noNewBlock`), all in one ".arena" entry:
 //   the pack's own when it has exactly one the game reads in full and it
 //   stays under the game's size limit, else new "scripts/<map>.arena"
 //   entries, as few as the limit allows;

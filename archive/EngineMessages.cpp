@@ -180,6 +180,15 @@ std::string undefinedBotWarningText(Language language, std::string_view mapName,
             + "); it is kept, but the game will not add it";
 }
 
+std::string listedTwiceWarningText(Language language, std::string_view mapName, std::string_view where)
+{
+    return polish(language)
+        ? "uwaga: gra już pokazuje mapę " + std::string(mapName) + " z pliku " + std::string(where)
+            + "; nowy opis pokaże ją w menu drugi raz"
+        : "warning: the game already lists the map " + std::string(mapName) + " from " + std::string(where)
+            + "; the new block lists it a second time in the menus";
+}
+
 std::string folderMissingText(Language language, std::string_view folder)
 {
     return (polish(language) ? "Nie ma takiego folderu: " : "No such folder: ") + std::string(folder)

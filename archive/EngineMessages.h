@@ -48,6 +48,9 @@ std::string fragLimitUnreadableText(Language language, std::string_view typed);
 // A bot given for map `mapName` that the game's own bots do not define: it
 // is kept, but the game will not add it.
 std::string undefinedBotWarningText(Language language, std::string_view mapName, std::string_view bot);
+// Saving gives a new block to a map the game already lists from `where`
+// (another pack of the folder): the menus will show it twice.
+std::string listedTwiceWarningText(Language language, std::string_view mapName, std::string_view where);
 
 // Set not visible found nothing to take out: the map is not visible.
 std::string mapNotVisibleText(Language language, std::string_view fileName, std::string_view mapName);

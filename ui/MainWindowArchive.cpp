@@ -273,6 +273,18 @@ void MainWindow::onSaveClicked()
 
 bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
 {
+    // A map the game lists from another file gets no block; one the player
+    // edited would be listed twice, which the player hears first.
+    std::vector<ListedElsewhere> editedTwice;
+    const SaveOptions options = m_session.mapsListedElsewhere(editedTwice);
+    if (!editedTwice.empty()) {
+        QStringList lines;
+        for (const ListedElsewhere& listed : editedTwice)
+            lines << QString::fromStdString(m_session.loadedArchive()->lists.mapNames[listed.map]) + QStringLiteral(" (")
+                    + QString::fromStdString(listed.where) + QStringLiteral(")");
+        if (!m_dialogs.ask(listedTwiceQuestion(language(), lines)))
+            return false;
+    }
     SaveOutcome saved;
     {
         // Scripts, pictures and the archive change in one commit; the window
@@ -280,7 +292,7 @@ bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
         BusyScope busy(*this);
         setCursor(Qt::WaitCursor);
         QCoreApplication::processEvents();
-        saved = m_session.save(toWrite, workFolder());
+        saved = m_session.save(toWrite, workFolder(), options);
         setCursor(Qt::ArrowCursor);
     }
     const LoadedArchive& loaded = *m_session.loadedArchive();

@@ -100,6 +100,17 @@ MessageBoxSpec changedCharactersWarning(Language language, const std::vector<Cha
     return okBox(text, {}, MessageIcon::Warning);
 }
 
+MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles)
+{
+    const QString list = QStringLiteral("\n   ") + mapsAndFiles.join(QStringLiteral("\n   ")) + QStringLiteral("\n");
+    return yesNoBox(polishByPolishOption(language)
+                        ? QStringLiteral("Gra już pokazuje w menu te mapy z innych plików:") + list
+                            + QStringLiteral("Zapisanie ich zmian pokaże je w menu drugi raz.\nZapisać mimo to?")
+                        : QStringLiteral("The game already lists these maps from other files:") + list
+                            + QStringLiteral("Saving their changes lists them in the menus a second time.\nSave anyway?"),
+                    {}, MessageIcon::Question);
+}
+
 MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName)
 {
     MessageBoxSpec box = yesNoBox(polishByPolishOption(language)

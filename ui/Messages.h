@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct ChangedCharacterNames {
 MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names);
 // Before an action that drops edits not yet saved in the archive `fileName`:
 // Yes saves them first. Yes is preselected.
+// Saving gives blocks to maps the game already lists from other files of
+// the folder: each line "map (file)"; the menus will show them twice.
+MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles);
 MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName);
 // The picture `path` could not be opened: no program to show it.
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path);

@@ -97,7 +97,25 @@ std::vector<std::string> WindowSession::longNamesToWrite(const std::string& noNa
     return names;
 }
 
-SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder)
+SaveOptions WindowSession::mapsListedElsewhere(std::vector<ListedElsewhere>& editedTwice) const
+{
+    SaveOptions options;
+    if (m_loaded == nullptr || !hasMapsWithoutBlocks(*m_loaded))
+        return options;
+    const FolderReading reading = readGameFolder(m_loaded->path.parent_path(), std::nullopt);
+    for (const ListedElsewhere& listed : korvelin::mapsListedElsewhere(*m_loaded, reading)) {
+        const bool edited = listed.map < m_mapTable.mapCount()
+            && scriptValuesOf(m_mapTable.row(listed.map)) != scriptValuesOf(m_loaded->maps[listed.map].asRead);
+        if (edited)
+            editedTwice.push_back(listed);
+        else
+            options.noNewBlock.push_back(listed.map);
+    }
+    return options;
+}
+
+SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder,
+                                const SaveOptions& options)
 {
     std::vector<std::string> asTyped;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
@@ -106,7 +124,7 @@ SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const W
     }
     SaveOutcome saved;
     if (workFolder != nullptr && m_loaded != nullptr)
-        saved = saveArchive(*m_loaded, m_mapTable, *workFolder);
+        saved = saveArchive(*m_loaded, m_mapTable, *workFolder, options);
     else
         saved.outcome = FileOutcome::failure(FileProblem::Failed, "the work folder could not be made");
     keepEntryLists();

@@ -9,6 +9,7 @@
 #include "archive/ArchiveLoader.h"
 #include "archive/ArchiveSaver.h"
 #include "archive/EntryClassification.h"
+#include "archive/ListedElsewhere.h"
 #include "files/FileOutcome.h"
 #include "model/MapTable.h"
 
@@ -77,7 +78,13 @@ public:
     // Written, the table holds what the scripts hold and counts as saved, and
     // a picture saved is the archive's level shot; not written, the table
     // keeps what was typed. Without a work folder nothing is written.
-    SaveOutcome save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder);
+    SaveOutcome save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder,
+                     const SaveOptions& options = {});
+    // Save's options for the maps of the loaded archive that the game lists
+    // from elsewhere in its folder (read now, only when some map has no
+    // block of its own): those the player did not edit get no block; those
+    // edited go into `editedTwice`, for a save lists them a second time.
+    SaveOptions mapsListedElsewhere(std::vector<ListedElsewhere>& editedTwice) const;
     // Sets `map` of the loaded archive not visible.
     HideOutcome hide(std::size_t map);
 

@@ -3,8 +3,11 @@
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
 #include "archive/GameBots.h"
+#include "archive/ListedElsewhere.h"
+#include "model/ArenaScriptWriter.h"
 #include "model/ScriptText.h"
 
+#include <algorithm>
 #include <iostream>
 #include <system_error>
 
@@ -108,15 +111,17 @@ int runSave(const Arguments& args, Language language)
     LoadOptions options;
     options.defaultLongName = defaultLongNameText(language);
     MapTable table;
-    // The game's own bots, read from the archive's folder and the install
-    // folder, give the bot of a new block; without them the roster stays.
+    // The archive's folder (and the install folder) read as the game reads
+    // them: its own bots give the bot of a new block (else the roster
+    // stays), and a map the game lists from another source gets no block.
     std::optional<std::filesystem::path> baseFolder;
     if (base)
         baseFolder = pathArgument(*base);
-    table.setBotChoices(readGameBotChoices(pathArgument(*archive).parent_path().empty()
-                                               ? std::filesystem::path(".")
-                                               : pathArgument(*archive).parent_path(),
-                                           baseFolder));
+    const std::filesystem::path archiveFolder = pathArgument(*archive).parent_path().empty()
+        ? std::filesystem::path(".")
+        : pathArgument(*archive).parent_path();
+    const FolderReading reading = readGameFolder(archiveFolder, baseFolder);
+    table.setBotChoices(gameBotChoices(reading));
     // Saving writes scripts and replacement pictures only: the level shots
     // the window unpacks on loading are not needed, so nothing is unpacked
     // (no map then has a picture from the load, and a map gets a new one
@@ -134,10 +139,12 @@ int runSave(const Arguments& args, Language language)
     }
     SaveOptions saveOptions;
     saveOptions.stopOnCopyError = true;
+    std::vector<std::size_t> edited; // maps named with --map
     for (const MapEdits& edits : groups) {
         const auto map = findMapOrReport(*loaded, *archive, edits.map, language);
         if (!map)
             return kExitFailed;
+        edited.push_back(*map);
         // Any edit of a hidden map brings it back, as asking for it does.
         if (edits.unhide || edits.longName || edits.fragLimit || edits.types || edits.bots)
             saveOptions.unhide.push_back(*map);
@@ -161,6 +168,18 @@ int runSave(const Arguments& args, Language language)
         }
         if (edits.picture)
             table.row(*map).picture = absolutePicture(*edits.picture);
+    }
+
+    // A map the game lists from another source gets no block, unless edited
+    // here: then it is saved, and listed twice, with a warning.
+    for (const ListedElsewhere& listed : mapsListedElsewhere(*loaded, reading)) {
+        if (std::find(edited.begin(), edited.end(), listed.map) == edited.end()) {
+            saveOptions.noNewBlock.push_back(listed.map);
+            continue;
+        }
+        std::cerr << "korvelin-cli: "
+                  << terminalSafe(listedTwiceWarningText(language, loaded->lists.mapNames[listed.map], listed.where))
+                  << "\n";
     }
 
     sayWhereItReallyIs(*archive, language);

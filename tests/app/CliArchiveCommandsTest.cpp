@@ -277,6 +277,25 @@ TEST(CliArchiveCommands, SaveUsesTheGamesOwnBots)
     }
 }
 
+TEST(CliArchiveCommands, SaveListsNoMapTwiceUnlessItsDetailsAreEdited)
+{
+    ScratchFolder scratch;
+    buildZip(scratch / "pak0.pk3", {{"maps/q3dm1.bsp", "x"}, {"scripts/arenas.txt", block("q3dm1", "Arena Gate")}});
+    const auto copy = scratch / "zz-copy.pk3";
+    buildZip(copy, {{"maps/q3dm1.bsp", "x"}, {"maps/mine.bsp", "x"}});
+
+    CliRun run = runCli(scratch, {"save", copy.string(), "--lang", "en"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(zipNames(copy), (std::vector<std::string>{"maps/q3dm1.bsp", "maps/mine.bsp", "scripts/mine.arena"}));
+
+    run = runCli(scratch, {"save", copy.string(), "--lang", "en", "--map", "q3dm1", "--fraglimit", "30"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: the game already lists the map q3dm1 from pak0.pk3"), std::string::npos)
+        << run.err;
+    EXPECT_NE(zipData(copy, "scripts/mine.arena").find("fraglimit 30"), std::string::npos);
+}
+
 TEST(CliArchiveCommands, SaveWithoutEditsPutsEveryMapIntoTheMenusAsShowPrintsIt)
 {
     ScratchFolder scratch;

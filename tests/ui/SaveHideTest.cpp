@@ -55,6 +55,43 @@ TEST_F(SaveAndHide, AnsweringNoToTheSaveQuestionWritesNothing)
     EXPECT_FALSE(marksShown());
 }
 
+TEST_F(SaveAndHide, AMapTheGameListsFromAnotherPackGetsNoBlockAndAnEditOfItIsAskedAbout)
+{
+    pack(QStringLiteral("pak0.pk3"), {{"maps/q3dm1.bsp", "x"}, {"scripts/arenas.txt", arenaBlock("q3dm1", "Arena Gate")}});
+    pack(QStringLiteral("zz-copy.pk3"), {{"maps/q3dm1.bsp", "x"}, {"maps/mine.bsp", "x"}});
+    start();
+    load(QStringLiteral("zz-copy.pk3"));
+    takeBoxes();
+    const QString copy = packPath(QStringLiteral("zz-copy.pk3"));
+
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+    takeBoxes();
+    EXPECT_EQ(packNames(copy), (std::vector<std::string>{"maps/q3dm1.bsp", "maps/mine.bsp", "scripts/mine.arena"}));
+
+    chooseMap(0);
+    auto* longName = h.find<QLineEdit>(Control::LongNameEdit);
+    longName->setFocus();
+    typeInto(longName, QStringLiteral("My Gate"));
+    const QByteArray before = readFile(copy);
+    h.dialogs.answer(true);
+    h.dialogs.answer(false);
+    button(Control::SaveButton)->click();
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].question);
+    EXPECT_EQ(boxes[1].box.text,
+              QStringLiteral("Gra już pokazuje w menu te mapy z innych plików:\n   q3dm1 (pak0.pk3)\n"
+                             "Zapisanie ich zmian pokaże je w menu drugi raz.\nZapisać mimo to?"));
+    EXPECT_EQ(readFile(copy), before);
+
+    h.dialogs.answer(true);
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+    takeBoxes();
+    EXPECT_NE(packData(copy, "scripts/mine.arena").find("My Gate"), std::string::npos);
+}
+
 TEST_F(SaveAndHide, EditsLeftByFocusChangesAreSavedWithYesAndTheMapsBecomeVisible)
 {
     loadBare();
