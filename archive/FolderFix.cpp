@@ -206,10 +206,8 @@ class FolderScriptNames {
 public:
     explicit FolderScriptNames(const FolderReading& reading)
     {
-        for (const DoctorPack& pack : reading.packs) {
-            for (const ZipEntry& entry : pack.entries)
-                m_taken.insert(gameLookupKey(entry.name));
-        }
+        for (const DoctorPack& pack : reading.packs)
+            m_taken.insert(pack.lookupNames.begin(), pack.lookupNames.end());
     }
     std::string take(std::string_view rawMapName)
     {
@@ -640,7 +638,7 @@ private:
                 removed.insert(gameLookupKey(script.name));
         }
         for (const Split& split : fix.splits) {
-            if (split.stays && split.stays->empty() && m_reading.packs[fix.pack].entries.size() > 1)
+            if (split.stays && split.stays->empty() && m_reading.packs[fix.pack].entryCount > 1)
                 removed.insert(gameLookupKey(fix.scripts[split.script].name));
         }
         return removed;
@@ -651,7 +649,7 @@ private:
     bool emptied(const FixPack& fix, const FixScript& script) const
     {
         return script.read() && !script.dropBlocks.empty() && script.dropBlocks.size() == script.file->blocks.size()
-            && !script.file->stopsAt && m_reading.packs[fix.pack].entries.size() > 1;
+            && !script.file->stopsAt && m_reading.packs[fix.pack].entryCount > 1;
     }
 
     // New script names that would push a script out of a list it stood in
@@ -720,9 +718,6 @@ private:
         PackFix change;
         change.pack = fix.pack;
         const DoctorPack& pack = m_reading.packs[fix.pack];
-        std::unordered_set<std::string> entries;
-        for (const ZipEntry& entry : pack.entries)
-            entries.insert(gameLookupKey(entry.name));
         const auto write = [&](const FixScript& script, std::string text) {
             if (text != *script.original)
                 change.changes.push_back({script.name, std::move(text)});
@@ -741,7 +736,7 @@ private:
                 }
                 if (!allMoved) {
                     std::string kept = std::string(kKeptArenasFile) + ".txt";
-                    for (int n = 2; entries.contains(gameLookupKey(kept)); ++n)
+                    for (int n = 2; pack.holds(gameLookupKey(kept)); ++n)
                         kept = std::string(kKeptArenasFile) + "-" + std::to_string(n) + ".txt";
                     change.changes.push_back({kept, *script.bytes});
                 }
@@ -758,7 +753,7 @@ private:
 
         for (const Split& split : fix.splits) {
             const FixScript& script = fix.scripts[split.script];
-            if (split.stays && split.stays->empty() && pack.entries.size() > 1)
+            if (split.stays && split.stays->empty() && pack.entryCount > 1)
                 change.changes.push_back({script.name, std::nullopt});
             else if (split.stays)
                 write(script, *split.stays);

@@ -38,7 +38,7 @@ std::vector<std::string> everything(const FolderReading& reading)
     for (const std::string& bot : reading.bots)
         out.push_back("bot " + bot);
     for (const DoctorPack& pack : reading.packs)
-        out.push_back("pack " + pack.place.fileName + " " + std::to_string(pack.entries.size()) + " "
+        out.push_back("pack " + pack.place.fileName + " " + std::to_string(pack.entryCount) + " "
                       + std::to_string(pack.fingerprint.size) + " " + std::to_string(pack.fingerprint.inode));
     return out;
 }
