@@ -63,7 +63,11 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
         SearchPack pack;
         pack.kind = packFolder ? SourceKind::PackFolder : SourceKind::Pack;
         pack.path = it->path();
-        pack.realPath = canonicalOrEmpty(pack.path);
+        // Within a folder already resolved, a name that is no link is its
+        // own real path: no walk over every part of the path per pack.
+        std::error_code linkError;
+        const bool link = it->is_symlink(linkError) || linkError;
+        pack.realPath = link || realFolder.empty() ? canonicalOrEmpty(pack.path) : realFolder / name;
         if (pack.isPack())
             pack.gameOwn = isGameOwnPack(name) || isGameOwnPack(pack.realPath.filename().string())
                 || (!inBase && within(pack.realPath, base));
