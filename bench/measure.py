@@ -322,6 +322,27 @@ def time_window_filter(harness, folder, runs, work, cli_filter):
     return Goal(*goal, value=ratio), measured
 
 
+def time_window_open(harness, folder, runs, work):
+    """The window's start on `folder` (made, started on it, shown and painted)
+    against its start on an empty folder, the two in turn."""
+    print("\n== window: its start on %s, against its start on an empty folder"
+          % os.path.basename(folder), flush=True)
+    goal = ("window opens %s <= 1.5 x empty" % os.path.basename(folder), 1.5, "x")
+    measured = run_harness(harness, ["--open", folder, str(runs)], work)
+    if measured is None:
+        return Goal(*goal), None
+    times = sorted(measured["times_ms"])
+    empty = sorted(measured["empty_times_ms"])
+    median, empty_median = statistics.median(times), statistics.median(empty)
+    print("  %d archives listed: first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f  (%d runs)"
+          % (measured["listed"], measured["first_ms"], median, times[0], times[-1], len(times)))
+    print("  empty folder: first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f"
+          % (measured["empty_first_ms"], empty_median, empty[0], empty[-1]))
+    ratio = median / empty_median
+    print("  ratio %.2f" % ratio)
+    return Goal(*goal, value=ratio), measured
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--data", required=True, help="the folder datasets.py filled")
@@ -455,6 +476,11 @@ def measure(args, manifest, help_text, work, scratch):
         else None)
     goals.append(filter_goal)
     window_figures = {"click": window_figures, "filter_walk": filter_figures}
+    # The folders of downloads.py, when the data holds them.
+    downloads = os.path.join(args.data, "downloads5000")
+    if os.path.isdir(downloads):
+        open_goal, window_figures["open"] = time_window_open(args.window, downloads, max(args.rounds, 5), work)
+        goals.append(open_goal)
 
     print("\n== goals")
     for g in goals:
