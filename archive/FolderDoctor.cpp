@@ -198,6 +198,29 @@ bool fixWritesPack(const DoctorPack& pack)
     return true;
 }
 
+// Grouped by pack as the archive list orders names, then a stable order.
+// Thousands of problems are sorted by place, and each moved once.
+std::vector<FolderProblem> inReportOrder(std::vector<FolderProblem> problems)
+{
+    std::vector<const FolderProblem*> order;
+    order.reserve(problems.size());
+    for (const FolderProblem& problem : problems)
+        order.push_back(&problem);
+    std::stable_sort(order.begin(), order.end(), [](const FolderProblem* a, const FolderProblem* b) {
+        const int byPack = compareNoCase(a->archive, b->archive);
+        if (byPack != 0)
+            return byPack < 0;
+        if (a->archive != b->archive)
+            return a->archive < b->archive;
+        return std::tie(a->kind, a->map, a->entry, a->other) < std::tie(b->kind, b->map, b->entry, b->other);
+    });
+    std::vector<FolderProblem> sorted;
+    sorted.reserve(problems.size());
+    for (const FolderProblem* problem : order)
+        sorted.push_back(std::move(problems[static_cast<std::size_t>(problem - problems.data())]));
+    return sorted;
+}
+
 // What the doctor's cache records depend on besides each pack: the
 // program, the folders (a pack of the install folder is read for context
 // only, its level shots unjudged) and the engine's search order.
@@ -609,16 +632,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
 
     addUnwrittenSourceProblems(reading, problems);
 
-    // Grouped by pack as the archive list orders names, then a stable order.
-    std::stable_sort(problems.begin(), problems.end(), [](const FolderProblem& a, const FolderProblem& b) {
-        const int byPack = compareNoCase(a.archive, b.archive);
-        if (byPack != 0)
-            return byPack < 0;
-        if (a.archive != b.archive)
-            return a.archive < b.archive;
-        return std::tie(a.kind, a.map, a.entry, a.other) < std::tie(b.kind, b.map, b.entry, b.other);
-    });
-    return problems;
+    return inReportOrder(std::move(problems));
 }
 
 } // namespace korvelin
