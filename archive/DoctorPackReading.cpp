@@ -57,6 +57,49 @@ bool takeFromCache(PackRecordFile& cache, const SearchPack& place, std::optional
     return true;
 }
 
+// Takes from the cache every pack whose record holds, the packs split into
+// one run per thread: a record is taken in microseconds, too little to hand
+// over pack by pack. The calling thread takes the first run and tells the
+// progress. `toRead`: the packs left, in order. False when it was stopped.
+bool takeHeldRecords(const std::vector<SearchPack>& places, PackRecordFile& cache,
+                     std::vector<std::optional<PackStamp>>& stamps, PackReadingResult& result,
+                     std::vector<std::size_t>& toRead, const DoctorProgress& progress, std::stop_token stop)
+{
+    const std::size_t total = places.size();
+    const unsigned runs = threadsFor(total);
+    std::vector<std::vector<std::size_t>> left(runs);
+    std::atomic<std::size_t> taken{0};
+    std::atomic<bool> stopped{false};
+    const auto takeRun = [&](unsigned run) {
+        std::size_t told = static_cast<std::size_t>(-1);
+        for (std::size_t p = total * run / runs; p < total * (run + 1) / runs; ++p) {
+            if (stop.stop_requested()) {
+                stopped = true;
+                return;
+            }
+            if (run == 0 && progress && told != taken) {
+                told = taken;
+                progress(told, total);
+            }
+            if (places[p].isPack() && takeFromCache(cache, places[p], stamps[p], result.packs[p], result.bots[p]))
+                ++taken;
+            else
+                left[run].push_back(p);
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned run = 1; run < runs; ++run)
+            workers.emplace_back(takeRun, run);
+        takeRun(0);
+    } // joins
+    result.fromCache = taken;
+    result.stopped = stopped;
+    for (const std::vector<std::size_t>& run : left)
+        toRead.insert(toRead.end(), run.begin(), run.end());
+    return !result.stopped;
+}
+
 // Reads the packs at `indices` of `places` by a few threads, keeping a
 // record of each in `cache` (when there is one); the calling thread tells
 // the progress, counting on from the packs already done, and hears the
@@ -147,27 +190,15 @@ PackReadingResult readDoctorPacks(const std::vector<SearchPack>& places, const R
         cache->load();
     }
 
-    // First the packs whose records hold, on this thread: taking one is
-    // far cheaper than handing it to another. Only a pack file's stamp
-    // tells every change: a folder's does not see a file changed below it.
+    // First the packs whose records hold; only a pack file's stamp tells
+    // every change: a folder's does not see a file changed below it.
     std::vector<std::optional<PackStamp>> stamps(total);
     std::vector<std::size_t> toRead;
-    std::size_t told = static_cast<std::size_t>(-1);
-    for (std::size_t p = 0; p < total; ++p) {
-        if (stop.stop_requested()) {
-            result.stopped = true;
-            return result;
-        }
-        if (progress && told != result.fromCache) {
-            told = result.fromCache;
-            progress(told, total);
-        }
-        if (cache && places[p].isPack()
-            && takeFromCache(*cache, places[p], stamps[p], result.packs[p], result.bots[p])) {
-            ++result.fromCache;
-            continue;
-        }
-        toRead.push_back(p);
+    if (!cache) {
+        for (std::size_t p = 0; p < total; ++p)
+            toRead.push_back(p);
+    } else if (!takeHeldRecords(places, *cache, stamps, result, toRead, progress, stop)) {
+        return result;
     }
     if (!readPacksAnew(places, toRead, stamps, readOne, cache ? &*cache : nullptr, result, progress, stop))
         return result;
