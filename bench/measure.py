@@ -24,6 +24,7 @@ sys.dont_write_bytecode = True
 import argparse
 import json
 import os
+import re
 import shlex
 import shutil
 import statistics
@@ -187,7 +188,8 @@ def warn(message):
 
 def save_edits(save):
     """A save that writes: every map's frag limit edited (a save without an
-    edit writes nothing), so that it adds the three scripts zip adds."""
+    edit writes nothing), so that it adds the blocks of the three maps, as
+    the three scripts zip adds hold them."""
     return " ".join("--map %s --fraglimit 25" % m["name"] for m in save["maps"])
 
 
@@ -201,9 +203,16 @@ def check_save(runner, manifest, work):
     with zipfile.ZipFile(pack) as before, zipfile.ZipFile(trial) as after:
         old = {i.filename: i.CRC for i in before.infolist()}
         new = {i.filename: i.CRC for i in after.infolist()}
-    added = sorted({n.lower() for n in new} - {n.lower() for n in old})
-    if added != sorted(manifest["save"]["scripts"]):
-        warn("the saved pack gained %s, not the three scripts" % (", ".join(added) or "nothing"))
+    # Korvelin may write the three blocks into one script of the pack's own
+    # or one each; either way each map needs a block in an added script.
+    added = sorted(n for n in new if n.lower() not in {o.lower() for o in old})
+    with zipfile.ZipFile(trial) as after:
+        text = b"".join(after.read(n) for n in added).decode("latin-1")
+    named = {m.lower() for m in re.findall(r'\bmap\s+"?([^"\s]+)', text)}
+    scripts = all(n.lower().startswith("scripts/") and n.lower().endswith(".arena") for n in added)
+    if not added or not scripts or not {m["name"].lower() for m in manifest["save"]["maps"]} <= named:
+        warn("the saved pack gained %s, not scripts with a block for each of the three maps"
+             % (", ".join(added) or "nothing"))
     if any(new.get(name) != crc for name, crc in old.items()):
         warn("the saved pack lost or changed entries it should keep")
     os.remove(trial)
