@@ -10,6 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace korvelin {
 
 namespace {
@@ -25,6 +28,149 @@ unsigned threadsFor(std::size_t packs)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t useful = packs / kPacksPerThread;
     return static_cast<unsigned>(std::clamp<std::size_t>(useful, 1, std::min(cores, kMostThreads)));
+}
+
+// The pack from its record, when the cache holds one made from this very
+// file; `stamp` is the file's either way, for the record a reading makes.
+bool takeFromCache(PackRecordFile& cache, const SearchPack& place, std::optional<PackStamp>& stamp,
+                   DoctorPack& pack, PackBots& bots)
+{
+    // One open for the stamp and the question of writers. Not blocking: a
+    // named pipe must not hang it.
+    const int fd = ::open(place.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    stamp = packStampOf(fd);
+    const std::optional<std::string_view> record = stamp ? cache.find(place.fileName, *stamp) : std::nullopt;
+    // A pack another program is writing is read each time: whether it is
+    // being written is no part of what it held.
+    const bool take = record && !(!place.context() && openForWriting(fd));
+    ::close(fd);
+    if (!take)
+        return false;
+    if (!doctorPackFromRecord(*record, place, *stamp, pack, bots)) {
+        pack = DoctorPack();
+        bots = PackBots();
+        return false;
+    }
+    cache.keepFound(place.fileName);
+    return true;
+}
+
+// Takes from the cache every pack whose record holds, the packs split into
+// one run per thread: a record is taken in microseconds, too little to hand
+// over pack by pack. The calling thread takes the first run and tells the
+// progress. `toRead`: the packs left, in order. False when it was stopped.
+bool takeHeldRecords(const std::vector<SearchPack>& places, PackRecordFile& cache,
+                     std::vector<std::optional<PackStamp>>& stamps, PackReadingResult& result,
+                     std::vector<std::size_t>& toRead, const DoctorProgress& progress, std::stop_token stop)
+{
+    const std::size_t total = places.size();
+    const unsigned runs = threadsFor(total);
+    std::vector<std::vector<std::size_t>> left(runs);
+    std::atomic<std::size_t> taken{0};
+    std::atomic<bool> stopped{false};
+    const auto takeRun = [&](unsigned run) {
+        std::size_t told = static_cast<std::size_t>(-1);
+        for (std::size_t p = total * run / runs; p < total * (run + 1) / runs; ++p) {
+            if (stop.stop_requested()) {
+                stopped = true;
+                return;
+            }
+            if (run == 0 && progress && told != taken) {
+                told = taken;
+                progress(told, total);
+            }
+            if (places[p].isPack() && takeFromCache(cache, places[p], stamps[p], result.packs[p], result.bots[p]))
+                ++taken;
+            else
+                left[run].push_back(p);
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned run = 1; run < runs; ++run)
+            workers.emplace_back(takeRun, run);
+        takeRun(0);
+    } // joins
+    result.fromCache = taken;
+    result.stopped = stopped;
+    for (const std::vector<std::size_t>& run : left)
+        toRead.insert(toRead.end(), run.begin(), run.end());
+    return !result.stopped;
+}
+
+// Reads the packs at `indices` of `places` by a few threads, keeping a
+// record of each in `cache` (when there is one); the calling thread tells
+// the progress, counting on from the packs already done, and hears the
+// stop. False when it was stopped.
+bool readPacksAnew(const std::vector<SearchPack>& places, const std::vector<std::size_t>& indices,
+                   const std::vector<std::optional<PackStamp>>& stamps, const ReadOnePack& readOne,
+                   PackRecordFile* cache, PackReadingResult& result, const DoctorProgress& progress,
+                   std::stop_token stop)
+{
+    const std::size_t total = places.size();
+    const std::size_t before = total - indices.size();
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stopping{false};
+    std::mutex doneLock;
+    std::condition_variable doneChanged;
+    std::size_t done = 0;
+
+    const auto readAt = [&](std::size_t p) {
+        result.packs[p] = readOne(places[p], result.bots[p]);
+        // The record counts for the file as it was before it was read: one
+        // changed meanwhile has another stamp by the next run.
+        if (cache && stamps[p] && result.packs[p].readable())
+            cache->keep(places[p].fileName, *stamps[p], doctorPackRecord(result.packs[p], result.bots[p]));
+    };
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t i = next++;
+            if (i >= indices.size() || stopping || stop.stop_requested())
+                break;
+            readAt(indices[i]);
+            {
+                const std::lock_guard<std::mutex> hold(doneLock);
+                ++done;
+            }
+            doneChanged.notify_one();
+        }
+        doneChanged.notify_one();
+    };
+
+    const unsigned threads = threadsFor(indices.size());
+    std::vector<std::jthread> workers;
+    for (unsigned t = 0; threads > 1 && t < threads; ++t)
+        workers.emplace_back(work);
+    if (threads == 1) {
+        for (std::size_t i = 0; i < indices.size() && !stop.stop_requested(); ++i) {
+            if (progress)
+                progress(before + i, total);
+            readAt(indices[i]);
+            done = i + 1;
+        }
+    } else {
+        std::unique_lock<std::mutex> hold(doneLock);
+        std::size_t told = static_cast<std::size_t>(-1);
+        while (done < indices.size()) {
+            if (stop.stop_requested()) {
+                stopping = true;
+                break;
+            }
+            if (progress && told != done) {
+                told = done;
+                const std::size_t now = done;
+                hold.unlock();
+                progress(before + now, total);
+                hold.lock();
+            }
+            doneChanged.wait_for(hold, std::chrono::milliseconds(50));
+        }
+    }
+    workers.clear(); // joins
+    result.stopped = done < indices.size();
+    return !result.stopped;
 }
 
 } // namespace
@@ -44,88 +190,17 @@ PackReadingResult readDoctorPacks(const std::vector<SearchPack>& places, const R
         cache->load();
     }
 
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> fromCache{0};
-    std::atomic<bool> stopping{false};
-    std::mutex doneLock;
-    std::condition_variable doneChanged;
-    std::size_t done = 0;
-
-    const auto readAt = [&](std::size_t p) {
-        const SearchPack& place = places[p];
-        // Only a pack file's stamp tells every change: a folder's does not
-        // see a file changed below it.
-        const std::optional<PackStamp> stamp = cache && place.isPack() ? packStampOf(place.path) : std::nullopt;
-        // A pack another program is writing is read each time: whether it
-        // is being written is no part of what it held.
-        if (stamp && !(!place.context() && openForWriting(place.path))) {
-            if (const std::optional<std::string_view> record = cache->find(place.fileName, *stamp)) {
-                DoctorPack pack;
-                PackBots bots;
-                if (doctorPackFromRecord(*record, place, *stamp, pack, bots)) {
-                    result.packs[p] = std::move(pack);
-                    result.bots[p] = std::move(bots);
-                    cache->keepFound(place.fileName);
-                    ++fromCache;
-                    return;
-                }
-            }
-        }
-        result.packs[p] = readOne(place, result.bots[p]);
-        // The record counts for the file as it was before it was read: one
-        // changed meanwhile has another stamp by the next run.
-        if (stamp && result.packs[p].readable())
-            cache->keep(place.fileName, *stamp, doctorPackRecord(result.packs[p], result.bots[p]));
-    };
-    const auto work = [&] {
-        for (;;) {
-            const std::size_t p = next++;
-            if (p >= total || stopping || stop.stop_requested())
-                break;
-            readAt(p);
-            {
-                const std::lock_guard<std::mutex> hold(doneLock);
-                ++done;
-            }
-            doneChanged.notify_one();
-        }
-        doneChanged.notify_one();
-    };
-
-    const unsigned threads = threadsFor(total);
-    std::vector<std::jthread> workers;
-    for (unsigned t = 0; threads > 1 && t < threads; ++t)
-        workers.emplace_back(work);
-    if (threads == 1) {
-        for (std::size_t p = 0; p < total && !stop.stop_requested(); ++p) {
-            if (progress)
-                progress(p, total);
-            readAt(p);
-            done = p + 1;
-        }
-    } else {
-        // The calling thread tells the progress and hears the stop.
-        std::unique_lock<std::mutex> hold(doneLock);
-        std::size_t told = static_cast<std::size_t>(-1);
-        while (done < total) {
-            if (stop.stop_requested()) {
-                stopping = true;
-                break;
-            }
-            if (progress && told != done) {
-                told = done;
-                const std::size_t now = done;
-                hold.unlock();
-                progress(now, total);
-                hold.lock();
-            }
-            doneChanged.wait_for(hold, std::chrono::milliseconds(50));
-        }
+    // First the packs whose records hold; only a pack file's stamp tells
+    // every change: a folder's does not see a file changed below it.
+    std::vector<std::optional<PackStamp>> stamps(total);
+    std::vector<std::size_t> toRead;
+    if (!cache) {
+        for (std::size_t p = 0; p < total; ++p)
+            toRead.push_back(p);
+    } else if (!takeHeldRecords(places, *cache, stamps, result, toRead, progress, stop)) {
+        return result;
     }
-    workers.clear(); // joins
-    result.fromCache = fromCache;
-    result.stopped = done < total;
-    if (result.stopped)
+    if (!readPacksAnew(places, toRead, stamps, readOne, cache ? &*cache : nullptr, result, progress, stop))
         return result;
     if (progress)
         progress(total, total);

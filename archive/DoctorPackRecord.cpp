@@ -12,11 +12,10 @@ namespace {
 // A field added to one of these must be added to the record too (and the
 // layout number below raised): the sizes stand guard. A pack's place and
 // whether another program is writing it are judged anew each run.
-static_assert(sizeof(DoctorPack) == 472, "DoctorPack changed: keep its new fields in the record");
-static_assert(sizeof(ZipEntry) == 128, "ZipEntry changed: keep its new fields in the record");
+static_assert(sizeof(DoctorPack) == 504, "DoctorPack changed: keep its new fields in the record");
 static_assert(sizeof(ReadScript) == 184, "ReadScript changed: keep its new fields in the record");
 static_assert(sizeof(PackBots) == 56, "PackBots changed: keep its new fields in the record");
-constexpr std::uint64_t kLayout = 2;
+constexpr std::uint64_t kLayout = 3;
 
 void writeTexts(RecordWriter& out, const std::vector<std::string>& texts)
 {
@@ -73,21 +72,14 @@ std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots)
 {
     RecordWriter out;
     out.number(kLayout);
-    out.number(pack.entries.size());
-    for (const ZipEntry& entry : pack.entries) {
-        out.number(entry.index);
-        out.text(entry.name);
-        out.number(entry.folder.size());
-        out.number(entry.size);
-        out.number(entry.compressedSize);
-        out.number(entry.compressionMethod);
-        out.flag(entry.encrypted);
-        out.flag(entry.nameIsUtf8);
-    }
+    out.number(pack.entryCount);
+    writeTexts(out, pack.lookupNames);
     out.number(pack.scripts.scripts.size());
-    for (const ReadScript& script : pack.scripts.scripts) {
+    for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
+        const ReadScript& script = pack.scripts.scripts[s];
         out.text(script.script.name);
         out.number(script.script.index);
+        out.number(pack.scriptSizes.at(s));
         out.number(static_cast<std::uint64_t>(script.kind));
         writeOutcome(out, script.problem);
         out.flag(script.readable());
@@ -95,13 +87,12 @@ std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots)
             out.text(*script.bytes);
         out.flag(script.tooLarge);
     }
+    writeTexts(out, pack.scripts.listedNames);
     writeTexts(out, pack.maps);
     writeTexts(out, pack.hiddenMaps);
     out.flag(pack.botsFile.has_value());
-    out.number(pack.botsFile.value_or(0));
-    out.number(pack.listedBots.size());
-    for (const std::size_t bot : pack.listedBots)
-        out.number(bot);
+    if (pack.botsFile)
+        out.text(*pack.botsFile);
     writePairs(out, pack.badJpegs);
     writePairs(out, pack.flawedJpegs);
     out.flag(bots.botsFile.has_value());
@@ -124,27 +115,17 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
     pack.place = place;
     pack.outcome = FileOutcome::success();
     pack.fingerprint = FileFingerprint{stamp.size, stamp.modifiedNs, stamp.inode, stamp.device};
-    pack.entries.resize(in.count(48));
-    for (ZipEntry& entry : pack.entries) {
-        entry.index = in.number();
-        entry.name = in.text();
-        const std::uint64_t folder = in.number();
-        if (folder > entry.name.size())
-            return false;
-        entry.folder = entry.name.substr(0, folder);
-        entry.fileName = entry.name.substr(folder);
-        entry.size = in.number();
-        entry.compressedSize = in.number();
-        entry.compressionMethod = static_cast<std::uint16_t>(in.number());
-        entry.encrypted = in.flag();
-        entry.nameIsUtf8 = in.flag();
-    }
-    std::vector<ReadScript> scripts(in.count(40));
-    for (ReadScript& script : scripts) {
+    pack.entryCount = in.number();
+    pack.lookupNames = readTexts(in);
+    std::vector<ReadScript> scripts(in.count(48));
+    pack.scriptSizes.resize(scripts.size());
+    for (std::size_t s = 0; s < scripts.size(); ++s) {
+        ReadScript& script = scripts[s];
         script.script.name = in.text();
         script.script.index = in.number();
+        pack.scriptSizes[s] = in.number();
         const std::uint64_t kind = in.number();
-        if (kind > static_cast<std::uint64_t>(ScriptKind::Hidden) || script.script.index >= pack.entries.size())
+        if (kind > static_cast<std::uint64_t>(ScriptKind::Hidden) || script.script.index >= pack.entryCount)
             return false;
         script.kind = static_cast<ScriptKind>(kind);
         script.problem = readOutcome(in);
@@ -154,15 +135,11 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
         }
         script.tooLarge = in.flag();
     }
-    pack.scripts = PackScriptSet::fromScripts(std::move(scripts), packScriptsOf(pack.entries).listed);
+    pack.scripts = PackScriptSet::fromScripts(std::move(scripts), readTexts(in));
     pack.maps = readTexts(in);
     pack.hiddenMaps = readTexts(in);
-    const bool hasBotsFile = in.flag();
-    const std::uint64_t botsFile = in.number();
-    pack.botsFile = hasBotsFile ? std::optional<std::size_t>(botsFile) : std::nullopt;
-    pack.listedBots.resize(in.count());
-    for (std::size_t& bot : pack.listedBots)
-        bot = in.number();
+    if (in.flag())
+        pack.botsFile = in.text();
     pack.badJpegs = readPairs(in);
     pack.flawedJpegs = readPairs(in);
     if (in.flag())
@@ -172,8 +149,6 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
         name = in.text();
         names = readTexts(in);
     }
-    if (pack.botsFile && *pack.botsFile >= pack.entries.size())
-        return false;
     return in.ok() && in.atEnd();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// One pack as the doctor read it, as a cache record (PackRecordFile.h): its
-// entries, its scripts' bytes (parsed again when read back), its maps, bots
+// One pack as the doctor read it, as a cache record (PackRecordFile.h): the
+// names of entries it keeps, its scripts' bytes (parsed again when read back), its maps, bots
 // and level-shot verdicts. Only packs that could be read get a record.
 
 #include "archive/FolderDoctor.h"

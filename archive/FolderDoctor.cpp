@@ -66,6 +66,83 @@ std::optional<std::vector<std::string>> readBotsEntry(const EntrySource& zip, co
     return botNamesOf(bytes);
 }
 
+// What one look over a pack's directory finds for the doctor.
+struct PackSurvey {
+    std::vector<std::string> botLists; // listed ".bot" names, in order, each once
+    std::unordered_map<std::string, const ZipEntry*> opened; // the entry the game opens by a name
+    std::unordered_map<std::string, const ZipEntry*> levelShots; // lower-case file name
+    const ZipEntry* botsFile = nullptr;
+};
+
+PackSurvey surveyEntries(const std::vector<ZipEntry>& entries, DoctorPack& pack)
+{
+    PackSurvey survey;
+    std::unordered_set<std::string> seenMaps;
+    std::unordered_set<std::string> seenBots;
+    for (const ZipEntry& entry : entries) {
+        std::string key = gameLookupKey(entry.name);
+        if (!entry.isFolder() && lookedUpAcrossFolder(key))
+            pack.lookupNames.push_back(key);
+        if (isInFolder(entry, "maps/") && endsWithNoCase(entry.fileName, ".bsp")
+            && entry.fileName.size() > 4) {
+            const std::string name = entry.fileName.substr(0, entry.fileName.size() - 4);
+            if (seenMaps.insert(asciiUpperCopy(name)).second)
+                pack.maps.push_back(name);
+        } else if (key == "scripts/bots.txt") {
+            survey.botsFile = &entry; // the game opens the last of that name
+        } else if (auto listed = listedScriptName(entry.name, ".bot")) {
+            if (seenBots.insert(gameLookupKey(*listed)).second)
+                survey.botLists.push_back(std::move(*listed));
+        } else if (isInFolder(entry, "levelshots/")) {
+            survey.levelShots[asciiLowerCopy(entry.fileName)] = &entry;
+        }
+        survey.opened[std::move(key)] = &entry; // the last of a name
+    }
+    std::sort(pack.lookupNames.begin(), pack.lookupNames.end());
+    pack.lookupNames.erase(std::unique(pack.lookupNames.begin(), pack.lookupNames.end()), pack.lookupNames.end());
+    pack.lookupNames.shrink_to_fit();
+    return survey;
+}
+
+// The bots of the pack's bots file and listed ".bot" files. Each listed
+// name opens "scripts/<name>"; one this pack does not hold still takes its
+// room in the list.
+void readPackBots(const EntrySource& zip, PackSurvey& survey, DoctorPack& pack, PackBots& bots)
+{
+    for (std::string& name : survey.botLists) {
+        const auto target = survey.opened.find(gameLookupKey(std::string(kScripts) + name));
+        std::optional<std::vector<std::string>> names;
+        if (target != survey.opened.end() && !target->second->isFolder())
+            names = readBotsEntry(zip, *target->second);
+        bots.listed.emplace_back(std::move(name), names.value_or(std::vector<std::string>{}));
+    }
+    if (survey.botsFile != nullptr && !survey.botsFile->isFolder()) {
+        pack.botsFile = survey.botsFile->name;
+        bots.botsFile = readBotsEntry(zip, *survey.botsFile).value_or(std::vector<std::string>{});
+    }
+}
+
+// The renderer tries ".tga" before ".jpg" (R_FindImageFile); a JPG the
+// game would pick is judged as the game's loader would take it.
+void judgeLevelShots(const EntrySource& zip, const PackSurvey& survey, DoctorPack& pack)
+{
+    for (const std::string& map : pack.maps) {
+        const std::string bare = asciiLowerCopy(map);
+        if (survey.levelShots.contains(bare + ".tga"))
+            continue;
+        const auto jpg = survey.levelShots.find(bare + ".jpg");
+        if (jpg == survey.levelShots.end())
+            continue;
+        std::string bytes;
+        const FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
+        const JpegJudgement judged = read ? judgeGameJpeg(bytes) : JpegJudgement{JpegVerdict::NotShown, read.reason()};
+        if (judged.verdict == JpegVerdict::NotShown)
+            pack.badJpegs.emplace_back(map, judged.reason);
+        else if (judged.verdict == JpegVerdict::ShownWithFlaw)
+            pack.flawedJpegs.emplace_back(map, judged.reason);
+    }
+}
+
 DoctorPack readPack(const SearchPack& place, PackBots& bots)
 {
     DoctorPack pack;
@@ -82,68 +159,18 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
     const ZipEntrySource archiveSource(archive);
     const EntrySource& zip = place.isPack() ? static_cast<const EntrySource&>(archiveSource) : folder;
     pack.fingerprint = zip.fingerprint();
-    pack.entries = zip.entries();
+    const std::vector<ZipEntry>& entries = zip.entries();
+    pack.entryCount = entries.size();
     pack.scripts = PackScriptSet::read(zip);
-
-    std::unordered_set<std::string> seenMaps;
-    std::unordered_set<std::string> seenBots;
-    std::vector<std::string> botLists; // listed ".bot" names, in order
-    std::unordered_map<std::string, const ZipEntry*> opened; // the entry the game opens by a name
-    std::unordered_map<std::string, const ZipEntry*> levelShots; // lower-case file name
-    const ZipEntry* botsFile = nullptr;
-    for (const ZipEntry& entry : pack.entries) {
-        const std::string key = gameLookupKey(entry.name);
-        opened[key] = &entry; // the last of a name
-        if (isInFolder(entry, "maps/") && endsWithNoCase(entry.fileName, ".bsp")
-            && entry.fileName.size() > 4) {
-            const std::string name = entry.fileName.substr(0, entry.fileName.size() - 4);
-            if (seenMaps.insert(asciiUpperCopy(name)).second)
-                pack.maps.push_back(name);
-        } else if (key == "scripts/bots.txt") {
-            botsFile = &entry; // the game opens the last of that name
-        } else if (auto listed = listedScriptName(entry.name, ".bot")) {
-            if (seenBots.insert(gameLookupKey(*listed)).second)
-                botLists.push_back(std::move(*listed));
-        } else if (isInFolder(entry, "levelshots/")) {
-            levelShots[asciiLowerCopy(entry.fileName)] = &entry;
-        }
-    }
-    // Each listed name opens "scripts/<name>"; one this pack does not hold
-    // still takes its room in the list.
-    for (std::string& name : botLists) {
-        const auto target = opened.find(gameLookupKey(std::string(kScripts) + name));
-        std::optional<std::vector<std::string>> names;
-        if (target != opened.end() && !target->second->isFolder())
-            names = readBotsEntry(zip, *target->second);
-        bots.listed.emplace_back(std::move(name), names.value_or(std::vector<std::string>{}));
-    }
-    if (botsFile != nullptr && !botsFile->isFolder()) {
-        pack.botsFile = botsFile->index;
-        bots.botsFile = readBotsEntry(zip, *botsFile).value_or(std::vector<std::string>{});
-    }
     for (const ReadScript& script : pack.scripts.scripts) {
+        pack.scriptSizes.push_back(entries.at(script.script.index).size);
         if (script.kind == ScriptKind::Hidden)
             pack.hiddenMaps.push_back(mapOfHiddenEntry(script.script.name));
     }
-    // The renderer tries ".tga" before ".jpg" (R_FindImageFile); a JPG the
-    // game would pick is judged as the game's loader would take it.
-    if (!place.context()) {
-        for (const std::string& map : pack.maps) {
-            const std::string bare = asciiLowerCopy(map);
-            if (levelShots.contains(bare + ".tga"))
-                continue;
-            const auto jpg = levelShots.find(bare + ".jpg");
-            if (jpg == levelShots.end())
-                continue;
-            std::string bytes;
-            const FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
-            const JpegJudgement judged = read ? judgeGameJpeg(bytes) : JpegJudgement{JpegVerdict::NotShown, read.reason()};
-            if (judged.verdict == JpegVerdict::NotShown)
-                pack.badJpegs.emplace_back(map, judged.reason);
-            else if (judged.verdict == JpegVerdict::ShownWithFlaw)
-                pack.flawedJpegs.emplace_back(map, judged.reason);
-        }
-    }
+    PackSurvey survey = surveyEntries(entries, pack);
+    readPackBots(zip, survey, pack, bots);
+    if (!place.context())
+        judgeLevelShots(zip, survey, pack);
     return pack;
 }
 
@@ -161,11 +188,37 @@ bool fixWritesPack(const DoctorPack& pack)
 {
     if (pack.beingWritten || pack.place.outsideFolder)
         return false;
-    return std::all_of(pack.scripts.scripts.begin(), pack.scripts.scripts.end(), [&](const ReadScript& script) {
+    for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
+        const ReadScript& script = pack.scripts.scripts[s];
         if (script.kind == ScriptKind::Hidden || script.readable())
-            return true;
-        return script.tooLarge && pack.entries.at(script.script.index).size <= kScriptEntryLimit;
+            continue;
+        if (!script.tooLarge || pack.scriptSizes.at(s) > kScriptEntryLimit)
+            return false;
+    }
+    return true;
+}
+
+// Grouped by pack as the archive list orders names, then a stable order.
+// Thousands of problems are sorted by place, and each moved once.
+std::vector<FolderProblem> inReportOrder(std::vector<FolderProblem> problems)
+{
+    std::vector<const FolderProblem*> order;
+    order.reserve(problems.size());
+    for (const FolderProblem& problem : problems)
+        order.push_back(&problem);
+    std::stable_sort(order.begin(), order.end(), [](const FolderProblem* a, const FolderProblem* b) {
+        const int byPack = compareNoCase(a->archive, b->archive);
+        if (byPack != 0)
+            return byPack < 0;
+        if (a->archive != b->archive)
+            return a->archive < b->archive;
+        return std::tie(a->kind, a->map, a->entry, a->other) < std::tie(b->kind, b->map, b->entry, b->other);
     });
+    std::vector<FolderProblem> sorted;
+    sorted.reserve(problems.size());
+    for (const FolderProblem* problem : order)
+        sorted.push_back(std::move(problems[static_cast<std::size_t>(problem - problems.data())]));
+    return sorted;
 }
 
 // What the doctor's cache records depend on besides each pack: the
@@ -187,6 +240,17 @@ PackReadingSetup doctorReadingSetup(const std::filesystem::path& folder,
 }
 
 } // namespace
+
+bool lookedUpAcrossFolder(std::string_view key)
+{
+    return key.starts_with("levelshots/") || (key.starts_with("maps/") && key.ends_with(".aas"))
+        || (key.starts_with(kScripts) && key.ends_with(".arena")) || key.starts_with("korvelin/arenas");
+}
+
+bool DoctorPack::holds(std::string_view lookupKey) const
+{
+    return std::binary_search(lookupNames.begin(), lookupNames.end(), lookupKey);
+}
 
 std::string mapKey(std::string_view rawName)
 {
@@ -397,7 +461,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
             add(ProblemKind::ArenasFileReplacesGameList, p, "", utf8(script.script.name));
             if (script.tooLarge)
                 add(ProblemKind::ScriptIgnoredTooLarge, p, "", utf8(script.script.name)).capacity =
-                    packs[p].entries.at(script.script.index).size;
+                    packs[p].scriptSizes.at(*file);
             else if (script.readable() && script.file.stopsAt)
                 add(ProblemKind::ScriptStopsEarly, p, "", utf8(script.script.name));
         } else {
@@ -419,7 +483,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
     }
     if (reading.botsFile && reported(*reading.botsFile)) {
         const std::size_t p = *reading.botsFile;
-        add(ProblemKind::BotsFileReplacesGameBots, p, "", utf8(packs[p].entries.at(*packs[p].botsFile).name));
+        add(ProblemKind::BotsFileReplacesGameBots, p, "", utf8(*packs[p].botsFile));
     }
 
     // The listed files: too large, cut short, or beyond the game's list.
@@ -430,7 +494,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         const std::string entry = utf8(script.script.name);
         if (script.tooLarge)
             add(ProblemKind::ScriptIgnoredTooLarge, listed.pack, "", entry).capacity =
-                packs[listed.pack].entries.at(script.script.index).size;
+                packs[listed.pack].scriptSizes.at(listed.script);
         else if (script.readable() && script.file.stopsAt)
             add(ProblemKind::ScriptStopsEarly, listed.pack, "", entry);
         if (listed.inGameList)
@@ -484,11 +548,9 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
     }
 
     // Entries the whole folder holds, for the map files' companions.
-    std::unordered_set<std::string> folderEntries;
-    for (const DoctorPack& pack : packs) {
-        for (const ZipEntry& entry : pack.entries)
-            folderEntries.insert(gameLookupKey(entry.name));
-    }
+    std::unordered_set<std::string_view> folderEntries;
+    for (const DoctorPack& pack : packs)
+        folderEntries.insert(pack.lookupNames.begin(), pack.lookupNames.end());
     std::unordered_map<std::string, std::size_t> mapOwner; // upper-case name -> first pack
     for (std::size_t p = 0; p < packs.size(); ++p) {
         for (const std::string& map : packs[p].maps) {
@@ -570,16 +632,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
 
     addUnwrittenSourceProblems(reading, problems);
 
-    // Grouped by pack as the archive list orders names, then a stable order.
-    std::stable_sort(problems.begin(), problems.end(), [](const FolderProblem& a, const FolderProblem& b) {
-        const int byPack = compareNoCase(a.archive, b.archive);
-        if (byPack != 0)
-            return byPack < 0;
-        if (a.archive != b.archive)
-            return a.archive < b.archive;
-        return std::tie(a.kind, a.map, a.entry, a.other) < std::tie(b.kind, b.map, b.entry, b.other);
-    });
-    return problems;
+    return inReportOrder(std::move(problems));
 }
 
 } // namespace korvelin

@@ -75,17 +75,26 @@ struct FolderProblem {
     bool fix = false;          // `fix` mends it
 };
 
-// One pack as the doctor read it.
+// One pack as the doctor read it. Of its entries it keeps only what is
+// looked up across the folder: a folder holds thousands of packs of dozens
+// of entries each (textures, sounds, the maps themselves), which matter only
+// while their own pack is read.
 struct DoctorPack {
     SearchPack place;
     FileOutcome outcome; // why it could not be read (the game skips it too)
     FileFingerprint fingerprint;
-    std::vector<ZipEntry> entries;
+    std::size_t entryCount = 0; // entries in its directory, folders included
+    // The lookup keys (gameLookupKey) of the entries other packs' maps and
+    // `fix` ask for, sorted, each once: navigation files ("maps/*.aas") and
+    // level shots ("levelshots/*") for the maps of any pack, ".arena"
+    // entries under "scripts/" and Korvelin's kept arenas files
+    // ("korvelin/arenas*") for the names `fix` gives new entries. No folders.
+    std::vector<std::string> lookupNames;
     PackScriptSet scripts;
+    std::vector<std::uint64_t> scriptSizes; // the declared size of each of scripts.scripts
     std::vector<std::string> maps;        // raw names of its "maps/<map>.bsp" entries
     std::vector<std::string> hiddenMaps;  // raw names Korvelin keeps hidden
-    std::optional<std::size_t> botsFile;  // entry index of its scripts/bots.txt
-    std::vector<std::size_t> listedBots;  // entry indices of its listed .bot files
+    std::optional<std::string> botsFile;  // the name of the scripts/bots.txt entry the game opens
     // Maps (raw) whose JPG level shot the game would not show, and why.
     std::vector<std::pair<std::string, std::string>> badJpegs;
     // Another program holds it open for writing (a download): no commit
@@ -95,7 +104,12 @@ struct DoctorPack {
     std::vector<std::pair<std::string, std::string>> flawedJpegs;
 
     bool readable() const { return outcome.ok(); }
+    // Whether the pack holds an entry of that lookup key among lookupNames.
+    bool holds(std::string_view lookupKey) const;
 };
+
+// Whether an entry's lookup key is one DoctorPack::lookupNames keeps.
+bool lookedUpAcrossFolder(std::string_view lookupKey);
 
 // The bots one pack defines, as the game would take them from it.
 struct PackBots {

@@ -180,14 +180,15 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
     return fix;
 }
 
-// The entry names of every pack of the folder: a new script's name is new to
-// the folder, since the game lists each ".arena" name once across it.
+// The entry names of every pack of the folder the game looks up by name: a
+// new script's name is new to the folder, since the game lists each
+// ".arena" name once across it.
 EntryNamesInUse folderEntryNames(const FolderReading& reading)
 {
     EntryNamesInUse names;
     for (const DoctorPack& pack : reading.packs) {
-        for (const ZipEntry& entry : pack.entries)
-            names.add(entry.name);
+        for (const std::string& key : pack.lookupNames)
+            names.add(key);
     }
     return names;
 }
@@ -598,7 +599,7 @@ private:
                 removed.insert(gameLookupKey(script.name));
         }
         for (const Split& split : fix.splits) {
-            if (split.stays && split.stays->empty() && m_reading.packs[fix.pack].entries.size() > 1)
+            if (split.stays && split.stays->empty() && m_reading.packs[fix.pack].entryCount > 1)
                 removed.insert(gameLookupKey(fix.scripts[split.script].name));
         }
         return removed;
@@ -609,7 +610,7 @@ private:
     bool emptied(const FixPack& fix, const FixScript& script) const
     {
         return script.read() && !script.dropBlocks.empty() && script.dropBlocks.size() == script.file->blocks.size()
-            && !script.file->stopsAt && m_reading.packs[fix.pack].entries.size() > 1;
+            && !script.file->stopsAt && m_reading.packs[fix.pack].entryCount > 1;
     }
 
     // New script names that would push a script out of a list it stood in
@@ -678,7 +679,9 @@ private:
         PackFix change;
         change.pack = fix.pack;
         const DoctorPack& pack = m_reading.packs[fix.pack];
-        EntryNamesInUse entries(pack.entries);
+        EntryNamesInUse entries;
+        for (const std::string& key : pack.lookupNames)
+            entries.add(key);
         const auto write = [&](const FixScript& script, std::string text) {
             if (text != *script.original)
                 change.changes.push_back({script.name, std::move(text)});
@@ -711,7 +714,7 @@ private:
 
         for (const Split& split : fix.splits) {
             const FixScript& script = fix.scripts[split.script];
-            if (split.stays && split.stays->empty() && pack.entries.size() > 1)
+            if (split.stays && split.stays->empty() && pack.entryCount > 1)
                 change.changes.push_back({script.name, std::nullopt});
             else if (split.stays)
                 write(script, *split.stays);

@@ -6,7 +6,8 @@
 #include "files/Text.h"
 
 #include <string>
-#include <system_error>
+
+#include <dirent.h>
 
 namespace korvelin {
 
@@ -24,28 +25,46 @@ GameKind gameNamed(const std::filesystem::path& folder)
     return GameKind::Unknown;
 }
 
-GameKind gameOfPacks(const std::filesystem::path& folder)
+// The name of the game's first pack in `folder`: "pak0.pk3" in any case,
+// or OpenArena's "pak<n>-<what>.pk3" (then `openArena`); empty when none.
+std::string gamePackName(const std::filesystem::path& folder, bool& openArena)
 {
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error)
-        return GameKind::Unknown;
-    std::optional<std::filesystem::path> pak0Path;
-    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error)
-            break;
-        const std::string name = asciiLowerCopy(it->path().filename().string());
+    openArena = false;
+    // Read with readdir: a collector's folder holds thousands of names,
+    // passed over by their first letters, none made into a path.
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return {};
+    std::string pak0;
+    while (const dirent* item = ::readdir(listing)) {
+        const std::string_view fileName(item->d_name);
+        if (!startsWithNoCase(fileName, "pak"))
+            continue;
+        const std::string name = asciiLowerCopy(fileName);
         if (!isGameOwnPack(name))
             continue;
-        if (name.size() > 8)
-            return GameKind::Baseoa; // "pak<n>-<what>.pk3"
+        if (name.size() > 8) {
+            openArena = true;
+            pak0 = fileName;
+            break;
+        }
         if (name == "pak0.pk3")
-            pak0Path = it->path();
+            pak0 = fileName;
     }
-    if (!pak0Path)
+    ::closedir(listing);
+    return pak0;
+}
+
+GameKind gameOfPacks(const std::filesystem::path& folder)
+{
+    bool openArena = false;
+    const std::string pak0Name = gamePackName(folder, openArena);
+    if (openArena)
+        return GameKind::Baseoa; // "pak<n>-<what>.pk3"
+    if (pak0Name.empty())
         return GameKind::Unknown;
     ZipArchive pak0;
-    if (!pak0.open(*pak0Path))
+    if (!pak0.open(folder / pak0Name))
         return GameKind::Unknown;
     if (pak0.find("ui/main.menu") != nullptr)
         return GameKind::Missionpack;

@@ -37,6 +37,27 @@ std::filesystem::path canonicalOrEmpty(const std::filesystem::path& path)
     return error ? std::filesystem::path() : real;
 }
 
+// Sorted as paksort sorts, then taken from the back: the last added is
+// searched first. A ".pk3" file and a ".pk3dir" folder never compare equal,
+// so merging the two sorted lists is one sort. Thousands of packs are
+// sorted by place, and each moved once.
+std::vector<SearchPack> inSearchOrder(std::vector<SearchPack> found)
+{
+    std::vector<const SearchPack*> order;
+    order.reserve(found.size());
+    for (const SearchPack& pack : found)
+        order.push_back(&pack);
+    std::sort(order.begin(), order.end(), [](const SearchPack* a, const SearchPack* b) {
+        const int byName = comparePackNames(a->fileName, b->fileName);
+        return byName != 0 ? byName > 0 : a->fileName > b->fileName;
+    });
+    std::vector<SearchPack> sorted;
+    sorted.reserve(found.size());
+    for (const SearchPack* pack : order)
+        sorted.push_back(std::move(found[static_cast<std::size_t>(pack - found.data())]));
+    return sorted;
+}
+
 // The packs and ".pk3dir" folders of one folder and its loose files, the
 // first searched first; false when the folder cannot be listed. `base`: the
 // install folder (canonical; empty: none).
@@ -63,7 +84,11 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
         SearchPack pack;
         pack.kind = packFolder ? SourceKind::PackFolder : SourceKind::Pack;
         pack.path = it->path();
-        pack.realPath = canonicalOrEmpty(pack.path);
+        // Within a folder already resolved, a name that is no link is its
+        // own real path: no walk over every part of the path per pack.
+        std::error_code linkError;
+        const bool link = it->is_symlink(linkError) || linkError;
+        pack.realPath = link || realFolder.empty() ? canonicalOrEmpty(pack.path) : realFolder / name;
         if (pack.isPack())
             pack.gameOwn = isGameOwnPack(name) || isGameOwnPack(pack.realPath.filename().string())
                 || (!inBase && within(pack.realPath, base));
@@ -72,13 +97,7 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
         pack.inBase = inBase;
         found.push_back(std::move(pack));
     }
-    // Sorted as paksort sorts, then taken from the back: the last added is
-    // searched first. A ".pk3" file and a ".pk3dir" folder never compare
-    // equal, so merging the two sorted lists is one sort.
-    std::sort(found.begin(), found.end(), [](const SearchPack& a, const SearchPack& b) {
-        const int order = comparePackNames(a.fileName, b.fileName);
-        return order != 0 ? order > 0 : a.fileName > b.fileName;
-    });
+    found = inSearchOrder(std::move(found));
     std::optional<SearchPack> loose;
     if (hasLooseGameFiles(folder)) {
         loose.emplace();

@@ -67,6 +67,12 @@ PackStamp readStamp(RecordReader& in)
     return stamp;
 }
 
+PackStamp stampOf(const struct stat& st)
+{
+    return PackStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
 } // namespace
 
 std::optional<PackStamp> packStampOf(const std::filesystem::path& path)
@@ -74,8 +80,15 @@ std::optional<PackStamp> packStampOf(const std::filesystem::path& path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    return PackStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    return stampOf(st);
+}
+
+std::optional<PackStamp> packStampOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return stampOf(st);
 }
 
 std::filesystem::path userCacheFolder()

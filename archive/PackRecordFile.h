@@ -37,6 +37,8 @@ struct PackStamp {
 
 // The stamp of the file at `path` (links followed); none when it cannot be read.
 std::optional<PackStamp> packStampOf(const std::filesystem::path& path);
+// The same for a file open as `fd`.
+std::optional<PackStamp> packStampOf(int fd);
 
 // "$XDG_CACHE_HOME/korvelin" when XDG_CACHE_HOME is set to an absolute
 // path, else "<home folder>/.cache/korvelin". The folder is not made.

@@ -24,6 +24,7 @@ sys.dont_write_bytecode = True
 import argparse
 import json
 import os
+import re
 import shlex
 import shutil
 import statistics
@@ -187,7 +188,8 @@ def warn(message):
 
 def save_edits(save):
     """A save that writes: every map's frag limit edited (a save without an
-    edit writes nothing), so that it adds the three scripts zip adds."""
+    edit writes nothing), so that it adds the blocks of the three maps, as
+    the three scripts zip adds hold them."""
     return " ".join("--map %s --fraglimit 25" % m["name"] for m in save["maps"])
 
 
@@ -201,9 +203,16 @@ def check_save(runner, manifest, work):
     with zipfile.ZipFile(pack) as before, zipfile.ZipFile(trial) as after:
         old = {i.filename: i.CRC for i in before.infolist()}
         new = {i.filename: i.CRC for i in after.infolist()}
-    added = sorted({n.lower() for n in new} - {n.lower() for n in old})
-    if added != sorted(manifest["save"]["scripts"]):
-        warn("the saved pack gained %s, not the three scripts" % (", ".join(added) or "nothing"))
+    # Korvelin may write the three blocks into one script of the pack's own
+    # or one each; either way each map needs a block in an added script.
+    added = sorted(n for n in new if n.lower() not in {o.lower() for o in old})
+    with zipfile.ZipFile(trial) as after:
+        text = b"".join(after.read(n) for n in added).decode("latin-1")
+    named = {m.lower() for m in re.findall(r'\bmap\s+"?([^"\s]+)', text)}
+    scripts = all(n.lower().startswith("scripts/") and n.lower().endswith(".arena") for n in added)
+    if not added or not scripts or not {m["name"].lower() for m in manifest["save"]["maps"]} <= named:
+        warn("the saved pack gained %s, not scripts with a block for each of the three maps"
+             % (", ".join(added) or "nothing"))
     if any(new.get(name) != crc for name, crc in old.items()):
         warn("the saved pack lost or changed entries it should keep")
     os.remove(trial)
@@ -319,6 +328,27 @@ def time_window_filter(harness, folder, runs, work, cli_filter):
         return Goal(*goal), measured
     ratio = median / (cli_filter * 1e3)
     print("  ratio to korvelin-cli filter (median %.1f ms) %.2f" % (cli_filter * 1e3, ratio))
+    return Goal(*goal, value=ratio), measured
+
+
+def time_window_open(harness, folder, runs, work):
+    """The window's start on `folder` (made, started on it, shown and painted)
+    against its start on an empty folder, the two in turn."""
+    print("\n== window: its start on %s, against its start on an empty folder"
+          % os.path.basename(folder), flush=True)
+    goal = ("window opens %s <= 1.5 x empty" % os.path.basename(folder), 1.5, "x")
+    measured = run_harness(harness, ["--open", folder, str(runs)], work)
+    if measured is None:
+        return Goal(*goal), None
+    times = sorted(measured["times_ms"])
+    empty = sorted(measured["empty_times_ms"])
+    median, empty_median = statistics.median(times), statistics.median(empty)
+    print("  %d archives listed: first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f  (%d runs)"
+          % (measured["listed"], measured["first_ms"], median, times[0], times[-1], len(times)))
+    print("  empty folder: first (cold) %.1f ms; then median %.1f ms  min %.1f  max %.1f"
+          % (measured["empty_first_ms"], empty_median, empty[0], empty[-1]))
+    ratio = median / empty_median
+    print("  ratio %.2f" % ratio)
     return Goal(*goal, value=ratio), measured
 
 
@@ -455,6 +485,11 @@ def measure(args, manifest, help_text, work, scratch):
         else None)
     goals.append(filter_goal)
     window_figures = {"click": window_figures, "filter_walk": filter_figures}
+    # The folders of downloads.py, when the data holds them.
+    downloads = os.path.join(args.data, "downloads5000")
+    if os.path.isdir(downloads):
+        open_goal, window_figures["open"] = time_window_open(args.window, downloads, max(args.rounds, 5), work)
+        goals.append(open_goal)
 
     print("\n== goals")
     for g in goals:

@@ -94,7 +94,8 @@ def main():
                 goals.append((os.path.basename(folder), name, statistics.median(r), goal))
             print(line)
         if packs >= 5000:
-            goals.append((os.path.basename(folder), "doctor peak MB", peak["doctor, first"], 64))
+            goals.append((os.path.basename(folder), "doctor peak MB",
+                          max(peak["doctor, first"], peak["doctor, second"]), 64))
     print("\n%-16s %-16s %8s %6s  %s" % ("folder", "goal", "value", "goal", "state"))
     for folder, name, value, goal in goals:
         print("%-16s %-16s %8.3f %6.2f  %s" % (folder, name, value, goal, "ok" if value <= goal else "OVER"))

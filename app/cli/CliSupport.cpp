@@ -217,7 +217,18 @@ std::string jsonBytes(std::string_view bytes)
 std::string jsonString(std::string_view utf8)
 {
     std::string out = "\"";
+    out.reserve(utf8.size() + 2);
     while (!utf8.empty()) {
+        // A run of printable ASCII needing no escape is copied at once.
+        std::size_t plain = 0;
+        while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '"'
+               && utf8[plain] != '\\')
+            ++plain;
+        if (plain > 0) {
+            out.append(utf8.substr(0, plain));
+            utf8.remove_prefix(plain);
+            continue;
+        }
         const char c = utf8.front();
         const auto byte = static_cast<unsigned char>(c);
         const std::size_t length = utf8Length(utf8);

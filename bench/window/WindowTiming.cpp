@@ -14,7 +14,16 @@
 // timed), then the visible ones, and times from that choice until the walk
 // has ended and the window is painted. Prints the same figures and "kept",
 // the archives List1 then holds.
+//
+// Usage: korvelin-window-timing --open FOLDER [RUNS]
+// The window's start instead: each run makes the window, starts it on FOLDER
+// as the window program does, shows it and paints it once, the time running
+// from the making until then; and the same on an empty folder, the two in
+// turn (the order flipping each run). Prints the figures on FOLDER, the same
+// on the empty folder ("empty_first_ms", "empty_times_ms") and "listed", the
+// rows List1 held, which must be every archive of FOLDER.
 
+#include "archive/ArchiveFolder.h"
 #include "archive/ProgramFolder.h"
 #include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
@@ -107,17 +116,80 @@ int timeFilterWalk(ui::MainWindow& window, const RecordingDialogs& dialogs, int 
     return 0;
 }
 
+// What a window needs besides its folder, shared by the windows of --open.
+struct WindowParts {
+    QTemporaryDir programDir; // no settings file lands beside the harness
+    RecordingDialogs dialogs;
+    NoUrls urls;
+    RecordingProcessStarter starter; // nothing is started
+    ui::TemporaryWorkFolder workFolder;
+};
+
+// One start of the window on `folder`, made, shown and painted: the time in
+// ms, or a negative time when it ended at startup; `rows` is what List1 holds.
+double openOnce(WindowParts& parts, const QString& folder, int& rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ui::Form1Options options;
+    options.defaultGameFolder = folder;
+    options.workFolder = &parts.workFolder;
+    ui::Form1 window(ProgramFolder(fsPath(parts.programDir.path())), parts.dialogs, parts.urls, parts.starter,
+                     options);
+    if (window.start() == ui::StartupOutcome::EndProgram)
+        return -1;
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    auto* list1 = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    rows = list1 == nullptr ? -1 : list1->count();
+    return ms;
+}
+
+int timeFolderOpen(const QString& folder, int runs)
+{
+    WindowParts parts;
+    QTemporaryDir empty;
+    const int archives = static_cast<int>(archiveListNames(fsPath(folder)).size());
+    std::vector<double> full;
+    std::vector<double> bare;
+    for (int run = 0; run <= runs; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool onFolder = (turn == 0) == (run % 2 == 0);
+            int rows = -1;
+            const double ms = openOnce(parts, onFolder ? folder : empty.path(), rows);
+            if (ms < 0)
+                return fail("the window ended at startup");
+            if (!parts.dialogs.shown.empty())
+                return fail("the window showed a message: " + parts.dialogs.shown.front().toStdString());
+            if (rows != (onFolder ? archives : 0))
+                return fail("List1 held " + std::to_string(rows) + " rows, not "
+                            + std::to_string(onFolder ? archives : 0));
+            (onFolder ? full : bare).push_back(ms);
+        }
+    }
+    std::string extra = ", \"empty_first_ms\": " + std::to_string(bare.front()) + ", \"empty_times_ms\": [";
+    for (std::size_t i = 1; i < bare.size(); ++i)
+        extra += (i > 1 ? ", " : "") + std::to_string(bare[i]);
+    extra += "], \"listed\": " + std::to_string(archives);
+    printTimes(full, extra.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool filterWalk = argc >= 2 && std::string(argv[1]) == "--filter";
-    const int first = filterWalk ? 2 : 1; // FOLDER
+    const bool folderOpen = argc >= 2 && std::string(argv[1]) == "--open";
+    const int first = filterWalk || folderOpen ? 2 : 1; // FOLDER
     // The program and two more (--filter FOLDER, or FOLDER ARCHIVE), then RUNS.
     constexpr int needed = 3;
     if (argc < needed || argc > needed + 1) {
         std::fprintf(stderr, "usage: korvelin-window-timing FOLDER ARCHIVE [RUNS]\n"
-                             "       korvelin-window-timing --filter FOLDER [RUNS]\n");
+                             "       korvelin-window-timing --filter FOLDER [RUNS]\n"
+                             "       korvelin-window-timing --open FOLDER [RUNS]\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -130,6 +202,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvelin"));
     const QString folder = QString::fromLocal8Bit(argv[first]);
+    if (folderOpen)
+        return timeFolderOpen(folder, runs);
     const QString archive = filterWalk ? QString() : QString::fromLocal8Bit(argv[2]);
 
     // A program folder of its own, so no settings file lands beside the harness.

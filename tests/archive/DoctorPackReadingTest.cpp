@@ -38,7 +38,7 @@ std::vector<std::string> everything(const FolderReading& reading)
     for (const std::string& bot : reading.bots)
         out.push_back("bot " + bot);
     for (const DoctorPack& pack : reading.packs)
-        out.push_back("pack " + pack.place.fileName + " " + std::to_string(pack.entries.size()) + " "
+        out.push_back("pack " + pack.place.fileName + " " + std::to_string(pack.entryCount) + " "
                       + std::to_string(pack.fingerprint.size) + " " + std::to_string(pack.fingerprint.inode));
     return out;
 }
@@ -150,16 +150,26 @@ TEST(DoctorPackReading, AStopEndsTheReadingAndAWholeReadingKeepsTheSearchOrder)
     CacheHome cacheHome(scratch / "cache");
     const fs::path game = scratch / "game";
     fs::create_directories(game);
+    std::vector<fs::path> files;
     for (int i = 0; i < 40; ++i) {
         const std::string map = "m" + std::to_string(100 + i);
-        buildZip(game / (map + ".pk3"), {{"maps/" + map + ".bsp", "IBSP"}});
+        files.push_back(game / (map + ".pk3"));
+        buildZip(files.back(), {{"maps/" + map + ".bsp", "IBSP"}});
     }
-    const FolderReading whole = readGameFolder(game, std::nullopt);
-    ASSERT_TRUE(whole.outcome.ok());
-    ASSERT_EQ(whole.packs.size(), 40u);
-    for (std::size_t p = 0; p < whole.packs.size(); ++p) {
-        EXPECT_EQ(whole.packs[p].place.fileName, "m" + std::to_string(139 - p) + ".pk3");
-        EXPECT_EQ(whole.packs[p].maps, std::vector<std::string>{"m" + std::to_string(139 - p)});
+    // Read by threads; once the packs have settled, read again to keep their
+    // records, which the third reading takes, by threads too.
+    const FolderReading read = readGameFolder(game, std::nullopt);
+    waitUntilSettled(files);
+    readGameFolder(game, std::nullopt);
+    const FolderReading cached = readGameFolder(game, std::nullopt);
+    EXPECT_EQ(cached.fromCache, 40u);
+    for (const FolderReading* whole : {&read, &cached}) {
+        ASSERT_TRUE(whole->outcome.ok());
+        ASSERT_EQ(whole->packs.size(), 40u);
+        for (std::size_t p = 0; p < whole->packs.size(); ++p) {
+            EXPECT_EQ(whole->packs[p].place.fileName, "m" + std::to_string(139 - p) + ".pk3");
+            EXPECT_EQ(whole->packs[p].maps, std::vector<std::string>{"m" + std::to_string(139 - p)});
+        }
     }
 
     // Asked for before any pack is read: the reading cannot be whole.

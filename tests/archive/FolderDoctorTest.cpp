@@ -139,6 +139,14 @@ std::vector<Case> cases()
          {"BADJPG", "MY MAP", "NONAV", "NOSHOT", "Q3DM1", "Q3DM2"},
          {"bad-map-name bare.pk3 my map", "level-shot-unreadable bare.pk3 badjpg",
           "no-bot-navigation bare.pk3 nonav", "no-level-shot bare.pk3 noshot"}},
+        {"a map's navigation file and level shot count from another pack, named in any case",
+         {{"far.pk3", {{"maps/far.bsp", "IBSP"}, {"maps/pngshot.bsp", "IBSP"}, {"maps/pngshot.aas", "AAS"},
+                       {"scripts/far.arena", arena("far") + arena("pngshot")}}},
+          {"extras.pk3", {{"MAPS/Far.AAS", "AAS"}, {"LevelShots/FAR.tga", "TGA"},
+                          {"levelshots/PngShot.png", "PNG"}, {"textures/far/wall.jpg", "JPG"}}}},
+         {"no-level-shot far.pk3 pngshot"},
+         {"FAR", "PNGSHOT", "Q3DM1", "Q3DM2"},
+         {"no-level-shot far.pk3 pngshot"}},
         {"the game's own packs in the player's folder and hidden maps are not reported",
          {{"pak5-extra.pk3", mapFiles("gamemap")},
           {"hid.pk3", joined({mapFiles("hiddenmap"), {{"korvelin/hidden/hiddenmap.arena", arena("hiddenmap")}}})}},
@@ -304,16 +312,31 @@ namespace {
 
 TEST(FolderFix, AnArenasFileNamingOtherMapsIsKeptWholeOutOfTheGamesSight)
 {
-    ScratchFolder scratch;
-    const std::string arenas = "// my list\n" + arena("q3dm1") + arena("mine");
-    buildZip(scratch / "custom.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arenas}}}));
-    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    for (const PackFixOutcome& outcome : applyFolderFix(reading, planFolderFix(reading)))
-        ASSERT_TRUE(outcome.outcome.ok()) << outcome.outcome.reason();
-    const auto names = zipNames(scratch / "custom.pk3");
-    EXPECT_EQ(std::count(names.begin(), names.end(), "scripts/arenas.txt"), 0);
-    EXPECT_EQ(zipData(scratch / "custom.pk3", "korvelin/arenas.txt"), arenas);
-    EXPECT_EQ(zipData(scratch / "custom.pk3", "scripts/mine.arena"), arena("mine"));
+    struct KeptCase {
+        const char* what;
+        std::vector<FixtureEntry> earlier; // what the pack held before
+        const char* keptAs;
+    };
+    const std::vector<KeptCase> cases = {
+        {"the first kept copy", {}, "korvelin/arenas.txt"},
+        {"beside the copy an earlier fix kept, named in other case",
+         {{"KORVELIN/Arenas.txt", arena("old")}},
+         "korvelin/arenas-2.txt"},
+    };
+    for (const KeptCase& c : cases) {
+        ScratchFolder scratch;
+        const std::string arenas = "// my list\n" + arena("q3dm1") + arena("mine");
+        buildZip(scratch / "custom.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arenas}}, c.earlier}));
+        const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
+        for (const PackFixOutcome& outcome : applyFolderFix(reading, planFolderFix(reading)))
+            ASSERT_TRUE(outcome.outcome.ok()) << c.what << ": " << outcome.outcome.reason();
+        const auto names = zipNames(scratch / "custom.pk3");
+        EXPECT_EQ(std::count(names.begin(), names.end(), "scripts/arenas.txt"), 0) << c.what;
+        EXPECT_EQ(zipData(scratch / "custom.pk3", c.keptAs), arenas) << c.what;
+        EXPECT_EQ(zipData(scratch / "custom.pk3", "scripts/mine.arena"), arena("mine")) << c.what;
+        for (const FixtureEntry& entry : c.earlier)
+            EXPECT_EQ(zipData(scratch / "custom.pk3", entry.name), entry.data) << c.what;
+    }
 }
 
 } // namespace
