@@ -431,74 +431,117 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
     return reading;
 }
 
-std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
-{
-    std::vector<FolderProblem> problems;
-    const auto& packs = reading.packs;
-    const auto reported = [&](std::size_t p) { return packs[p].readable() && !packs[p].place.context(); };
-    const auto add = [&](ProblemKind kind, std::size_t p, std::string map, std::string entry) -> FolderProblem& {
+namespace {
+
+// The doctor's checks over one reading, one method per family of problems.
+class FolderDiagnosis {
+public:
+    explicit FolderDiagnosis(const FolderReading& reading) : m_reading(reading), m_packs(reading.packs) {}
+
+    std::vector<FolderProblem> run()
+    {
+        checkArenasFiles();
+        checkPackStates();
+        checkListedScripts();
+        checkBlocks();
+        findMapOwners();
+        std::unordered_set<std::string_view> folderEntries;
+        for (const DoctorPack& pack : m_packs)
+            folderEntries.insert(pack.lookupNames.begin(), pack.lookupNames.end());
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (!reported(p))
+                continue;
+            checkMapsOf(p, folderEntries);
+            checkLevelShotsOf(p, folderEntries);
+        }
+        addUnwrittenSourceProblems(m_reading, m_problems);
+        return inReportOrder(std::move(m_problems));
+    }
+
+private:
+    bool reported(std::size_t p) const { return m_packs[p].readable() && !m_packs[p].place.context(); }
+
+    const ReadScript& scriptOf(std::size_t p, std::size_t s) const { return m_packs[p].scripts.scripts[s]; }
+
+    FolderProblem& add(ProblemKind kind, std::size_t p, std::string map, std::string entry)
+    {
         FolderProblem problem;
         problem.kind = kind;
-        problem.archive = packs[p].place.fileName;
+        problem.archive = m_packs[p].place.fileName;
         problem.map = std::move(map);
         problem.entry = std::move(entry);
-        problem.fix = fixMends(kind) && fixWritesPack(packs[p]);
-        problems.push_back(std::move(problem));
-        return problems.back();
-    };
-    const auto scriptOf = [&](std::size_t p, std::size_t s) -> const ReadScript& {
-        return packs[p].scripts.scripts[s];
-    };
+        problem.fix = fixMends(kind) && fixWritesPack(m_packs[p]);
+        m_problems.push_back(std::move(problem));
+        return m_problems.back();
+    }
+
+    // A script the game drops as too large, or whose reading stops early.
+    void checkScriptWhole(std::size_t p, std::size_t s)
+    {
+        const ReadScript& script = scriptOf(p, s);
+        if (script.tooLarge)
+            add(ProblemKind::ScriptIgnoredTooLarge, p, "", utf8(script.script.name)).capacity =
+                m_packs[p].scriptSizes.at(s);
+        else if (script.readable() && script.file.stopsAt)
+            add(ProblemKind::ScriptStopsEarly, p, "", utf8(script.script.name));
+    }
 
     // Arenas files: the one the game reads replaces the game's own list;
     // the others are never read.
-    for (std::size_t p = 0; p < packs.size(); ++p) {
-        const auto file = packs[p].scripts.arenasFile();
-        if (!file || !reported(p))
-            continue;
-        const ReadScript& script = scriptOf(p, *file);
-        if (reading.arenasFile == p) {
-            add(ProblemKind::ArenasFileReplacesGameList, p, "", utf8(script.script.name));
-            if (script.tooLarge)
-                add(ProblemKind::ScriptIgnoredTooLarge, p, "", utf8(script.script.name)).capacity =
-                    packs[p].scriptSizes.at(*file);
-            else if (script.readable() && script.file.stopsAt)
-                add(ProblemKind::ScriptStopsEarly, p, "", utf8(script.script.name));
-        } else {
-            add(ProblemKind::ArenasFileOverridden, p, "", utf8(script.script.name)).other =
-                packs[*reading.arenasFile].place.fileName;
+    void checkArenasFiles()
+    {
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            const auto file = m_packs[p].scripts.arenasFile();
+            if (!file || !reported(p))
+                continue;
+            const ReadScript& script = scriptOf(p, *file);
+            if (m_reading.arenasFile == p) {
+                add(ProblemKind::ArenasFileReplacesGameList, p, "", utf8(script.script.name));
+                checkScriptWhole(p, *file);
+            } else {
+                add(ProblemKind::ArenasFileOverridden, p, "", utf8(script.script.name)).other =
+                    m_packs[*m_reading.arenasFile].place.fileName;
+            }
         }
     }
-    for (std::size_t p = 0; p < packs.size(); ++p) {
-        if (reported(p) && packs[p].beingWritten)
-            add(ProblemKind::PackBeingWritten, p, "", "");
-    }
-    for (const CommitLeftover& leftover : reading.leftovers) {
-        FolderProblem problem;
-        problem.kind = ProblemKind::SaveLeftover;
-        problem.archive = leftover.archiveName;
-        problem.entry = leftover.name;
-        problem.other = leftover.why.reason();
-        problems.push_back(std::move(problem));
-    }
-    if (reading.botsFile && reported(*reading.botsFile)) {
-        const std::size_t p = *reading.botsFile;
-        add(ProblemKind::BotsFileReplacesGameBots, p, "", utf8(*packs[p].botsFile));
+
+    // Packs being written, what dead saves left, the bots file that
+    // replaces the game's.
+    void checkPackStates()
+    {
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (reported(p) && m_packs[p].beingWritten)
+                add(ProblemKind::PackBeingWritten, p, "", "");
+        }
+        for (const CommitLeftover& leftover : m_reading.leftovers) {
+            FolderProblem problem;
+            problem.kind = ProblemKind::SaveLeftover;
+            problem.archive = leftover.archiveName;
+            problem.entry = leftover.name;
+            problem.other = leftover.why.reason();
+            m_problems.push_back(std::move(problem));
+        }
+        if (m_reading.botsFile && reported(*m_reading.botsFile)) {
+            const std::size_t p = *m_reading.botsFile;
+            add(ProblemKind::BotsFileReplacesGameBots, p, "", utf8(*m_packs[p].botsFile));
+        }
     }
 
     // The listed files: too large, cut short, or beyond the game's list.
-    for (const ListedScript& listed : reading.listed) {
-        if (!reported(listed.pack))
-            continue;
+    void checkListedScripts()
+    {
+        for (const ListedScript& listed : m_reading.listed) {
+            if (!reported(listed.pack))
+                continue;
+            checkScriptWhole(listed.pack, listed.script);
+            if (!listed.inGameList)
+                reportOutsideTheList(listed);
+        }
+    }
+
+    void reportOutsideTheList(const ListedScript& listed)
+    {
         const ReadScript& script = scriptOf(listed.pack, listed.script);
-        const std::string entry = utf8(script.script.name);
-        if (script.tooLarge)
-            add(ProblemKind::ScriptIgnoredTooLarge, listed.pack, "", entry).capacity =
-                packs[listed.pack].scriptSizes.at(listed.script);
-        else if (script.readable() && script.file.stopsAt)
-            add(ProblemKind::ScriptStopsEarly, listed.pack, "", entry);
-        if (listed.inGameList)
-            continue;
         std::vector<std::string> maps;
         if (script.readable()) {
             for (const ArenaBlock& block : script.file.blocks) {
@@ -509,94 +552,109 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
         if (maps.empty())
             maps.emplace_back();
         for (std::string& map : maps) {
-            FolderProblem& problem = add(ProblemKind::ScriptListFull, listed.pack, std::move(map), entry);
+            FolderProblem& problem =
+                add(ProblemKind::ScriptListFull, listed.pack, std::move(map), utf8(script.script.name));
             problem.menusLose = !listed.inMenuList;
-            problem.used = reading.listBytes;
-            problem.capacity = listed.inMenuList ? reading.limits.gameArenas : reading.limits.menuArenas;
+            problem.used = m_reading.listBytes;
+            problem.capacity = listed.inMenuList ? m_reading.limits.gameArenas : m_reading.limits.menuArenas;
         }
     }
 
-    // Blocks: a map named twice, and bots nobody defines.
-    std::unordered_map<std::string, std::size_t> firstBlock;
-    for (std::size_t i = 0; i < reading.blocks.size(); ++i) {
-        const auto& [key, place] = reading.blocks[i];
-        const auto [first, isFirst] = firstBlock.emplace(key, i);
-        if (!reported(place.pack))
-            continue;
-        const ReadScript& script = scriptOf(place.pack, place.script);
-        const ArenaBlock& block = script.file.blocks[place.block];
-        if (!isFirst) {
-            add(ProblemKind::MapListedTwice, place.pack, utf8(block.mapName().value_or("")),
-                utf8(script.script.name))
-                .other = packs[reading.blocks[first->second].second.pack].place.fileName;
-            continue;
-        }
-        // The menus of the original game and of ioquake3 list a map under
-        // the game types its "type" words name (q3_ui GametypeBits): none, no list.
-        const std::string types = block.value("type");
-        if (types == kMissingValue || types.find_first_not_of(" \t\r\n") == std::string::npos)
-            add(ProblemKind::NoType, place.pack, utf8(block.mapName().value_or("")), utf8(script.script.name));
-        if (reading.bots.empty())
-            continue;
-        const std::string bots = block.value("bots");
-        for (const std::string_view word : botsTheGameAdds(bots)) {
-            if (std::find(reading.bots.begin(), reading.bots.end(), asciiUpperCopy(word)) == reading.bots.end())
-                add(ProblemKind::UnknownBot, place.pack, utf8(block.mapName().value_or("")),
-                    utf8(script.script.name))
-                    .other = utf8(word);
-        }
-    }
-
-    // Entries the whole folder holds, for the map files' companions.
-    std::unordered_set<std::string_view> folderEntries;
-    for (const DoctorPack& pack : packs)
-        folderEntries.insert(pack.lookupNames.begin(), pack.lookupNames.end());
-    std::unordered_map<std::string, std::size_t> mapOwner; // upper-case name -> first pack
-    for (std::size_t p = 0; p < packs.size(); ++p) {
-        for (const std::string& map : packs[p].maps) {
-            const auto [owner, first] = mapOwner.emplace(mapKey(map), p);
-            if (first)
+    // Blocks: a map named twice, a block without a type, bots nobody defines.
+    void checkBlocks()
+    {
+        for (std::size_t i = 0; i < m_reading.blocks.size(); ++i) {
+            const auto& [key, place] = m_reading.blocks[i];
+            const auto [first, isFirst] = m_firstBlock.emplace(key, i);
+            if (!reported(place.pack))
                 continue;
-            const std::size_t winner = owner->second;
-            if (reported(p)) {
-                FolderProblem& problem = add(ProblemKind::MapInTwoPacks, p, utf8(map), "maps/" + utf8(map) + ".bsp");
-                problem.other = packs[winner].place.fileName;
-                problem.otherIsGameOwn = packs[winner].place.context();
-            } else if (reported(winner) && packs[p].place.isPack()) {
-                // The player's pack replaces one of the game's own maps
-                // (a loose copy is no map of the game's).
-                FolderProblem& problem = add(ProblemKind::MapInTwoPacks, winner, utf8(map), "maps/" + utf8(map) + ".bsp");
-                problem.other = packs[p].place.fileName;
-                problem.otherIsGameOwn = true;
-                problem.wins = true;
+            const ReadScript& script = scriptOf(place.pack, place.script);
+            const ArenaBlock& block = script.file.blocks[place.block];
+            const std::string map = utf8(block.mapName().value_or(""));
+            if (!isFirst) {
+                add(ProblemKind::MapListedTwice, place.pack, map, utf8(script.script.name)).other =
+                    m_packs[m_reading.blocks[first->second].second.pack].place.fileName;
+                continue;
+            }
+            // The menus of the original game and of ioquake3 list a map under
+            // the game types its "type" words name (q3_ui GametypeBits): none, no list.
+            const std::string types = block.value("type");
+            if (types == kMissingValue || types.find_first_not_of(" \t\r\n") == std::string::npos)
+                add(ProblemKind::NoType, place.pack, map, utf8(script.script.name));
+            checkBots(place.pack, block, map, utf8(script.script.name));
+        }
+    }
+
+    void checkBots(std::size_t p, const ArenaBlock& block, const std::string& map, const std::string& entry)
+    {
+        const auto& known = m_reading.bots;
+        if (known.empty())
+            return;
+        for (const std::string_view word : botsTheGameAdds(block.value("bots"))) {
+            if (std::find(known.begin(), known.end(), asciiUpperCopy(word)) == known.end())
+                add(ProblemKind::UnknownBot, p, map, entry).other = utf8(word);
+        }
+    }
+
+    // Which pack's file the game loads for each map; a later copy is dead.
+    void findMapOwners()
+    {
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            for (const std::string& map : m_packs[p].maps) {
+                const auto [owner, first] = m_mapOwner.emplace(mapKey(map), p);
+                if (!first)
+                    reportMapInTwoPacks(map, owner->second, p);
             }
         }
     }
 
-    for (std::size_t p = 0; p < packs.size(); ++p) {
-        if (!reported(p))
-            continue;
-        const DoctorPack& pack = packs[p];
-        // Maps this pack's own arenas file or too-large scripts name are
-        // covered by those files' problems.
-        std::unordered_set<std::string> coveredHere;
+    void reportMapInTwoPacks(const std::string& map, std::size_t winner, std::size_t p)
+    {
+        const std::string entry = "maps/" + utf8(map) + ".bsp";
+        if (reported(p)) {
+            FolderProblem& problem = add(ProblemKind::MapInTwoPacks, p, utf8(map), entry);
+            problem.other = m_packs[winner].place.fileName;
+            problem.otherIsGameOwn = m_packs[winner].place.context();
+        } else if (reported(winner) && m_packs[p].place.isPack()) {
+            // The player's pack replaces one of the game's own maps (a loose
+            // copy is no map of the game's).
+            FolderProblem& problem = add(ProblemKind::MapInTwoPacks, winner, utf8(map), entry);
+            problem.other = m_packs[p].place.fileName;
+            problem.otherIsGameOwn = true;
+            problem.wins = true;
+        }
+    }
+
+    // Maps this pack's own arenas file or too-large scripts name: covered
+    // by those files' problems.
+    static std::unordered_set<std::string> coveredByOwnScripts(const DoctorPack& pack)
+    {
+        std::unordered_set<std::string> covered;
         for (const ReadScript& script : pack.scripts.scripts) {
-            const bool arenasFile = script.kind == ScriptKind::ArenasFile;
-            if (!arenasFile && !script.tooLarge)
+            if (script.kind != ScriptKind::ArenasFile && !script.tooLarge)
                 continue;
             if (script.readable()) {
                 for (const ArenaBlock& block : script.file.blocks) {
                     if (const auto map = block.mapName())
-                        coveredHere.insert(mapKey(*map));
+                        covered.insert(mapKey(*map));
                 }
             } else if (script.tooLarge) {
                 for (const std::string& map : pack.maps)
-                    coveredHere.insert(mapKey(map)); // its blocks are unknown until split
+                    covered.insert(mapKey(map)); // its blocks are unknown until split
             }
         }
+        return covered;
+    }
+
+    // Each map the pack owns: its name, its place in the menus, its bot
+    // navigation and its level shot (which may lie in another pack).
+    void checkMapsOf(std::size_t p, const std::unordered_set<std::string_view>& folderEntries)
+    {
+        const DoctorPack& pack = m_packs[p];
+        const std::unordered_set<std::string> coveredHere = coveredByOwnScripts(pack);
         for (const std::string& map : pack.maps) {
             const std::string key = mapKey(map);
-            if (mapOwner.at(key) != p)
+            if (m_mapOwner.at(key) != p)
                 continue; // a dead copy: reported as in two packs
             const std::string name = utf8(map);
             const std::string lower = asciiLowerCopy(map);
@@ -605,7 +663,7 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
             if (badMapName(map))
                 add(ProblemKind::BadMapName, p, name, "maps/" + name + ".bsp");
             // A bad name is told as such alone: no block can list the map.
-            else if (!firstBlock.contains(key) && !hidden && !coveredHere.contains(key))
+            else if (!m_firstBlock.contains(key) && !hidden && !coveredHere.contains(key))
                 add(ProblemKind::NotInMenus, p, name, "maps/" + name + ".bsp");
             if (!folderEntries.contains("maps/" + lower + ".aas"))
                 add(ProblemKind::NoBotNavigation, p, name, "maps/" + name + ".aas");
@@ -620,19 +678,34 @@ std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
                 }
             }
         }
-        for (const auto& [map, reason] : pack.badJpegs) {
-            if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
-                add(ProblemKind::LevelShotUnreadable, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
-        }
-        for (const auto& [map, reason] : pack.flawedJpegs) {
-            if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
-                add(ProblemKind::LevelShotFlawed, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
-        }
     }
 
-    addUnwrittenSourceProblems(reading, problems);
+    // JPG level shots the game drops or shows with a flaw, unless a TGA of
+    // the same name is read first.
+    void checkLevelShotsOf(std::size_t p, const std::unordered_set<std::string_view>& folderEntries)
+    {
+        const auto report = [&](ProblemKind kind, const std::vector<std::pair<std::string, std::string>>& shots) {
+            for (const auto& [map, reason] : shots) {
+                if (!folderEntries.contains("levelshots/" + asciiLowerCopy(map) + ".tga"))
+                    add(kind, p, utf8(map), "levelshots/" + utf8(map) + ".jpg").other = reason;
+            }
+        };
+        report(ProblemKind::LevelShotUnreadable, m_packs[p].badJpegs);
+        report(ProblemKind::LevelShotFlawed, m_packs[p].flawedJpegs);
+    }
 
-    return inReportOrder(std::move(problems));
+    const FolderReading& m_reading;
+    const std::vector<DoctorPack>& m_packs;
+    std::vector<FolderProblem> m_problems;
+    std::unordered_map<std::string, std::size_t> m_firstBlock; // map key -> first block read
+    std::unordered_map<std::string, std::size_t> m_mapOwner;   // map key -> pack whose file loads
+};
+
+} // namespace
+
+std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading)
+{
+    return FolderDiagnosis(reading).run();
 }
 
 } // namespace korvelin
