@@ -12,6 +12,7 @@
 #include "model/AddedBots.h"
 #include "model/ArenaScript.h"
 #include "files/Text.h"
+#include "model/NameKeys.h"
 
 #include <algorithm>
 #include <map>
@@ -32,7 +33,7 @@ constexpr std::string_view kScripts = "scripts/";
 
 bool isInFolder(const ZipEntry& entry, std::string_view folder)
 {
-    return !entry.isFolder() && gameLookupKey(entry.folder) == folder;
+    return !entry.isFolder() && entryLookupKey(entry.folder) == folder;
 }
 
 // The "name" values of a bots file's blocks, as written.
@@ -80,7 +81,7 @@ PackSurvey surveyEntries(const std::vector<ZipEntry>& entries, DoctorPack& pack)
     std::unordered_set<std::string> seenMaps;
     std::unordered_set<std::string> seenBots;
     for (const ZipEntry& entry : entries) {
-        std::string key = gameLookupKey(entry.name);
+        std::string key = entryLookupKey(entry.name);
         if (!entry.isFolder() && lookedUpAcrossFolder(key))
             pack.lookupNames.push_back(key);
         if (isInFolder(entry, "maps/") && endsWithNoCase(entry.fileName, ".bsp")
@@ -91,7 +92,7 @@ PackSurvey surveyEntries(const std::vector<ZipEntry>& entries, DoctorPack& pack)
         } else if (key == "scripts/bots.txt") {
             survey.botsFile = &entry; // the game opens the last of that name
         } else if (auto listed = listedScriptName(entry.name, ".bot")) {
-            if (seenBots.insert(gameLookupKey(*listed)).second)
+            if (seenBots.insert(entryLookupKey(*listed)).second)
                 survey.botLists.push_back(std::move(*listed));
         } else if (isInFolder(entry, "levelshots/")) {
             survey.levelShots[asciiLowerCopy(entry.fileName)] = &entry;
@@ -110,7 +111,7 @@ PackSurvey surveyEntries(const std::vector<ZipEntry>& entries, DoctorPack& pack)
 void readPackBots(const EntrySource& zip, PackSurvey& survey, DoctorPack& pack, PackBots& bots)
 {
     for (std::string& name : survey.botLists) {
-        const auto target = survey.opened.find(gameLookupKey(std::string(kScripts) + name));
+        const auto target = survey.opened.find(entryLookupKey(std::string(kScripts) + name));
         std::optional<std::vector<std::string>> names;
         if (target != survey.opened.end() && !target->second->isFolder())
             names = readBotsEntry(zip, *target->second);
@@ -252,11 +253,6 @@ bool DoctorPack::holds(std::string_view lookupKey) const
     return std::binary_search(lookupNames.begin(), lookupNames.end(), lookupKey);
 }
 
-std::string mapKey(std::string_view rawName)
-{
-    return asciiUpperCopy(rawName);
-}
-
 bool badMapName(std::string_view raw)
 {
     if (raw.empty())
@@ -352,7 +348,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         const DoctorPack& pack = reading.packs[p];
         for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
             if (pack.scripts.scripts[s].kind == ScriptKind::Arena)
-                holder.emplace(gameLookupKey(pack.scripts.scripts[s].script.name), std::make_pair(p, s));
+                holder.emplace(entryLookupKey(pack.scripts.scripts[s].script.name), std::make_pair(p, s));
         }
     }
     std::unordered_set<std::string> listedNames;
@@ -363,7 +359,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
     std::size_t allNames = 0;
     for (const DoctorPack& pack : reading.packs) {
         for (const std::string& name : pack.scripts.listedNames) {
-            if (!listedNames.insert(gameLookupKey(name)).second)
+            if (!listedNames.insert(entryLookupKey(name)).second)
                 continue;
             const std::size_t length = name.size() + 1;
             bool inGame = false;
@@ -381,7 +377,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
                 menuFull = true;
             }
             allNames += length;
-            const auto held = holder.find(gameLookupKey(std::string(kScripts) + name));
+            const auto held = holder.find(entryLookupKey(std::string(kScripts) + name));
             if (held != holder.end())
                 reading.listed.push_back(ListedScript{held->second.first, held->second.second, name, inGame, inMenus});
         }
@@ -395,7 +391,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
             return;
         for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
             if (const auto map = script.file.blocks[b].mapName())
-                reading.blocks.emplace_back(mapKey(*map), ReadBlock{p, s, b});
+                reading.blocks.emplace_back(mapMatchKey(*map), ReadBlock{p, s, b});
         }
     };
     if (reading.arenasFile)
@@ -415,7 +411,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
     bool botListFull = false;
     for (const PackBots& pack : bots) {
         for (const auto& [name, names] : pack.listed) {
-            if (botListFull || !botFileNames.insert(gameLookupKey(name)).second)
+            if (botListFull || !botFileNames.insert(entryLookupKey(name)).second)
                 continue;
             if (botListUsed + name.size() + 1 + 1 >= reading.limits.gameBots) {
                 botListFull = true;
@@ -601,7 +597,7 @@ private:
     {
         for (std::size_t p = 0; p < m_packs.size(); ++p) {
             for (const std::string& map : m_packs[p].maps) {
-                const auto [owner, first] = m_mapOwner.emplace(mapKey(map), p);
+                const auto [owner, first] = m_mapOwner.emplace(mapMatchKey(map), p);
                 if (!first)
                     reportMapInTwoPacks(map, owner->second, p);
             }
@@ -636,11 +632,11 @@ private:
             if (script.readable()) {
                 for (const ArenaBlock& block : script.file.blocks) {
                     if (const auto map = block.mapName())
-                        covered.insert(mapKey(*map));
+                        covered.insert(mapMatchKey(*map));
                 }
             } else if (script.tooLarge) {
                 for (const std::string& map : pack.maps)
-                    covered.insert(mapKey(map)); // its blocks are unknown until split
+                    covered.insert(mapMatchKey(map)); // its blocks are unknown until split
             }
         }
         return covered;
@@ -653,13 +649,13 @@ private:
         const DoctorPack& pack = m_packs[p];
         const std::unordered_set<std::string> coveredHere = coveredByOwnScripts(pack);
         for (const std::string& map : pack.maps) {
-            const std::string key = mapKey(map);
+            const std::string key = mapMatchKey(map);
             if (m_mapOwner.at(key) != p)
                 continue; // a dead copy: reported as in two packs
             const std::string name = utf8(map);
             const std::string lower = asciiLowerCopy(map);
             const bool hidden = std::any_of(pack.hiddenMaps.begin(), pack.hiddenMaps.end(),
-                                            [&](const std::string& h) { return mapKey(h) == key; });
+                                            [&](const std::string& h) { return mapMatchKey(h) == key; });
             if (badMapName(map))
                 add(ProblemKind::BadMapName, p, name, "maps/" + name + ".bsp");
             // A bad name is told as such alone: no block can list the map.

@@ -84,7 +84,7 @@ struct DoctorPack {
     FileOutcome outcome; // why it could not be read (the game skips it too)
     FileFingerprint fingerprint;
     std::size_t entryCount = 0; // entries in its directory, folders included
-    // The lookup keys (gameLookupKey) of the entries other packs' maps and
+    // The lookup keys (entryLookupKey) of the entries other packs' maps and
     // `fix` ask for, sorted, each once: navigation files ("maps/*.aas") and
     // level shots ("levelshots/*") for the maps of any pack, ".arena"
     // entries under "scripts/" and Korvelin's kept arenas files
@@ -177,9 +177,6 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
 // What is wrong, grouped by pack in search order, then in a stable order
 // within the pack (by kind, then map, then entry).
 std::vector<FolderProblem> diagnoseFolder(const FolderReading& reading);
-
-// The key maps and blocks meet by: upper case, as Q_stricmp compares.
-std::string mapKey(std::string_view rawName);
 
 // A map name (raw) the game cannot start, name in a block or take from the
 // menus' unquoted command: blanks (bytes the tokenizer skips, 0x80 and above

@@ -1,6 +1,7 @@
 #include "archive/FolderEntrySource.h"
 
 #include "archive/PackScripts.h"
+#include "model/NameKeys.h"
 
 #include <array>
 #include <cerrno>
@@ -18,7 +19,7 @@ constexpr std::array<std::string_view, 3> kGameFolders = {"scripts", "maps", "le
 // exact name is found, so another spelling of it is no such file.
 bool otherSpellingOfFixedName(const std::string& name)
 {
-    const std::string key = gameLookupKey(name);
+    const std::string key = entryLookupKey(name);
     return (key == kArenasFileName || key == "scripts/bots.txt") && name != key;
 }
 

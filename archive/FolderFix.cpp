@@ -13,6 +13,7 @@
 #include "model/MapTable.h"
 #include "model/ScriptText.h"
 #include "files/Text.h"
+#include "model/NameKeys.h"
 
 #include <algorithm>
 #include <map>
@@ -227,9 +228,9 @@ std::unordered_map<std::string, std::string> inMapNames(const DoctorPack& pack, 
         return names;
     std::unordered_map<std::string, const ZipEntry*> bsp; // "maps/<map>.bsp" looked up as the game does
     for (const ZipEntry& entry : zip.entries())
-        bsp.emplace(gameLookupKey(entry.name), &entry);
+        bsp.emplace(entryLookupKey(entry.name), &entry);
     for (const std::string& map : maps) {
-        const auto found = bsp.find(gameLookupKey("maps/" + map + ".bsp"));
+        const auto found = bsp.find(entryLookupKey("maps/" + map + ".bsp"));
         if (found == bsp.end())
             continue;
         ZipEntryStream stream = zip.openEntry(*found->second);
@@ -341,7 +342,7 @@ private:
                 return;
             for (const ArenaBlock& block : script.file.blocks) {
                 if (const auto map = block.mapName())
-                    m_covered.insert(mapKey(*map));
+                    m_covered.insert(mapMatchKey(*map));
             }
         };
         for (std::size_t p = 0; p < packs.size(); ++p) {
@@ -360,7 +361,7 @@ private:
                 return;
             for (std::size_t b = 0; b < script.file->blocks.size(); ++b) {
                 const auto map = script.file->blocks[b].mapName();
-                if (map && !m_covered.insert(mapKey(*map)).second)
+                if (map && !m_covered.insert(mapMatchKey(*map)).second)
                     script.dropBlocks.push_back(b);
             }
         });
@@ -401,7 +402,7 @@ private:
         FixScript& script = fix.scripts[s];
         for (std::size_t b = 0; b < script.file->blocks.size(); ++b) {
             const auto map = script.file->blocks[b].mapName();
-            if (map && !m_covered.insert(mapKey(*map)).second)
+            if (map && !m_covered.insert(mapMatchKey(*map)).second)
                 script.dropBlocks.push_back(b);
         }
         const std::string text = script.dropBlocks.empty() ? *script.bytes
@@ -463,14 +464,14 @@ private:
     // the player's other packs, then what earlier fixes kept in them.
     std::optional<NewBlock> unreadBlock(const FixPack& fix, const std::string& map) const
     {
-        const std::string key = mapKey(map);
+        const std::string key = mapMatchKey(map);
         const auto find = [&](const FixPack& in, auto&& wanted) -> std::optional<NewBlock> {
             for (const FixScript& script : in.scripts) {
                 if (!wanted(script))
                     continue;
                 for (const ArenaBlock& block : script.file->blocks) {
                     // A block too large for any script the game reads is no source.
-                    if (block.mapName() && mapKey(*block.mapName()) == key
+                    if (block.mapName() && mapMatchKey(*block.mapName()) == key
                         && block.end - block.begin + kScriptLineEnd.size() < kMaxArenaFileBytes) {
                         NewBlock found{map, typedBlockText(*script.file, block), std::nullopt};
                         if (in.pack != fix.pack && script.kind == FixScriptKind::ArenasFile)
@@ -509,16 +510,16 @@ private:
         std::unordered_map<std::string, std::size_t> mapOwner;
         for (std::size_t p = 0; p < packs.size(); ++p) {
             for (const std::string& map : packs[p].maps)
-                mapOwner.emplace(mapKey(map), p);
+                mapOwner.emplace(mapMatchKey(map), p);
         }
         for (FixPack& fix : m_fixes) {
             const DoctorPack& pack = packs[fix.pack];
             std::unordered_set<std::string> hidden;
             for (const std::string& map : pack.hiddenMaps)
-                hidden.insert(mapKey(map));
+                hidden.insert(mapMatchKey(map));
             std::vector<std::string> unnamed;
             for (const std::string& map : pack.maps) {
-                const std::string key = mapKey(map);
+                const std::string key = mapMatchKey(map);
                 if (mapOwner.at(key) != fix.pack || hidden.contains(key) || m_covered.contains(key)
                     || badMapName(map))
                     continue;
@@ -596,11 +597,11 @@ private:
         std::unordered_set<std::string> removed;
         for (const FixScript& script : fix.scripts) {
             if (script.kind == FixScriptKind::ArenasFile || emptied(fix, script))
-                removed.insert(gameLookupKey(script.name));
+                removed.insert(entryLookupKey(script.name));
         }
         for (const Split& split : fix.splits) {
             if (split.stays && split.stays->empty() && m_reading.packs[fix.pack].entryCount > 1)
-                removed.insert(gameLookupKey(fix.scripts[split.script].name));
+                removed.insert(entryLookupKey(fix.scripts[split.script].name));
         }
         return removed;
     }
@@ -695,7 +696,7 @@ private:
                 for (const ArenaBlock& block : script.file->blocks) {
                     const auto map = block.mapName();
                     const bool moved = map && std::any_of(fix.newBlocks.begin(), fix.newBlocks.end(),
-                                                          [&](const NewBlock& n) { return mapKey(n.mapName) == mapKey(*map); });
+                                                          [&](const NewBlock& n) { return mapMatchKey(n.mapName) == mapMatchKey(*map); });
                     allMoved = allMoved && moved;
                 }
                 if (!allMoved) {

@@ -1,6 +1,7 @@
 #include "archive/ListedElsewhere.h"
 
 #include "files/Text.h"
+#include "model/NameKeys.h"
 
 #include <filesystem>
 #include <unordered_map>
@@ -46,7 +47,7 @@ std::vector<ListedElsewhere> mapsListedElsewhere(const LoadedArchive& loaded, co
     for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
         if (!hasNoBlock(loaded.maps[i]))
             continue;
-        const auto found = firstElsewhere.find(mapKey(latin1FromUtf8(loaded.maps[i].name)));
+        const auto found = firstElsewhere.find(mapMatchKey(latin1FromUtf8(loaded.maps[i].name)));
         if (found != firstElsewhere.end())
             listed.push_back({i, reading.packs[found->second].place.fileName});
     }

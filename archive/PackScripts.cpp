@@ -1,6 +1,7 @@
 #include "archive/PackScripts.h"
 
 #include "files/Text.h"
+#include "model/NameKeys.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -17,7 +18,7 @@ PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries)
     // The entry the game opens for each name: the last one of that name.
     std::unordered_map<std::string, std::uint64_t> opened;
     for (const ZipEntry& entry : entries)
-        opened[gameLookupKey(entry.name)] = entry.index;
+        opened[entryLookupKey(entry.name)] = entry.index;
     const auto entryAt = [&](std::uint64_t index) -> const ZipEntry* {
         return index < entries.size() && entries[index].index == index ? &entries[index] : nullptr;
     };
@@ -30,7 +31,7 @@ PackScriptList packScriptsOf(const std::vector<ZipEntry>& entries)
     std::unordered_set<std::string> listed;
     for (const ZipEntry& entry : entries) {
         if (auto name = listedScriptName(entry.name, ".arena")) {
-            const std::string key = gameLookupKey(std::string(kScriptsFolder) + *name);
+            const std::string key = entryLookupKey(std::string(kScriptsFolder) + *name);
             if (!listed.insert(key).second)
                 continue;
             list.listed.push_back(std::move(*name));
@@ -56,14 +57,6 @@ std::optional<std::string> listedScriptName(std::string_view entryName, std::str
     if (std::count(entryName.begin(), entryName.end(), '/') > 2 || entryName.size() <= kPrefix.size() + 1)
         return std::nullopt;
     return std::string(entryName.substr(kPrefix.size() + 1));
-}
-
-std::string gameLookupKey(std::string_view entryName)
-{
-    std::string key = asciiLowerCopy(entryName);
-    std::replace(key.begin(), key.end(), '\\', '/');
-    std::replace(key.begin(), key.end(), ':', '/');
-    return key;
 }
 
 std::string hiddenEntryName(std::string_view mapName)

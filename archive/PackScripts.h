@@ -52,9 +52,6 @@ inline constexpr std::string_view kArenasFileName = "scripts/arenas.txt";
 inline constexpr std::string_view kScriptsFolder = "scripts/";
 inline constexpr std::string_view kHiddenFolder = "korvelin/hidden/";
 
-// The name under which the game finds an entry of a pack (FS_FilenameCompare):
-// letters in lower case, "\\" and ":" as "/".
-std::string gameLookupKey(std::string_view entryName);
 
 // "korvelin/hidden/<map>.arena" for a map name (UTF-8); raw bytes.
 std::string hiddenEntryName(std::string_view mapName);

@@ -4,11 +4,6 @@
 
 namespace korvelin {
 
-std::string mapNameKey(std::string_view utf8Name)
-{
-    return asciiUpperCopy(trimSpaces(utf8Name));
-}
-
 Result<std::string> readScriptEntry(const ZipArchive& archive, const ZipEntry& entry)
 {
     std::string bytes;

@@ -15,11 +15,6 @@ namespace korvelin {
 // arena script anyone wrote and is passed over with a notice.
 inline constexpr std::uint64_t kScriptEntryLimit = 4 * 1024 * 1024;
 
-// The key by which a map name (UTF-8) meets a block's "map" value and a
-// script's file name: spaces at both ends removed, ASCII upper case. Empty
-// for a name of spaces only, which matches nothing.
-std::string mapNameKey(std::string_view utf8Name);
-
 // A script or arenas entry read whole, up to kScriptEntryLimit bytes.
 Result<std::string> readScriptEntry(const ZipArchive& archive, const ZipEntry& entry);
 

@@ -1,6 +1,7 @@
 #include "archive/ScriptListRoom.h"
 
 #include "archive/PackScripts.h"
+#include "model/NameKeys.h"
 
 #include <string_view>
 
@@ -15,7 +16,7 @@ constexpr std::string_view kScripts = "scripts/";
 ScriptListRoom::ScriptListRoom(const FolderReading& reading) : m_reading(reading)
 {
     for (const ListedScript& listed : reading.listed) {
-        const std::string key = gameLookupKey(listed.listedName);
+        const std::string key = entryLookupKey(listed.listedName);
         if (listed.inGameList)
             m_inGameBefore.emplace(listed.pack, key);
         if (listed.inMenuList)
@@ -36,7 +37,7 @@ bool ScriptListRoom::nothingPushedOut(const std::vector<std::unordered_set<std::
     // FS_GetFileList stops at the first name for which
     // used + length + 1 < size fails.
     const auto add = [&](std::size_t p, std::string_view name) {
-        const std::string key = gameLookupKey(name);
+        const std::string key = entryLookupKey(name);
         if (!seen.insert(key).second)
             return;
         const std::size_t length = name.size() + 1;
@@ -59,7 +60,7 @@ bool ScriptListRoom::nothingPushedOut(const std::vector<std::unordered_set<std::
         for (const ReadScript& script : pack.scripts.scripts) {
             if (script.kind != ScriptKind::Arena)
                 continue;
-            if (p < removed.size() && removed[p].contains(gameLookupKey(script.script.name)))
+            if (p < removed.size() && removed[p].contains(entryLookupKey(script.script.name)))
                 continue;
             add(p, std::string_view(script.script.name).substr(kScripts.size()));
         }

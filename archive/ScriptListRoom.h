@@ -20,7 +20,7 @@ class ScriptListRoom {
 public:
     explicit ScriptListRoom(const FolderReading& reading);
 
-    // `removed`: per pack of the reading, the lookup keys (gameLookupKey) of
+    // `removed`: per pack of the reading, the lookup keys (entryLookupKey) of
     // its ".arena" entries that go; `added`: per pack, the names of its new
     // ".arena" entries ("scripts/..."), which follow its others. Empty
     // vectors stand for no change at all.

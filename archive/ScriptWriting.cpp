@@ -2,6 +2,7 @@
 
 #include "archive/PackScripts.h"
 #include "model/ArenaScriptWriter.h"
+#include "model/NameKeys.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ std::string withLineEnd(std::string text)
 
 bool isKeptArenasFile(std::string_view entryName)
 {
-    const std::string key = gameLookupKey(entryName);
+    const std::string key = entryLookupKey(entryName);
     const std::string prefix(kKeptArenasFile);
     if (key == prefix + ".txt")
         return true;
@@ -34,17 +35,17 @@ bool isKeptArenasFile(std::string_view entryName)
 
 bool EntryNamesInUse::contains(std::string_view entryName) const
 {
-    return m_keys.contains(gameLookupKey(entryName));
+    return m_keys.contains(entryLookupKey(entryName));
 }
 
 void EntryNamesInUse::add(std::string_view entryName)
 {
-    m_keys.insert(gameLookupKey(entryName));
+    m_keys.insert(entryLookupKey(entryName));
 }
 
 void EntryNamesInUse::remove(std::string_view entryName)
 {
-    m_keys.erase(gameLookupKey(entryName));
+    m_keys.erase(entryLookupKey(entryName));
 }
 
 std::string EntryNamesInUse::takeScriptName(std::string_view utf8MapName)

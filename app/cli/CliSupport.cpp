@@ -5,6 +5,7 @@
 #include "archive/ScriptEntries.h"
 #include "archive/SettingsFile.h"
 #include "files/Text.h"
+#include "model/NameKeys.h"
 
 #include <cstdio>
 #include <iostream>
@@ -126,9 +127,9 @@ std::optional<std::size_t> findMapOrReport(const LoadedArchive& loaded, const st
         if (names[i] == name)
             return i;
     }
-    const std::string key = mapNameKey(name);
+    const std::string key = typedMapNameKey(name);
     for (std::size_t i = 0; i < names.size() && !key.empty(); ++i) {
-        if (mapNameKey(names[i]) == key)
+        if (typedMapNameKey(names[i]) == key)
             return i;
     }
     failure(unknownMapText(language, archive, name));

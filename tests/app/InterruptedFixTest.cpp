@@ -8,6 +8,7 @@
 #include "archive/FolderFix.h"
 #include "support/CliRun.h"
 #include "support/GameZipReader.h"
+#include "model/NameKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ std::map<std::string, std::string> menuDetails(const fs::path& home)
     for (const DoctorPack& pack : reading.packs) {
         EXPECT_TRUE(pack.readable()) << pack.place.fileName << ": " << pack.outcome.reason();
         for (const std::string& map : pack.maps)
-            details[mapKey(map)] = "absent";
+            details[mapMatchKey(map)] = "absent";
     }
     std::set<std::string> seen;
     for (const auto& [key, place] : reading.blocks) {
