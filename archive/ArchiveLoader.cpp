@@ -67,8 +67,8 @@ void Loader::describe(bool pairPictures)
     m_loaded.arenasFile = arenas ? m_scripts.scripts[*arenas].script.name : std::string();
     m_loaded.hasArenasFile = arenas.has_value();
     for (const ReadScript& script : m_scripts.scripts) {
-        if (!script.problem)
-            notice(script.script.name, script.problem);
+        if (!script.readOutcome)
+            notice(script.script.name, script.readOutcome);
         if (script.tooLarge || script.file.stopsAt)
             m_loaded.scriptReports.push_back({script.script.name, script.tooLarge, script.file.stopsAt});
     }

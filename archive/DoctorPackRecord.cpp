@@ -81,7 +81,7 @@ std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots)
         out.number(script.script.index);
         out.number(pack.scriptSizes.at(s));
         out.number(static_cast<std::uint64_t>(script.kind));
-        writeOutcome(out, script.problem);
+        writeOutcome(out, script.readOutcome);
         out.flag(script.readable());
         if (script.readable())
             out.text(*script.bytes);
@@ -128,7 +128,7 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
         if (kind > static_cast<std::uint64_t>(ScriptKind::Hidden) || script.script.index >= pack.entryCount)
             return false;
         script.kind = static_cast<ScriptKind>(kind);
-        script.problem = readOutcome(in);
+        script.readOutcome = readOutcome(in);
         if (in.flag()) {
             script.bytes = std::make_unique<const std::string>(in.text());
             script.file = parseArenaFile(*script.bytes);

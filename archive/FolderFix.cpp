@@ -161,7 +161,7 @@ FixPack readFixPack(const FolderReading& reading, std::size_t p,
             script.original = script.bytes;
             script.tooLarge = read.tooLarge;
         } else if (!read.tooLarge) {
-            fix.outcome = read.problem; // what reading it again would say
+            fix.outcome = read.readOutcome; // what reading it again would say
             return fix;
         } else if (!readOne(script, zip.entries().at(read.script.index))) {
             return fix;

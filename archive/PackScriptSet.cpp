@@ -20,7 +20,7 @@ ReadScript readOne(const EntrySource& zip, const PackScript& script, ScriptKind 
         return read;
     auto bytes = std::make_unique<std::string>();
     if (FileOutcome done = zip.read(entry, kScriptEntryLimit, *bytes); !done) {
-        read.problem = std::move(done);
+        read.readOutcome = std::move(done);
         return read;
     }
     // A declared size can lie; the game measures what it reads.

@@ -28,7 +28,7 @@ enum class ScriptKind {
 struct ReadScript {
     PackScript script;
     ScriptKind kind = ScriptKind::Arena;
-    FileOutcome problem;                     // why it could not be read; success otherwise
+    FileOutcome readOutcome;                 // success, or why it could not be read
     std::unique_ptr<const std::string> bytes; // null when not read
     ArenaFile file;                           // views into *bytes
     bool tooLarge = false;                    // the game ignores it whole
