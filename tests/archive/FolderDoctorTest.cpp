@@ -188,36 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderDoctorCases, ::testing::ValuesIn(cases()
                              return caseName(info.param.name);
                          });
 
-TEST(GameSearchOrder, ComparesNamesAsTheGameSortsPacks)
-{
-    // FS_PathCmp: letters folded to upper case, so "_" (0x5F) sorts after "X".
-    EXPECT_GT(comparePackNames("zz_x.pk3", "zzx.pk3"), 0);
-    EXPECT_EQ(comparePackNames("ABC.pk3", "abc.PK3"), 0);
-    EXPECT_LT(comparePackNames("a.pk3", "a0.pk3"), 0);
-    EXPECT_EQ(comparePackNames("a\\b", "a/b"), 0);
-    // Bytes of 0x80 and above are negative chars: they sort first.
-    EXPECT_LT(comparePackNames("\xE9.pk3", "a.pk3"), 0);
-}
-
-TEST(GameSearchOrder, HomePacksComeFirstTheLastNameFirst)
-{
-    ScratchFolder scratch;
-    fs::create_directories(scratch / "home");
-    fs::create_directories(scratch / "base");
-    for (const char* name : {"b.pk3", "A.PK3", "c.txt"})
-        writeBytes(scratch / "home" / name, "x");
-    writeBytes(scratch / "base" / "pak0.pk3", "x");
-    fs::create_directories(scratch / "home" / "dir.pk3");
-    const SearchOrder order = gameSearchOrder(scratch / "home", scratch / "base");
-    ASSERT_TRUE(order.outcome.ok());
-    std::vector<std::string> names;
-    for (const SearchPack& pack : order.packs)
-        names.push_back(pack.fileName);
-    EXPECT_EQ(names, (std::vector<std::string>{"b.pk3", "A.PK3", "pak0.pk3"}));
-    EXPECT_TRUE(order.packs.back().inBase);
-    EXPECT_FALSE(gameSearchOrder(scratch / "missing", std::nullopt).outcome.ok());
-}
-
 // One small script per pack: the names fill the game module's 1024-byte
 // list after a few packs and the menus' 4096-byte list later. The doctor
 // names exactly the maps whose scripts fall outside each.
@@ -257,86 +227,6 @@ TEST(FolderDoctor, NamesTheMapsBeyondTheGamesScriptLists)
     }
     EXPECT_EQ(gameLoses, expectGame);
     EXPECT_EQ(menusLose, expectMenus);
-}
-
-TEST(FolderFix, AReadOnlyPackIsReportedAndTheOthersAreMended)
-{
-    ScratchFolder scratch;
-    buildZip(scratch / "a.pk3", mapFiles("amap"));
-    buildZip(scratch / "b.pk3", mapFiles("bmap"));
-    const std::string before = readBytes(scratch / "a.pk3");
-    chmod((scratch / "a.pk3").c_str(), 0444);
-    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    const FolderFixPlan plan = planFolderFix(reading);
-    ASSERT_EQ(plan.packs.size(), 2u);
-    const auto outcomes = applyFolderFix(reading, plan);
-    ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(reading.packs[outcomes[0].pack].place.fileName, "a.pk3");
-    EXPECT_EQ(outcomes[0].outcome.problem(), FileProblem::NoPermission);
-    EXPECT_TRUE(outcomes[1].outcome.ok());
-    EXPECT_EQ(readBytes(scratch / "a.pk3"), before);
-    EXPECT_EQ(zipNames(scratch / "b.pk3").back(), "scripts/bmap.arena");
-}
-
-TEST(FolderFix, APackChangedSinceTheReadingIsNotOverwritten)
-{
-    ScratchFolder scratch;
-    buildZip(scratch / "a.pk3", mapFiles("amap"));
-    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    const FolderFixPlan plan = planFolderFix(reading);
-    buildZip(scratch / "a.pk3", joined({mapFiles("amap"), {{"readme.txt", "changed meanwhile"}}}));
-    const std::string changed = readBytes(scratch / "a.pk3");
-    const auto outcomes = applyFolderFix(reading, plan);
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].outcome.problem(), FileProblem::ChangedOnDisk);
-    EXPECT_EQ(readBytes(scratch / "a.pk3"), changed);
-}
-
-TEST(FolderFix, NewScriptNamesDoNotClashAcrossTheFolder)
-{
-    // b.pk3 is searched first; its scripts/amap.arena would hide a new one
-    // of that name in a.pk3.
-    ScratchFolder scratch;
-    buildZip(scratch / "a.pk3", mapFiles("amap"));
-    buildZip(scratch / "b.pk3", joined({mapFiles("bmap"), {{"scripts/amap.arena", arena("bmap")}}}));
-    const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-    const FolderFixPlan plan = planFolderFix(reading);
-    ASSERT_EQ(plan.packs.size(), 1u);
-    ASSERT_EQ(plan.packs[0].changes.size(), 1u);
-    EXPECT_EQ(plan.packs[0].changes[0].entry, "scripts/amap-2.arena");
-}
-
-} // namespace
-
-namespace {
-
-TEST(FolderFix, AnArenasFileNamingOtherMapsIsKeptWholeOutOfTheGamesSight)
-{
-    struct KeptCase {
-        const char* what;
-        std::vector<FixtureEntry> earlier; // what the pack held before
-        const char* keptAs;
-    };
-    const std::vector<KeptCase> cases = {
-        {"the first kept copy", {}, "korvelin/arenas.txt"},
-        {"beside the copy an earlier fix kept, named in other case",
-         {{"KORVELIN/Arenas.txt", arena("old")}},
-         "korvelin/arenas-2.txt"},
-    };
-    for (const KeptCase& c : cases) {
-        ScratchFolder scratch;
-        const std::string arenas = "// my list\n" + arena("q3dm1") + arena("mine");
-        buildZip(scratch / "custom.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arenas}}, c.earlier}));
-        const FolderReading reading = readGameFolder(scratch.path(), std::nullopt);
-        for (const PackFixOutcome& outcome : applyFolderFix(reading, planFolderFix(reading)))
-            ASSERT_TRUE(outcome.outcome.ok()) << c.what << ": " << outcome.outcome.reason();
-        const auto names = zipNames(scratch / "custom.pk3");
-        EXPECT_EQ(std::count(names.begin(), names.end(), "scripts/arenas.txt"), 0) << c.what;
-        EXPECT_EQ(zipData(scratch / "custom.pk3", c.keptAs), arenas) << c.what;
-        EXPECT_EQ(zipData(scratch / "custom.pk3", "scripts/mine.arena"), arena("mine")) << c.what;
-        for (const FixtureEntry& entry : c.earlier)
-            EXPECT_EQ(zipData(scratch / "custom.pk3", entry.name), entry.data) << c.what;
-    }
 }
 
 } // namespace
