@@ -305,6 +305,118 @@ bool fixMends(ProblemKind kind)
     }
 }
 
+namespace {
+
+// One of the game's name lists (FS_GetFileList): a name of `length` bytes
+// with its end fits while used + length + 1 < size; the list stops at the
+// first name that does not.
+class NameList {
+public:
+    explicit NameList(std::size_t size) : m_size(size) {}
+    bool take(std::size_t length)
+    {
+        if (!m_full && m_used + length + 1 < m_size) {
+            m_used += length;
+            return true;
+        }
+        m_full = true;
+        return false;
+    }
+
+private:
+    std::size_t m_size;
+    std::size_t m_used = 0;
+    bool m_full = false;
+};
+
+// The one arenas file and bots file: the first found (FS_FOpenFileRead).
+void findArenasAndBotsFiles(FolderReading& reading)
+{
+    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
+        if (!reading.arenasFile && reading.packs[p].scripts.arenasFile())
+            reading.arenasFile = p;
+        if (!reading.botsFile && reading.packs[p].botsFile)
+            reading.botsFile = p;
+    }
+}
+
+// The ".arena" names in search order, each once without case
+// (FS_AddFileToList), and which of them fit the game's name lists. A name
+// is then opened as "scripts/<name>" from the first source holding it
+// (FS_FOpenFileRead); one that no source holds took its room all the same.
+void listArenaScripts(FolderReading& reading)
+{
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> holder;
+    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
+        const DoctorPack& pack = reading.packs[p];
+        for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
+            if (pack.scripts.scripts[s].kind == ScriptKind::Arena)
+                holder.emplace(entryLookupKey(pack.scripts.scripts[s].script.name), std::make_pair(p, s));
+        }
+    }
+    std::unordered_set<std::string> listedNames;
+    NameList gameList(reading.limits.gameArenas);
+    NameList menuList(reading.limits.menuArenas);
+    std::size_t allNames = 0;
+    for (const DoctorPack& pack : reading.packs) {
+        for (const std::string& name : pack.scripts.listedNames) {
+            if (!listedNames.insert(entryLookupKey(name)).second)
+                continue;
+            const std::size_t length = name.size() + 1;
+            const bool inGame = gameList.take(length);
+            const bool inMenus = menuList.take(length);
+            allNames += length;
+            const auto held = holder.find(entryLookupKey(std::string(kScripts) + name));
+            if (held != holder.end())
+                reading.listed.push_back(ListedScript{held->second.first, held->second.second, name, inGame, inMenus});
+        }
+    }
+    reading.listBytes = allNames + 1;
+}
+
+// Every block the game reads: the arenas file's, then the listed files'.
+void collectBlocks(FolderReading& reading)
+{
+    const auto addBlocks = [&](std::size_t p, std::size_t s) {
+        const ReadScript& script = reading.packs[p].scripts.scripts[s];
+        if (!script.readable())
+            return;
+        for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
+            if (const auto map = script.file.blocks[b].mapName())
+                reading.blocks.emplace_back(mapMatchKey(*map), ReadBlock{p, s, b});
+        }
+    };
+    if (reading.arenasFile)
+        addBlocks(*reading.arenasFile, *reading.packs[*reading.arenasFile].scripts.arenasFile());
+    for (const ListedScript& listed : reading.listed)
+        addBlocks(listed.pack, listed.script);
+}
+
+// Bots: the one bots file, then the listed ".bot" files that fit the
+// game's 1024-byte list (G_LoadBots).
+void collectBots(FolderReading& reading, const std::vector<PackBots>& bots)
+{
+    bool anyBots = false;
+    if (reading.botsFile && bots[*reading.botsFile].botsFile) {
+        anyBots = true;
+        addBotNames(reading, *bots[*reading.botsFile].botsFile);
+    }
+    std::unordered_set<std::string> botFileNames;
+    NameList botList(reading.limits.gameBots);
+    for (const PackBots& pack : bots) {
+        for (const auto& [name, names] : pack.listed) {
+            if (!botFileNames.insert(entryLookupKey(name)).second || !botList.take(name.size() + 1))
+                continue;
+            anyBots = true;
+            addBotNames(reading, names);
+        }
+    }
+    if (anyBots && reading.bots.empty())
+        reading.bots.emplace_back(); // seen, but defining none: every bot is unknown
+}
+
+} // namespace
+
 FolderReading readGameFolder(const std::filesystem::path& folder,
                              const std::optional<std::filesystem::path>& base,
                              const DoctorProgress& progress, const FolderReadOptions& options,
@@ -320,110 +432,18 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         reading.outcome = std::move(order.outcome);
         return reading;
     }
-    PackReadingResult read = readDoctorPacks(order.packs, readPack, doctorReadingSetup(folder, base, options.engine), progress, stop);
+    PackReadingResult read =
+        readDoctorPacks(order.packs, readPack, doctorReadingSetup(folder, base, options.engine), progress, stop);
     if (read.stopped) {
         reading.outcome = FileOutcome::failure(FileProblem::Failed, "the reading was stopped");
         return reading;
     }
     reading.packs = std::move(read.packs);
     reading.fromCache = read.fromCache;
-    const std::vector<PackBots>& bots = read.bots;
-
-    // The one arenas file and bots file: the first found (FS_FOpenFileRead).
-    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
-        if (!reading.arenasFile && reading.packs[p].scripts.arenasFile())
-            reading.arenasFile = p;
-        if (!reading.botsFile && reading.packs[p].botsFile)
-            reading.botsFile = p;
-    }
-
-    // The ".arena" names in search order, each once without case
-    // (FS_AddFileToList), and which of them fit the game's name lists:
-    // FS_GetFileList stops at the first name for which
-    // used + length + 1 + 1 < size fails. A name is then opened as
-    // "scripts/<name>" from the first source holding it (FS_FOpenFileRead);
-    // one that no source holds took its room all the same.
-    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> holder;
-    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
-        const DoctorPack& pack = reading.packs[p];
-        for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
-            if (pack.scripts.scripts[s].kind == ScriptKind::Arena)
-                holder.emplace(entryLookupKey(pack.scripts.scripts[s].script.name), std::make_pair(p, s));
-        }
-    }
-    std::unordered_set<std::string> listedNames;
-    std::size_t gameUsed = 0;
-    std::size_t menuUsed = 0;
-    bool gameFull = false;
-    bool menuFull = false;
-    std::size_t allNames = 0;
-    for (const DoctorPack& pack : reading.packs) {
-        for (const std::string& name : pack.scripts.listedNames) {
-            if (!listedNames.insert(entryLookupKey(name)).second)
-                continue;
-            const std::size_t length = name.size() + 1;
-            bool inGame = false;
-            bool inMenus = false;
-            if (!gameFull && gameUsed + length + 1 < reading.limits.gameArenas) {
-                inGame = true;
-                gameUsed += length;
-            } else {
-                gameFull = true;
-            }
-            if (!menuFull && menuUsed + length + 1 < reading.limits.menuArenas) {
-                inMenus = true;
-                menuUsed += length;
-            } else {
-                menuFull = true;
-            }
-            allNames += length;
-            const auto held = holder.find(entryLookupKey(std::string(kScripts) + name));
-            if (held != holder.end())
-                reading.listed.push_back(ListedScript{held->second.first, held->second.second, name, inGame, inMenus});
-        }
-    }
-    reading.listBytes = allNames + 1;
-
-    // Every block the game reads: the arenas file's, then the listed files'.
-    const auto addBlocks = [&](std::size_t p, std::size_t s) {
-        const ReadScript& script = reading.packs[p].scripts.scripts[s];
-        if (!script.readable())
-            return;
-        for (std::size_t b = 0; b < script.file.blocks.size(); ++b) {
-            if (const auto map = script.file.blocks[b].mapName())
-                reading.blocks.emplace_back(mapMatchKey(*map), ReadBlock{p, s, b});
-        }
-    };
-    if (reading.arenasFile)
-        addBlocks(*reading.arenasFile, *reading.packs[*reading.arenasFile].scripts.arenasFile());
-    for (const ListedScript& listed : reading.listed)
-        addBlocks(listed.pack, listed.script);
-
-    // Bots: the one bots file, then the listed ".bot" files that fit the
-    // game's 1024-byte list (G_LoadBots).
-    bool anyBots = false;
-    if (reading.botsFile && bots[*reading.botsFile].botsFile) {
-        anyBots = true;
-        addBotNames(reading, *bots[*reading.botsFile].botsFile);
-    }
-    std::unordered_set<std::string> botFileNames;
-    std::size_t botListUsed = 0;
-    bool botListFull = false;
-    for (const PackBots& pack : bots) {
-        for (const auto& [name, names] : pack.listed) {
-            if (botListFull || !botFileNames.insert(entryLookupKey(name)).second)
-                continue;
-            if (botListUsed + name.size() + 1 + 1 >= reading.limits.gameBots) {
-                botListFull = true;
-                continue;
-            }
-            botListUsed += name.size() + 1;
-            anyBots = true;
-            addBotNames(reading, names);
-        }
-    }
-    if (anyBots && reading.bots.empty())
-        reading.bots.emplace_back(); // seen, but defining none: every bot is unknown
+    findArenasAndBotsFiles(reading);
+    listArenaScripts(reading);
+    collectBlocks(reading);
+    collectBots(reading, read.bots);
     return reading;
 }
 
