@@ -11,6 +11,7 @@
 #include "archive/zip/OpenWriters.h"
 #include "model/AddedBots.h"
 #include "model/ArenaScript.h"
+#include "files/SortedByPlace.h"
 #include "files/Text.h"
 #include "model/NameKeys.h"
 
@@ -203,23 +204,14 @@ bool fixWritesPack(const DoctorPack& pack)
 // Thousands of problems are sorted by place, and each moved once.
 std::vector<FolderProblem> inReportOrder(std::vector<FolderProblem> problems)
 {
-    std::vector<const FolderProblem*> order;
-    order.reserve(problems.size());
-    for (const FolderProblem& problem : problems)
-        order.push_back(&problem);
-    std::stable_sort(order.begin(), order.end(), [](const FolderProblem* a, const FolderProblem* b) {
-        const int byPack = compareNoCase(a->archive, b->archive);
+    return stableSortedByPlace(std::move(problems), [](const FolderProblem& a, const FolderProblem& b) {
+        const int byPack = compareNoCase(a.archive, b.archive);
         if (byPack != 0)
             return byPack < 0;
-        if (a->archive != b->archive)
-            return a->archive < b->archive;
-        return std::tie(a->kind, a->map, a->entry, a->other) < std::tie(b->kind, b->map, b->entry, b->other);
+        if (a.archive != b.archive)
+            return a.archive < b.archive;
+        return std::tie(a.kind, a.map, a.entry, a.other) < std::tie(b.kind, b.map, b.entry, b.other);
     });
-    std::vector<FolderProblem> sorted;
-    sorted.reserve(problems.size());
-    for (const FolderProblem* problem : order)
-        sorted.push_back(std::move(problems[static_cast<std::size_t>(problem - problems.data())]));
-    return sorted;
 }
 
 // What the doctor's cache records depend on besides each pack: the

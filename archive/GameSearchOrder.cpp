@@ -3,6 +3,7 @@
 #include "archive/FolderEntrySource.h"
 #include "archive/PackScripts.h"
 #include "files/Text.h"
+#include "files/SortedByPlace.h"
 
 #include <algorithm>
 #include <system_error>
@@ -43,19 +44,10 @@ std::filesystem::path canonicalOrEmpty(const std::filesystem::path& path)
 // sorted by place, and each moved once.
 std::vector<SearchPack> inSearchOrder(std::vector<SearchPack> found)
 {
-    std::vector<const SearchPack*> order;
-    order.reserve(found.size());
-    for (const SearchPack& pack : found)
-        order.push_back(&pack);
-    std::sort(order.begin(), order.end(), [](const SearchPack* a, const SearchPack* b) {
-        const int byName = comparePackNames(a->fileName, b->fileName);
-        return byName != 0 ? byName > 0 : a->fileName > b->fileName;
+    return stableSortedByPlace(std::move(found), [](const SearchPack& a, const SearchPack& b) {
+        const int byName = comparePackNames(a.fileName, b.fileName);
+        return byName != 0 ? byName > 0 : a.fileName > b.fileName;
     });
-    std::vector<SearchPack> sorted;
-    sorted.reserve(found.size());
-    for (const SearchPack* pack : order)
-        sorted.push_back(std::move(found[static_cast<std::size_t>(pack - found.data())]));
-    return sorted;
 }
 
 // The packs and ".pk3dir" folders of one folder and its loose files, the

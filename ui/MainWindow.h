@@ -294,6 +294,7 @@ private:
     private:
         MainWindow& m_form;
     };
+    void enableFrames(bool enabled);
     void beginBusy();
     void endBusy();
 

@@ -66,20 +66,23 @@ void MainWindow::beginBusy()
 {
     if (!m_session.beginBusy())
         return;
-    // A frame that is disabled disables what it holds; each control keeps its
-    // own state and shows it again when the frame is enabled.
+    enableFrames(false);
+}
+
+// A frame that is disabled disables what it holds; each control keeps its
+// own state and shows it again when the frame is enabled.
+void MainWindow::enableFrames(bool enabled)
+{
     for (QWidget* frame :
          std::initializer_list<QWidget*>{m_browserFrame, m_languageFrame, m_detailsFrame, m_toolbar, m_doctorButton})
-        frame->setEnabled(false);
+        frame->setEnabled(enabled);
 }
 
 void MainWindow::endBusy()
 {
     if (!m_session.endBusy())
         return;
-    for (QWidget* frame :
-         std::initializer_list<QWidget*>{m_browserFrame, m_languageFrame, m_detailsFrame, m_toolbar, m_doctorButton})
-        frame->setEnabled(true);
+    enableFrames(true);
     if (m_session.takeWaitingClose())
         QTimer::singleShot(0, this, [this] { close(); });
 }
