@@ -208,16 +208,35 @@ void FileList::setPath(const QString& folder)
 void FileList::refresh()
 {
     clear();
+    // A hidden list reads its folder when it shows: the archive browser's
+    // hidden list would otherwise read thousands of names no one sees.
+    m_unread = !m_shown;
+    if (!m_unread)
+        addItems(folderFileNames());
+}
+
+void FileList::setVisible(bool visible)
+{
+    m_shown = visible;
+    if (visible && m_unread)
+        refresh();
+    ChoiceList::setVisible(visible);
+}
+
+QStringList FileList::folderFileNames() const
+{
     if (m_path.isEmpty())
-        return;
+        return {};
     QDir folder(m_path);
     folder.setNameFilters(m_patterns);
     // Without QDir::CaseSensitive the patterns match without regard to case.
-    addItems(folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    return folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 QStringList FileList::fileNames() const
 {
+    if (m_unread)
+        return folderFileNames();
     QStringList names;
     names.reserve(count());
     for (int i = 0; i < count(); ++i)
