@@ -109,8 +109,11 @@ void MainWindow::onArchiveFolderChanged()
 void MainWindow::fillArchiveList()
 {
     m_archiveList->clear();
+    // Added at once, which the view hears as one insertion, not one a pack.
+    QStringList names;
     for (const std::string& name : archiveListNames(fsPath(m_archiveFileList->path())))
-        m_archiveList->addItem(QString::fromStdString(name));
+        names << QString::fromStdString(name);
+    m_archiveList->addItems(names);
     markUnreadablePacks();
     refreshArchiveCount();
     watchArchiveFolder();
