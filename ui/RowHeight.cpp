@@ -85,13 +85,24 @@ private:
             return std::nullopt;
         const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, view) + 1;
         const int width = static_cast<int>(std::ceil(*text)) + 2 * margin;
-        // The narrowest the rows' room gets: beside a vertical scroll bar.
-        const int room = view->contentsRect().width() - view->verticalScrollBar()->sizeHint().width() - 2;
-        return width <= room ? std::optional<int>(width) : std::nullopt;
+        return width <= narrowestRoom(*view) ? std::optional<int>(width) : std::nullopt;
+    }
+
+    // The narrowest the rows' room gets: beside a vertical scroll bar. The
+    // bar's width is asked again only when the view's style changes.
+    int narrowestRoom(const QAbstractItemView& view) const
+    {
+        if (m_barStyle != view.style()) {
+            m_barStyle = view.style();
+            m_barWidth = view.verticalScrollBar()->sizeHint().width();
+        }
+        return view.contentsRect().width() - m_barWidth - 2;
     }
 
     int m_pixels;
     mutable AsciiWidths m_widths;
+    mutable const QStyle* m_barStyle = nullptr;
+    mutable int m_barWidth = 0;
 };
 
 } // namespace
