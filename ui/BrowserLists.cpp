@@ -1,5 +1,7 @@
 #include "ui/BrowserLists.h"
 
+#include "ui/SubfolderNames.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -178,11 +180,10 @@ void FolderList::rebuild()
     const int currentRowIndex = count() - 1;
 
     // Hidden folders are listed too: the game's own user folder is one (~/.q3a).
-    const QFileInfoList subfolders = QDir(m_path).entryInfoList(
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& sub : subfolders) {
-        auto* item = new QListWidgetItem(closed, indent.repeated(level) + sub.fileName(), this);
-        item->setData(kPathRole, cleanFolderPath(sub.absoluteFilePath()));
+    const QDir current(m_path);
+    for (const QString& sub : subfolderNames(m_path)) {
+        auto* item = new QListWidgetItem(closed, indent.repeated(level) + sub, this);
+        item->setData(kPathRole, cleanFolderPath(current.filePath(sub)));
     }
     setCurrentRow(currentRowIndex);
 }
