@@ -114,7 +114,9 @@ void MainWindow::fillArchiveList()
     for (const std::string& name : archiveListNames(fsPath(m_archiveFileList->path())))
         names << QString::fromStdString(name);
     m_archiveList->addItems(names);
-    markUnreadablePacks();
+    // New rows carry no mark: only the packs known unreadable need one.
+    if (!m_unreadablePacks.isEmpty())
+        markUnreadablePacks();
     refreshArchiveCount();
     watchArchiveFolder();
 }
