@@ -1,5 +1,7 @@
 #include "ui/BrowserLists.h"
 
+#include "ui/SubfolderNames.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -178,11 +180,10 @@ void FolderList::rebuild()
     const int currentRowIndex = count() - 1;
 
     // Hidden folders are listed too: the game's own user folder is one (~/.q3a).
-    const QFileInfoList subfolders = QDir(m_path).entryInfoList(
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& sub : subfolders) {
-        auto* item = new QListWidgetItem(closed, indent.repeated(level) + sub.fileName(), this);
-        item->setData(kPathRole, cleanFolderPath(sub.absoluteFilePath()));
+    const QDir current(m_path);
+    for (const QString& sub : subfolderNames(m_path)) {
+        auto* item = new QListWidgetItem(closed, indent.repeated(level) + sub, this);
+        item->setData(kPathRole, cleanFolderPath(current.filePath(sub)));
     }
     setCurrentRow(currentRowIndex);
 }
@@ -208,16 +209,35 @@ void FileList::setPath(const QString& folder)
 void FileList::refresh()
 {
     clear();
+    // A hidden list reads its folder when it shows: the archive browser's
+    // hidden list would otherwise read thousands of names no one sees.
+    m_unread = !m_shown;
+    if (!m_unread)
+        addItems(folderFileNames());
+}
+
+void FileList::setVisible(bool visible)
+{
+    m_shown = visible;
+    if (visible && m_unread)
+        refresh();
+    ChoiceList::setVisible(visible);
+}
+
+QStringList FileList::folderFileNames() const
+{
     if (m_path.isEmpty())
-        return;
+        return {};
     QDir folder(m_path);
     folder.setNameFilters(m_patterns);
     // Without QDir::CaseSensitive the patterns match without regard to case.
-    addItems(folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    return folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 QStringList FileList::fileNames() const
 {
+    if (m_unread)
+        return folderFileNames();
     QStringList names;
     names.reserve(count());
     for (int i = 0; i < count(); ++i)

@@ -81,7 +81,8 @@ void openFolderOfChosenDrive(DriveList& drives, FolderList& folders);
 // A file list: the ordinary files of its folder matching its patterns
 // (without regard to case; hidden and system files left out), sorted without
 // regard to case. A user's click on a file, also on the one already selected,
-// raises userChoseRow.
+// raises userChoseRow. While hidden by hide() it holds no rows, and reads its
+// folder when shown again.
 class FileList : public ChoiceList {
     Q_OBJECT
 public:
@@ -92,17 +93,24 @@ public:
 
     // Points the list at `folder` and lists it; pathChanged when it differs.
     void setPath(const QString& folder);
-    // Lists the folder afresh.
+    // Lists the folder afresh, or when next shown.
     void refresh();
 
+    // The names the list shows, or would show once shown.
     QStringList fileNames() const;
+
+    void setVisible(bool visible) override;
 
 signals:
     void pathChanged();
 
 private:
+    QStringList folderFileNames() const;
+
     QString m_path;
     QStringList m_patterns;
+    bool m_shown = true;   // not hidden by hide()
+    bool m_unread = false; // hidden since the folder last had to be read
 };
 
 // The absolute, cleaned form of a folder path, by which the lists compare folders.

@@ -207,6 +207,10 @@ void MainWindow::markUnreadablePacks()
     for (int row = 0; row < m_archiveList->count(); ++row) {
         QListWidgetItem* item = m_archiveList->item(row);
         const bool unreadable = m_unreadablePacks.contains(item->text());
+        // A row never marked keeps its data untouched: each change tells
+        // the view, which costs the most on a folder of thousands of packs.
+        if (!unreadable && item->toolTip().isEmpty())
+            continue;
         item->setIcon(unreadable ? warning : QIcon());
         item->setToolTip(unreadable ? tip : QString());
         item->setForeground(unreadable ? QBrush(QColor(192, 0, 0)) : QBrush());

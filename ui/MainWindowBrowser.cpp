@@ -109,9 +109,14 @@ void MainWindow::onArchiveFolderChanged()
 void MainWindow::fillArchiveList()
 {
     m_archiveList->clear();
+    // Added at once, which the view hears as one insertion, not one a pack.
+    QStringList names;
     for (const std::string& name : archiveListNames(fsPath(m_archiveFileList->path())))
-        m_archiveList->addItem(QString::fromStdString(name));
-    markUnreadablePacks();
+        names << QString::fromStdString(name);
+    m_archiveList->addItems(names);
+    // New rows carry no mark: only the packs known unreadable need one.
+    if (!m_unreadablePacks.isEmpty())
+        markUnreadablePacks();
     refreshArchiveCount();
     watchArchiveFolder();
 }

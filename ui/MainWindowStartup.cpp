@@ -102,10 +102,12 @@ StartupOutcome MainWindow::start()
         return StartupOutcome::EndProgram;
     }
     // From here on a step that fails is passed over. A change of folder
-    // runs onArchiveFolderChanged; the list is filled again all the same,
-    // as the game folder may be the folder already shown.
+    // runs onArchiveFolderChanged, which fills the list; when the game
+    // folder is the folder already shown, the list is filled here, once.
+    const QString shownFolder = m_archiveFileList->path();
     m_archiveFolderList->setPath(m_options.defaultGameFolder);
-    fillArchiveList();
+    if (m_archiveFileList->path() == shownFolder)
+        fillArchiveList();
     showDefaultPicture();
     if (m_options.workFolder != nullptr)
         m_options.workFolder->prepare();

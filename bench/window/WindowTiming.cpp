@@ -131,11 +131,11 @@ double openOnce(WindowParts& parts, const QString& folder, int& rows)
 {
     QElapsedTimer timer;
     timer.start();
-    ui::Form1Options options;
+    ui::MainWindowOptions options;
     options.defaultGameFolder = folder;
     options.workFolder = &parts.workFolder;
-    ui::Form1 window(ProgramFolder(fsPath(parts.programDir.path())), parts.dialogs, parts.urls, parts.starter,
-                     options);
+    ui::MainWindow window(ProgramFolder(fsPath(parts.programDir.path())), parts.dialogs, parts.urls, parts.starter,
+                          options);
     if (window.start() == ui::StartupOutcome::EndProgram)
         return -1;
     window.show();

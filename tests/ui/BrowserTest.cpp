@@ -151,6 +151,26 @@ TEST(BrowserLists, FileListMatchesPatternsWithoutRegardToCaseAndSkipsHiddenFiles
     EXPECT_EQ(changes, 1);
 }
 
+TEST(BrowserLists, AHiddenFileListReadsItsFolderWhenShown)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath(QStringLiteral("a.pk3")), "x");
+    FileList files({QStringLiteral("*.pk3")});
+    files.hide();
+    files.setPath(folder.path());
+    writeFile(folder.filePath(QStringLiteral("b.pk3")), "x");
+
+    EXPECT_EQ(files.count(), 0);
+    EXPECT_EQ(files.fileNames(), (QStringList{"a.pk3", "b.pk3"}));
+    files.show();
+    EXPECT_EQ(testing::items(&files), (QStringList{"a.pk3", "b.pk3"}));
+    // Shown, it reads the folder when told to, and only then.
+    writeFile(folder.filePath(QStringLiteral("c.pk3")), "x");
+    EXPECT_EQ(files.count(), 2);
+    files.refresh();
+    EXPECT_EQ(files.fileNames(), (QStringList{"a.pk3", "b.pk3", "c.pk3"}));
+}
+
 TEST(BrowserLists, FolderListShowsAncestorsAndSubfoldersAndRaisesOnlyOnChange)
 {
     QTemporaryDir root;
