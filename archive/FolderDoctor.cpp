@@ -598,7 +598,8 @@ private:
         const auto& known = m_reading.bots;
         if (known.empty())
             return;
-        for (const std::string_view word : botsTheGameAdds(block.value("bots"))) {
+        const std::string bots = block.value("bots"); // the words below are views into it
+        for (const std::string_view word : botsTheGameAdds(bots)) {
             if (std::find(known.begin(), known.end(), asciiUpperCopy(word)) == known.end())
                 add(ProblemKind::UnknownBot, p, map, entry).other = utf8(word);
         }
