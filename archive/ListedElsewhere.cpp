@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <unordered_map>
+#include <vector>
 
 namespace korvelin {
 
@@ -38,9 +39,13 @@ std::vector<ListedElsewhere> mapsListedElsewhere(const LoadedArchive& loaded, co
 {
     // The first source the game reads a block from for each map, the loaded
     // pack passed over.
+    // Each source is compared with the loaded file once, not once per block.
+    std::vector<bool> elsewhere(reading.packs.size());
+    for (std::size_t p = 0; p < reading.packs.size(); ++p)
+        elsewhere[p] = !isLoadedPack(reading.packs[p].place, loaded.path);
     std::unordered_map<std::string, std::size_t> firstElsewhere;
     for (const auto& [key, block] : reading.blocks) {
-        if (!isLoadedPack(reading.packs[block.pack].place, loaded.path))
+        if (elsewhere[block.pack])
             firstElsewhere.emplace(key, block.pack);
     }
     std::vector<ListedElsewhere> listed;
