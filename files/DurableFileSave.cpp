@@ -110,12 +110,18 @@ mode_t keptMode(const std::filesystem::path& file, const struct stat& st)
     return mode;
 }
 
-} // namespace
+FileOutcome alreadyThere()
+{
+    return FileOutcome::failure(FileProblem::Failed, "a file of that name is there already");
+}
 
-FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes)
+FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view bytes, bool createOnly)
 {
     struct stat existing {};
     const bool exists = stat(path.c_str(), &existing) == 0;
+    struct stat any {};
+    if (createOnly && (exists || lstat(path.c_str(), &any) == 0))
+        return alreadyThere();
     if (exists && access(path.c_str(), W_OK) != 0)
         return FileOutcome::failure(FileProblem::NoPermission, "no write permission");
     if (exists && S_ISDIR(existing.st_mode))
@@ -166,6 +172,11 @@ FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view 
             (void)close(fd); // the bytes are on the disk and in place already
             return FileOutcome::success();
         }
+        if (createOnly) {
+            const int error = errno;
+            close(fd);
+            return error == EEXIST ? alreadyThere() : failureFromErrno(error, "cannot put the file in place");
+        }
         if (!nameUnnamedFile(fd, file, temporary))
             return fail(errno, "cannot put the file in place");
     }
@@ -175,12 +186,33 @@ FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view 
             (void)unlink(temporary.c_str());
         return failureFromErrno(error, "cannot write the file");
     }
+    // A link, unlike a rename, never takes the place of a file that
+    // appeared meanwhile.
+    if (createOnly) {
+        const int linked = link(temporary.c_str(), file.c_str()) == 0 ? 0 : errno;
+        (void)unlink(temporary.c_str());
+        return linked == 0 ? FileOutcome::success()
+                           : (linked == EEXIST ? alreadyThere() : failureFromErrno(linked, "cannot put the file in place"));
+    }
     if (rename(temporary.c_str(), file.c_str()) != 0) {
         const int error = errno;
         (void)unlink(temporary.c_str());
         return failureFromErrno(error, "cannot put the file in place");
     }
     return FileOutcome::success();
+}
+
+
+} // namespace
+
+FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes)
+{
+    return writeFileDurably(path, bytes, false);
+}
+
+FileOutcome createFileDurably(const std::filesystem::path& path, std::string_view bytes)
+{
+    return writeFileDurably(path, bytes, true);
 }
 
 } // namespace korvelin

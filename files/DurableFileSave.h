@@ -24,4 +24,9 @@ namespace korvelin {
 // allows (O_TMPFILE), so that not even a killed save leaves one behind.
 FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes a new file at `path` holding `bytes`, as durably, but never in
+// place of anything: when a file (or a link, or a folder) of that name is
+// there, or appears meanwhile, nothing is written and it fails as existing.
+FileOutcome createFileDurably(const std::filesystem::path& path, std::string_view bytes);
+
 } // namespace korvelin

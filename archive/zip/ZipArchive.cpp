@@ -305,6 +305,8 @@ FileOutcome ZipArchive::open(const std::filesystem::path& archive, std::chrono::
             entry.compressedSize = stat.comp_size;
         if (stat.valid & ZIP_STAT_COMP_METHOD)
             entry.compressionMethod = stat.comp_method;
+        if (stat.valid & ZIP_STAT_CRC)
+            entry.crc = stat.crc;
         if (stat.valid & ZIP_STAT_ENCRYPTION_METHOD)
             entry.encrypted = stat.encryption_method != ZIP_EM_NONE;
         entries.push_back(std::move(entry));
@@ -476,17 +478,6 @@ FileOutcome leftWithoutEntries()
 FileOutcome changedOnDisk()
 {
     return FileOutcome::failure(FileProblem::ChangedOnDisk, engine_reason::kChangedOnDisk);
-}
-
-FileOutcome checkStillAsLoaded(const std::filesystem::path& file, const FileFingerprint& loaded)
-{
-    const std::optional<FileFingerprint> now = fingerprintOf(file);
-    if (!now)
-        return FileOutcome::failure(FileProblem::ChangedOnDisk,
-                                    "the archive is no longer there since it was loaded");
-    if (*now != loaded)
-        return changedOnDisk();
-    return FileOutcome::success();
 }
 
 // What killed rewrites of the archive left beside it.

@@ -41,6 +41,7 @@ struct ZipEntry {
     std::uint64_t size = 0;      // uncompressed, as the archive declares it
     std::uint64_t compressedSize = 0;
     std::uint16_t compressionMethod = 0;
+    std::uint32_t crc = 0;       // of the uncompressed bytes, as the directory declares it
     bool encrypted = false;
     // The archive marks the name as UTF-8 (general purpose bit 11), or it is
     // plain ASCII; otherwise its bytes are in a single-byte code page.

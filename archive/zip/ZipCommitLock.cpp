@@ -226,4 +226,15 @@ bool waitForCommit(std::uint64_t device, std::uint64_t inode, std::chrono::stead
     return free;
 }
 
+FileOutcome checkStillAsLoaded(const std::filesystem::path& file, const FileFingerprint& loaded)
+{
+    const std::optional<FileFingerprint> now = fingerprintOf(file);
+    if (!now)
+        return FileOutcome::failure(FileProblem::ChangedOnDisk,
+                                    "the archive is no longer there since it was loaded");
+    if (*now != loaded)
+        return FileOutcome::failure(FileProblem::ChangedOnDisk, engine_reason::kChangedOnDisk);
+    return FileOutcome::success();
+}
+
 } // namespace korvelin

@@ -12,6 +12,7 @@
 // commit removes its lock file when it is done; one that was killed leaves
 // an unlocked file, which counts as no lock.
 
+#include "files/DiskFile.h"
 #include "files/FileOutcome.h"
 
 #include <chrono>
@@ -64,6 +65,10 @@ private:
 // For readers: waits until no commit of the file (device, inode) holds its
 // lock, at the latest until `deadline`. False when one still does then;
 // true when none does (or none can be told of).
+// Whether the archive at `file` is still the file `loaded` describes; a
+// ChangedOnDisk failure when it is gone or another.
+FileOutcome checkStillAsLoaded(const std::filesystem::path& file, const FileFingerprint& loaded);
+
 bool waitForCommit(std::uint64_t device, std::uint64_t inode, std::chrono::steady_clock::time_point deadline);
 
 } // namespace korvelin
