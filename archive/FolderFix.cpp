@@ -3,6 +3,7 @@
 #include "archive/BspMapName.h"
 #include "archive/EngineMessages.h"
 #include "archive/GameBots.h"
+#include "archive/NewMapBlock.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/ScriptListRoom.h"
@@ -26,37 +27,6 @@
 namespace korvelin {
 
 namespace {
-
-std::string blockText(const ArenaFile& file, const ArenaBlock& block)
-{
-    return withLineEnd(std::string(file.bytes.substr(block.begin, block.end - block.begin)));
-}
-
-// A block without a "type" the menus of the game and of ioquake3 list under
-// no game type (q3_ui/ui_gameinfo.c GametypeBits of an empty value).
-bool lacksType(const ArenaBlock& block)
-{
-    const std::string types = block.value("type");
-    return types == kMissingValue || types.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-// The edits that give `block` free for all as its type, where it stands.
-std::vector<TextEdit> freeForAllEdits(const ArenaFile& file, const ArenaBlock& block)
-{
-    MapRow asRead;
-    readBlockDetails(asRead, block);
-    MapRow typed = asRead;
-    typed.types[0] = std::string(kGameTypes[0].caption);
-    return blockEdits(file, block, asRead, typed);
-}
-
-// The block's text, given free for all when it has no type.
-std::string typedBlockText(const ArenaFile& file, const ArenaBlock& block)
-{
-    if (!lacksType(block))
-        return blockText(file, block);
-    return withLineEnd(editedBlockText(file, block, freeForAllEdits(file, block)));
-}
 
 enum class FixScriptKind {
     ArenasFile,
@@ -206,40 +176,6 @@ std::vector<std::string> packUnderLimit(const std::vector<std::string>& texts)
         pieces.push_back(std::move(piece));
     }
     return pieces;
-}
-
-// The long name a new block gets: the map's own, as a script can hold it
-// (the character rule the window's long names follow).
-std::string ownLongName(std::string_view rawMapName, std::string_view inMapName)
-{
-    std::string name(trimSpaces(longNameAsWritten(inMapName)));
-    if (name.empty())
-        name = std::string(trimSpaces(longNameAsWritten(utf8FromLatin1(rawMapName))));
-    return name;
-}
-
-// The in-map names (UTF-8) of a pack's maps, by raw map name; a map whose
-// file cannot be read has none.
-std::unordered_map<std::string, std::string> inMapNames(const DoctorPack& pack, const std::vector<std::string>& maps)
-{
-    std::unordered_map<std::string, std::string> names;
-    ZipArchive zip;
-    if (!zip.open(pack.place.path))
-        return names;
-    std::unordered_map<std::string, const ZipEntry*> bsp; // "maps/<map>.bsp" looked up as the game does
-    for (const ZipEntry& entry : zip.entries())
-        bsp.emplace(entryLookupKey(entry.name), &entry);
-    for (const std::string& map : maps) {
-        const auto found = bsp.find(entryLookupKey("maps/" + map + ".bsp"));
-        if (found == bsp.end())
-            continue;
-        ZipEntryStream stream = zip.openEntry(*found->second);
-        if (!stream.outcome())
-            continue;
-        names[map] = bspMapName([&](char* buffer, std::size_t capacity) { return stream.read(buffer, capacity); },
-                                found->second->size);
-    }
-    return names;
 }
 
 class FixPlanner {
@@ -538,12 +474,7 @@ private:
                 if (!block.text.empty())
                     continue;
                 const auto inMap = named.find(block.mapName);
-                MapTable table;
-                table.setMapCount(1);
-                // The default bot is one the game defines (Sarge, else its first).
-                table.setBotChoices(m_bots);
-                table.giveDefaults(0, ownLongName(block.mapName, inMap == named.end() ? "" : inMap->second));
-                block.text = writeArenaBlock(utf8FromLatin1(block.mapName), table.row(0));
+                block.text = newMapBlockText(block.mapName, inMap == named.end() ? "" : inMap->second, m_bots);
             }
         }
     }
