@@ -12,10 +12,10 @@ namespace {
 // A field added to one of these must be added to the record too (and the
 // layout number below raised): the sizes stand guard. A pack's place and
 // whether another program is writing it are judged anew each run.
-static_assert(sizeof(DoctorPack) == 504, "DoctorPack changed: keep its new fields in the record");
+static_assert(sizeof(DoctorPack) == 552, "DoctorPack changed: keep its new fields in the record");
 static_assert(sizeof(ReadScript) == 184, "ReadScript changed: keep its new fields in the record");
 static_assert(sizeof(PackBots) == 56, "PackBots changed: keep its new fields in the record");
-constexpr std::uint64_t kLayout = 3;
+constexpr std::uint64_t kLayout = 4;
 
 void writeTexts(RecordWriter& out, const std::vector<std::string>& texts)
 {
@@ -95,6 +95,10 @@ std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots)
         out.text(*pack.botsFile);
     writePairs(out, pack.badJpegs);
     writePairs(out, pack.flawedJpegs);
+    out.number(static_cast<std::uint32_t>(pack.gameChecksum));
+    out.flag(pack.ownPackRecord.has_value());
+    if (pack.ownPackRecord)
+        out.text(*pack.ownPackRecord);
     out.flag(bots.botsFile.has_value());
     if (bots.botsFile)
         writeTexts(out, *bots.botsFile);
@@ -142,6 +146,9 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
         pack.botsFile = in.text();
     pack.badJpegs = readPairs(in);
     pack.flawedJpegs = readPairs(in);
+    pack.gameChecksum = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.number()));
+    if (in.flag())
+        pack.ownPackRecord = in.text();
     if (in.flag())
         bots.botsFile = readTexts(in);
     bots.listed.resize(in.count(16));

@@ -293,6 +293,27 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
     case ProblemKind::LevelShotFlawed:
         return pl ? "gra pokaże obrazek " + entry + " z usterką: jego dane urywają się przed końcem (\"Premature end of JPEG file\")"
                   : "the level shot " + entry + " is shown with a flaw: its data ends early (\"Premature end of JPEG file\")";
+    case ProblemKind::OwnPackOutOfDate: {
+        const bool added = problem.other == "added";
+        const bool removed = problem.other == "removed";
+        return pl ? "paczka Korvelina jest nieaktualna: paczkę " + entry
+                      + (added ? " dodano" : removed ? " usunięto" : " zmieniono") + " po jej zbudowaniu"
+                  : "Korvelin's pack is out of date: the pack " + entry
+                      + (added ? " was added" : removed ? " was removed" : " changed") + " since it was made";
+    }
+    case ProblemKind::ReadBeforeOwnPack:
+        return pl ? "gra czyta skrypty tej paczki przed paczką Korvelina (" + other
+                      + "): czyta je takie, jakie są; zmień jej nazwę tak, by sortowała się przed nią"
+                  : "the game reads this pack's scripts before Korvelin's pack (" + other
+                      + "): they are read as they are; rename it so that it sorts before it";
+    case ProblemKind::OwnPackTwice:
+        return pl ? "druga paczka Korvelina (gra czyta najpierw " + other + ")"
+                  : "a second Korvelin's pack (the game reads " + other + " first)";
+    case ProblemKind::OwnPackLeftOut:
+        return pl ? "paczka Korvelina pomija tę mapę: gra nie pomieści więcej map (najwyżej 1024 i tyle, ile zmieści "
+                      "jej pamięć); ukryj inne mapy, by zrobić miejsce"
+                  : "Korvelin's pack leaves this map out: the game can hold no more maps (1024 at most, and what "
+                      "its memory holds); hide other maps to make room";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";

@@ -9,6 +9,8 @@
 #include "archive/ScriptEntries.h"
 #include "archive/UnwrittenSources.h"
 #include "archive/zip/OpenWriters.h"
+#include "archive/zip/PackChecksum.h"
+#include "archive/OwnPackRecord.h"
 #include "model/AddedBots.h"
 #include "model/ArenaScript.h"
 #include "files/SortedByPlace.h"
@@ -124,6 +126,16 @@ void readPackBots(const EntrySource& zip, PackSurvey& survey, DoctorPack& pack, 
     }
 }
 
+// The record that makes a pack Korvelin's own (OwnPack.h).
+void readOwnPackRecord(const EntrySource& zip, const PackSurvey& survey, DoctorPack& pack)
+{
+    const auto record = survey.opened.find(std::string(kOwnPackRecordEntry));
+    std::string bytes;
+    if (record != survey.opened.end() && !record->second->isFolder()
+        && zip.read(*record->second, kScriptEntryLimit, bytes))
+        pack.ownPackRecord = std::move(bytes);
+}
+
 // The renderer tries ".tga" before ".jpg" (R_FindImageFile); a JPG the
 // game would pick is judged as the game's loader would take it.
 void judgeLevelShots(const EntrySource& zip, const PackSurvey& survey, DoctorPack& pack)
@@ -169,7 +181,10 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
         if (script.kind == ScriptKind::Hidden)
             pack.hiddenMaps.push_back(mapOfHiddenEntry(script.script.name));
     }
+    if (place.isPack())
+        pack.gameChecksum = gamePackChecksum(entries);
     PackSurvey survey = surveyEntries(entries, pack);
+    readOwnPackRecord(zip, survey, pack);
     readPackBots(zip, survey, pack, bots);
     if (!place.context())
         judgeLevelShots(zip, survey, pack);
@@ -278,6 +293,10 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::PackBeingWritten: return "pack-being-written";
     case ProblemKind::SaveLeftover: return "save-leftover";
     case ProblemKind::NoType: return "no-type";
+    case ProblemKind::OwnPackOutOfDate: return "own-pack-out-of-date";
+    case ProblemKind::ReadBeforeOwnPack: return "read-before-own-pack";
+    case ProblemKind::OwnPackTwice: return "own-pack-twice";
+    case ProblemKind::OwnPackLeftOut: return "own-pack-full";
     }
     return "unknown";
 }
@@ -291,6 +310,8 @@ bool fixMends(ProblemKind kind)
     case ProblemKind::MapListedTwice:
     case ProblemKind::ScriptIgnoredTooLarge:
     case ProblemKind::NoType:
+    case ProblemKind::OwnPackOutOfDate:
+    case ProblemKind::OwnPackTwice:
         return true;
     default:
         return false;
@@ -407,6 +428,23 @@ void collectBots(FolderReading& reading, const std::vector<PackBots>& bots)
         reading.bots.emplace_back(); // seen, but defining none: every bot is unknown
 }
 
+// Moves Korvelin's own packs out of the search order, and their bots.
+void setOwnPacksAside(FolderReading& reading, std::vector<PackBots>& bots)
+{
+    std::vector<DoctorPack> kept;
+    std::vector<PackBots> keptBots;
+    for (std::size_t p = 0; p < reading.packs.size(); ++p) {
+        if (reading.packs[p].isOwnPack()) {
+            reading.ownPacks.push_back(std::move(reading.packs[p]));
+            continue;
+        }
+        kept.push_back(std::move(reading.packs[p]));
+        keptBots.push_back(std::move(bots[p]));
+    }
+    reading.packs = std::move(kept);
+    bots = std::move(keptBots);
+}
+
 } // namespace
 
 FolderReading readGameFolder(const std::filesystem::path& folder,
@@ -432,6 +470,8 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
     }
     reading.packs = std::move(read.packs);
     reading.fromCache = read.fromCache;
+    if (options.setOwnPacksAside)
+        setOwnPacksAside(reading, read.bots);
     findArenasAndBotsFiles(reading);
     listArenaScripts(reading);
     collectBlocks(reading);
@@ -448,6 +488,7 @@ public:
 
     std::vector<FolderProblem> run()
     {
+        checkOwnPacks();
         checkArenasFiles();
         checkPackStates();
         checkListedScripts();
@@ -500,7 +541,10 @@ private:
     {
         for (std::size_t p = 0; p < m_packs.size(); ++p) {
             const auto file = m_packs[p].scripts.arenasFile();
-            if (!file || !reported(p))
+            // The own pack's copy is the game's list; an arenas file it
+            // overrides has its blocks in the own pack's scripts.
+            if (!file || !reported(p) || m_packs[p].isOwnPack()
+                || (m_reading.arenasFile && m_packs[*m_reading.arenasFile].isOwnPack()))
                 continue;
             const ReadScript& script = scriptOf(p, *file);
             if (m_reading.arenasFile == p) {
@@ -529,7 +573,7 @@ private:
             problem.other = leftover.why.reason();
             m_problems.push_back(std::move(problem));
         }
-        if (m_reading.botsFile && reported(*m_reading.botsFile)) {
+        if (m_reading.botsFile && reported(*m_reading.botsFile) && !m_packs[*m_reading.botsFile].isOwnPack()) {
             const std::size_t p = *m_reading.botsFile;
             add(ProblemKind::BotsFileReplacesGameBots, p, "", utf8(*m_packs[p].botsFile));
         }
@@ -542,7 +586,10 @@ private:
             if (!reported(listed.pack))
                 continue;
             checkScriptWhole(listed.pack, listed.script);
-            if (!listed.inGameList)
+            // The own pack's entries without blocks only hide other scripts.
+            const ReadScript& script = scriptOf(listed.pack, listed.script);
+            const bool blockless = script.readable() && script.file.blocks.empty();
+            if (!listed.inGameList && !(m_packs[listed.pack].isOwnPack() && blockless))
                 reportOutsideTheList(listed);
         }
     }
@@ -667,12 +714,16 @@ private:
                 continue; // a dead copy: reported as in two packs
             const std::string name = utf8(map);
             const std::string lower = asciiLowerCopy(map);
-            const bool hidden = std::any_of(pack.hiddenMaps.begin(), pack.hiddenMaps.end(),
-                                            [&](const std::string& h) { return mapMatchKey(h) == key; });
+            const bool hidden = m_ownHidden.contains(key)
+                || std::any_of(pack.hiddenMaps.begin(), pack.hiddenMaps.end(),
+                               [&](const std::string& h) { return mapMatchKey(h) == key; });
+            const bool listed = m_firstBlock.contains(key) || hidden || coveredHere.contains(key);
             if (badMapName(map))
                 add(ProblemKind::BadMapName, p, name, "maps/" + name + ".bsp");
             // A bad name is told as such alone: no block can list the map.
-            else if (!m_firstBlock.contains(key) && !hidden && !coveredHere.contains(key))
+            else if (!listed && m_ownLeftOut.contains(key))
+                add(ProblemKind::OwnPackLeftOut, p, name, "maps/" + name + ".bsp");
+            else if (!listed)
                 add(ProblemKind::NotInMenus, p, name, "maps/" + name + ".bsp");
             if (!folderEntries.contains("maps/" + lower + ".aas"))
                 add(ProblemKind::NoBotNavigation, p, name, "maps/" + name + ".aas");
@@ -703,9 +754,69 @@ private:
         report(ProblemKind::LevelShotFlawed, m_packs[p].flawedJpegs);
     }
 
+    // Korvelin's own packs: a second one, what the game reads before the
+    // first, and whether the packs it was made from are still those.
+    void checkOwnPacks()
+    {
+        std::optional<std::size_t> first;
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (!m_packs[p].isOwnPack())
+                continue;
+            if (first)
+                add(ProblemKind::OwnPackTwice, p, "", "").other = m_packs[*first].place.fileName;
+            else
+                first = p;
+        }
+        if (!first)
+            return;
+        for (std::size_t p = 0; p < *first; ++p) {
+            const DoctorPack& pack = m_packs[p];
+            if (pack.readable() && !pack.place.inBase && !pack.place.gameOwn
+                && (!pack.scripts.listedNames.empty() || pack.scripts.arenasFile() || pack.botsFile))
+                add(ProblemKind::ReadBeforeOwnPack, p, "", "").other = m_packs[*first].place.fileName;
+        }
+        const std::optional<OwnPackRecord> record = parseOwnPackRecord(*m_packs[*first].ownPackRecord);
+        if (!record)
+            return;
+        for (const std::string& map : record->hiddenMaps)
+            m_ownHidden.insert(mapMatchKey(map));
+        for (const std::string& map : record->leftOutMaps)
+            m_ownLeftOut.insert(mapMatchKey(map));
+        checkOwnPackSources(*first, *record);
+    }
+
+    // Every pack the own pack was made from, by name and the game's checksum.
+    void checkOwnPackSources(std::size_t own, const OwnPackRecord& record)
+    {
+        std::unordered_map<std::string, std::int32_t> made;
+        for (const OwnPackRecord::Pack& pack : record.packs)
+            made.emplace(pack.fileName, pack.checksum);
+        const auto outOfDate = [&](const std::string& name, const char* how) {
+            FolderProblem& problem = add(ProblemKind::OwnPackOutOfDate, own, "", name);
+            problem.other = how;
+        };
+        for (const DoctorPack& pack : m_packs) {
+            if (!pack.place.isPack() || pack.isOwnPack())
+                continue;
+            const auto found = made.find(pack.place.fileName);
+            if (found == made.end())
+                outOfDate(pack.place.fileName, "added");
+            else if (found->second != pack.gameChecksum)
+                outOfDate(pack.place.fileName, "changed");
+            if (found != made.end())
+                made.erase(found);
+        }
+        for (const OwnPackRecord::Pack& pack : record.packs) {
+            if (made.contains(pack.fileName))
+                outOfDate(pack.fileName, "removed");
+        }
+    }
+
     const FolderReading& m_reading;
     const std::vector<DoctorPack>& m_packs;
     std::vector<FolderProblem> m_problems;
+    std::unordered_set<std::string> m_ownHidden;  // map keys the own pack hides
+    std::unordered_set<std::string> m_ownLeftOut; // map keys it leaves out
     std::unordered_map<std::string, std::size_t> m_firstBlock; // map key -> first block read
     std::unordered_map<std::string, std::size_t> m_mapOwner;   // map key -> pack whose file loads
 };

@@ -52,6 +52,10 @@ enum class ProblemKind {
     PackBeingWritten,
     SaveLeftover,
     NoType,
+    OwnPackOutOfDate,  // a pack added, changed or removed since Korvelin's own pack was made
+    ReadBeforeOwnPack, // scripts the game reads before Korvelin's own pack
+    OwnPackTwice,      // a second own pack
+    OwnPackLeftOut,    // a map past the game's ceiling, left out of the own pack
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -102,8 +106,14 @@ struct DoctorPack {
     bool beingWritten = false;
     // Maps (raw) whose JPG level shot the game shows with a flaw, and which.
     std::vector<std::pair<std::string, std::string>> flawedJpegs;
+    // The number the game knows the pack by (PackChecksum.h); 0 for a folder.
+    std::int32_t gameChecksum = 0;
+    // The bytes of its "korvelin/own-pack.txt": the pack is Korvelin's own
+    // (OwnPack.h) when it is a pack of the player's folder.
+    std::optional<std::string> ownPackRecord;
 
     bool readable() const { return outcome.ok(); }
+    bool isOwnPack() const { return ownPackRecord && place.isPack() && !place.context(); }
     // Whether the pack holds an entry of that lookup key among lookupNames.
     bool holds(std::string_view lookupKey) const;
 };
@@ -154,6 +164,9 @@ struct FolderReading {
     // The same names as written (raw bytes), in the order the game reads them.
     std::vector<std::string> botNames;
     std::size_t fromCache = 0; // packs taken from the cache, not read
+    // Korvelin's own packs (OwnPack.h), when the reading set them aside:
+    // the folder then reads as the game would read it without them.
+    std::vector<DoctorPack> ownPacks;
 };
 
 // Called before each pack is read: how many are done, of how many.
@@ -163,6 +176,8 @@ struct FolderReadOptions {
     GameEngine engine = GameEngine::Ioquake3; // where loose files stand
     // The name lists' sizes; by default those of the folder's game.
     std::optional<GameListLimits> limits;
+    // Korvelin's own packs go into FolderReading::ownPacks, not `packs`.
+    bool setOwnPacksAside = false;
 };
 
 // Reads `folder` (and `base`, the game's install folder) as the game does.

@@ -1,0 +1,474 @@
+#include "archive/OwnPack.h"
+
+#include "archive/GameBots.h"
+#include "archive/GameMemoryCeiling.h"
+#include "archive/GameSearchOrder.h"
+#include "archive/NewMapBlock.h"
+#include "archive/ScriptEntries.h"
+#include "archive/ScriptWriting.h"
+#include "archive/zip/ZipArchive.h"
+#include "files/Text.h"
+#include "model/ArenaScript.h"
+#include "model/NameKeys.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include <unistd.h>
+
+namespace korvelin {
+
+namespace {
+
+constexpr std::string_view kScripts = "scripts/";
+constexpr std::string_view kArenasFile = "scripts/arenas.txt";
+constexpr std::string_view kBotsFile = "scripts/bots.txt";
+// The player's bots when their pack's bots file is replaced by the game's.
+constexpr std::string_view kOwnBotList = "scripts/k.bot";
+// Every entry gets this date: the same entries make the same bytes.
+constexpr std::time_t kEntryDate = 946684800; // 2000-01-01
+
+// "scripts/k1.arena", "k2" …: short, so that the names take little of the
+// game's 1024-byte list.
+std::string ownScriptName(std::size_t number)
+{
+    return std::string(kScripts) + "k" + std::to_string(number) + ".arena";
+}
+
+// An entry of a pack read again, by the name the game looks it up by (the
+// last of that name, as the game opens it); none when it cannot be read.
+std::optional<std::string> readEntryAgain(const std::filesystem::path& pack, std::string_view entryName)
+{
+    ZipArchive zip;
+    if (!zip.open(pack))
+        return std::nullopt;
+    const std::string key = entryLookupKey(entryName);
+    const ZipEntry* found = nullptr;
+    for (const ZipEntry& entry : zip.entries()) {
+        if (!entry.isFolder() && entryLookupKey(entry.name) == key)
+            found = &entry;
+    }
+    std::string bytes;
+    if (found == nullptr || !zip.read(*found, kScriptEntryLimit, bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool isLevelShot(const ZipEntry& entry)
+{
+    return !entry.isFolder() && entryLookupKey(entry.folder) == "levelshots/";
+}
+
+struct PlannedBlock {
+    std::string key;    // mapMatchKey
+    std::string rawMap;
+    std::string text;   // with its line end
+};
+
+class OwnPackPlanner {
+public:
+    OwnPackPlanner(const FolderReading& reading, const std::filesystem::path& folder)
+        : m_reading(reading), m_packs(reading.packs), m_folder(folder) {}
+
+    Result<OwnPackPlan> plan()
+    {
+        if (FileOutcome read = readOwnPacks(); !read)
+            return read;
+        keepGameLists();
+        takeReadBlocks();
+        takeUnreadBlocks();
+        applyCeiling();
+        writeEntries();
+        compareWithCurrent();
+        return std::move(m_plan);
+    }
+
+private:
+    bool player(std::size_t p) const { return m_packs[p].readable() && !m_packs[p].place.context(); }
+
+    // What the own packs hold that only they hold: the player's edits, the
+    // maps hidden, the level shots set. The first pack's wins.
+    FileOutcome readOwnPacks()
+    {
+        for (const DoctorPack& own : m_reading.ownPacks) {
+            if (m_plan.path.empty()) {
+                m_plan.path = own.place.path;
+                m_plan.exists = true;
+            } else {
+                m_plan.merged.push_back(own.place.path);
+            }
+            const std::optional<OwnPackRecord> record = parseOwnPackRecord(own.ownPackRecord.value_or(""));
+            if (record)
+                takeChoices(own, *record);
+            if (FileOutcome kept = keepLevelShots(own); !kept)
+                return kept;
+        }
+        if (m_plan.path.empty())
+            m_plan.path = m_folder / kOwnPackFileName;
+        for (const DoctorPack& pack : m_packs) {
+            for (const std::string& map : pack.hiddenMaps)
+                m_hidden.insert(mapMatchKey(map));
+        }
+        return FileOutcome::success();
+    }
+
+    void takeChoices(const DoctorPack& own, const OwnPackRecord& record)
+    {
+        std::unordered_set<std::string> edited;
+        for (const std::string& map : record.editedMaps)
+            edited.insert(mapMatchKey(map));
+        for (const ReadScript& script : own.scripts.scripts) {
+            if (script.kind != ScriptKind::Arena || !script.readable())
+                continue;
+            for (const ArenaBlock& block : script.file.blocks) {
+                const auto map = block.mapName();
+                if (map && edited.contains(mapMatchKey(*map)))
+                    m_edited.emplace(mapMatchKey(*map), std::make_pair(*map, typedBlockText(script.file, block)));
+            }
+        }
+        for (const std::string& map : record.hiddenMaps) {
+            if (m_hidden.insert(mapMatchKey(map)).second)
+                m_plan.record.hiddenMaps.push_back(map);
+        }
+    }
+
+    FileOutcome keepLevelShots(const DoctorPack& own)
+    {
+        ZipArchive zip;
+        if (FileOutcome opened = zip.open(own.place.path); !opened)
+            return opened;
+        for (const ZipEntry& entry : zip.entries()) {
+            if (!isLevelShot(entry) || !m_keptNames.insert(entryLookupKey(entry.name)).second)
+                continue;
+            std::string bytes;
+            if (FileOutcome read = zip.read(entry, ZipArchive::kNoLimit, bytes); !read)
+                return read;
+            m_levelShots.push_back({entry.name, std::move(bytes)});
+        }
+        return FileOutcome::success();
+    }
+
+    // The first of the game's own packs holding an arenas file.
+    std::optional<std::size_t> gameArenasPack() const
+    {
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (m_packs[p].place.context() && m_packs[p].scripts.arenasFile())
+                return p;
+        }
+        return std::nullopt;
+    }
+
+    // When a player's pack replaces the game's arenas or bots file, the own
+    // pack holds the file the game reads without it (none: an empty one).
+    void keepGameLists()
+    {
+        const std::optional<std::size_t> game = gameArenasPack();
+        if (m_reading.arenasFile && player(*m_reading.arenasFile)) {
+            m_arenasCopy = std::string();
+            if (game && m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()].readable())
+                m_arenasCopy = *m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()].bytes;
+        }
+        if (game) {
+            const ReadScript& list = m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()];
+            if (list.readable()) {
+                m_gameList = &list.file;
+                for (const ArenaBlock& block : list.file.blocks) {
+                    if (const auto map = block.mapName())
+                        m_gameListed.insert(mapMatchKey(*map));
+                }
+            }
+        }
+        if (m_reading.botsFile && player(*m_reading.botsFile)) {
+            const DoctorPack& pack = m_packs[*m_reading.botsFile];
+            m_botsCopy = std::string();
+            for (const DoctorPack& other : m_packs) {
+                if (other.place.context() && other.botsFile) {
+                    m_botsCopy = readEntryAgain(other.place.path, *other.botsFile).value_or("");
+                    break;
+                }
+            }
+            m_playerBots = readEntryAgain(pack.place.path, *pack.botsFile);
+        }
+    }
+
+    bool taken(const std::string& key) const { return m_takenKeys.contains(key); }
+
+    void take(std::string key, std::string rawMap, std::string text)
+    {
+        if (const auto edited = m_edited.find(key); edited != m_edited.end())
+            text = edited->second.second;
+        if (text.size() >= kMaxArenaFileBytes)
+            return; // no script the game reads can hold it
+        m_takenKeys.insert(key);
+        m_blocks.push_back({std::move(key), std::move(rawMap), std::move(text)});
+    }
+
+    void takeBlocksOf(const ArenaFile& file)
+    {
+        for (const ArenaBlock& block : file.blocks) {
+            const auto map = block.mapName();
+            if (!map)
+                continue;
+            std::string key = mapMatchKey(*map);
+            if (!taken(key) && !m_hidden.contains(key) && !m_gameListed.contains(key))
+                take(std::move(key), *map, typedBlockText(file, block));
+        }
+    }
+
+    // The blocks the game reads, in its order, the list's limits aside: a
+    // player's arenas file that replaces the game's, then the listed
+    // scripts (those too large for the game read again).
+    void takeReadBlocks()
+    {
+        if (m_reading.arenasFile && player(*m_reading.arenasFile)) {
+            const DoctorPack& pack = m_packs[*m_reading.arenasFile];
+            const ReadScript& file = pack.scripts.scripts[*pack.scripts.arenasFile()];
+            if (file.readable())
+                takeBlocksOf(file.file);
+        }
+        for (const ListedScript& listed : m_reading.listed) {
+            const DoctorPack& pack = m_packs[listed.pack];
+            const ReadScript& script = pack.scripts.scripts[listed.script];
+            if (script.readable()) {
+                takeBlocksOf(script.file);
+            } else if (script.tooLarge && pack.readable()) {
+                if (std::optional<std::string> bytes = readEntryAgain(pack.place.path, script.script.name))
+                    takeBlocksOf(parseArenaFile(keepBytes(std::move(*bytes))));
+            }
+        }
+    }
+
+    const std::string& keepBytes(std::string bytes)
+    {
+        m_readAgain.push_back(std::make_unique<std::string>(std::move(bytes)));
+        return *m_readAgain.back();
+    }
+
+    // The pack whose map file the game loads, by map key.
+    std::unordered_map<std::string, std::size_t> mapOwners() const
+    {
+        std::unordered_map<std::string, std::size_t> owners;
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            for (const std::string& map : m_packs[p].maps)
+                owners.emplace(mapMatchKey(map), p);
+        }
+        return owners;
+    }
+
+    // Blocks the player's packs hold where the game does not read them: an
+    // arenas file another pack's replaces, a copy an earlier fix kept.
+    std::unordered_map<std::string, std::pair<std::string, std::string>> unreadBlocks()
+    {
+        std::unordered_map<std::string, std::pair<std::string, std::string>> found;
+        const auto collect = [&](const ArenaFile& file) {
+            for (const ArenaBlock& block : file.blocks) {
+                if (const auto map = block.mapName())
+                    found.emplace(mapMatchKey(*map), std::make_pair(*map, typedBlockText(file, block)));
+            }
+        };
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (!player(p))
+                continue;
+            const auto file = m_packs[p].scripts.arenasFile();
+            if (file && m_reading.arenasFile != p && m_packs[p].scripts.scripts[*file].readable())
+                collect(m_packs[p].scripts.scripts[*file].file);
+            for (const std::string& kept : m_packs[p].lookupNames) {
+                if (!isKeptArenasFile(kept))
+                    continue;
+                if (std::optional<std::string> bytes = readEntryAgain(m_packs[p].place.path, kept))
+                    collect(parseArenaFile(keepBytes(std::move(*bytes))));
+            }
+        }
+        return found;
+    }
+
+    // Each map of the player's packs that nothing gave a block yet: an
+    // unread block of it, else a new one (the game's own maps get none).
+    void takeUnreadBlocks()
+    {
+        const auto owners = mapOwners();
+        std::optional<std::unordered_map<std::string, std::pair<std::string, std::string>>> unread;
+        const BotChoices bots = gameBotChoices(m_reading);
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (!player(p))
+                continue;
+            std::vector<std::string> unnamed;
+            for (const std::string& map : m_packs[p].maps) {
+                const std::string key = mapMatchKey(map);
+                if (owners.at(key) != p || taken(key) || m_hidden.contains(key) || m_gameListed.contains(key)
+                    || badMapName(map))
+                    continue;
+                if (!unread)
+                    unread = unreadBlocks();
+                if (const auto found = unread->find(key); found != unread->end())
+                    take(key, found->second.first, found->second.second);
+                else if (m_edited.contains(key))
+                    take(key, map, std::string());
+                else
+                    unnamed.push_back(map);
+            }
+            if (unnamed.empty())
+                continue;
+            const auto named = inMapNames(m_packs[p], unnamed);
+            for (const std::string& map : unnamed) {
+                const auto inMap = named.find(map);
+                take(mapMatchKey(map), map, newMapBlockText(map, inMap == named.end() ? "" : inMap->second, bots));
+            }
+        }
+    }
+
+    // The game's own list first, then the blocks in order, as long as the
+    // game can hold them; the rest is left out.
+    void applyCeiling()
+    {
+        GameMemoryCeiling ceiling(m_reading.botNames.size());
+        const ArenaFile gameList = m_arenasCopy ? parseArenaFile(*m_arenasCopy) : ArenaFile{};
+        for (const ArenaBlock& block : (m_arenasCopy ? gameList : m_gameList ? *m_gameList : gameList).blocks)
+            ceiling.take(block);
+        std::vector<PlannedBlock> kept;
+        for (PlannedBlock& block : m_blocks) {
+            const ArenaFile parsed = parseArenaFile(block.text);
+            if (!parsed.blocks.empty() && ceiling.take(parsed.blocks.front())) {
+                kept.push_back(std::move(block));
+            } else {
+                m_plan.leftOut.push_back(block.rawMap);
+                m_plan.record.leftOutMaps.push_back(block.rawMap);
+            }
+        }
+        m_blocks = std::move(kept);
+        m_plan.maps = m_blocks.size();
+    }
+
+    void writeScripts(EntryNamesInUse& names)
+    {
+        const auto textOf = [](const PlannedBlock& block) -> const std::string& { return block.text; };
+        std::size_t number = 0;
+        for (const auto& [begin, end] : groupUnderLimit(m_blocks, 0, textOf)) {
+            std::string text;
+            for (std::size_t b = begin; b < end; ++b)
+                text += m_blocks[b].text;
+            m_plan.entries.push_back({ownScriptName(++number), std::move(text)});
+            names.add(m_plan.entries.back().name);
+        }
+    }
+
+    void writeEntries()
+    {
+        EntryNamesInUse names;
+        writeScripts(names);
+        const auto add = [&](std::string_view name, std::string bytes) {
+            names.add(name);
+            m_plan.entries.push_back({std::string(name), std::move(bytes)});
+        };
+        if (m_arenasCopy)
+            add(kArenasFile, *m_arenasCopy);
+        if (m_botsCopy)
+            add(kBotsFile, *m_botsCopy);
+        if (m_playerBots)
+            add(kOwnBotList, *m_playerBots);
+        for (const DoctorPack& pack : m_packs) {
+            for (const std::string& listed : pack.scripts.listedNames) {
+                const std::string name = std::string(kScripts) + listed;
+                if (!names.contains(name))
+                    add(name, std::string());
+            }
+        }
+        for (WholeArchiveEntry& shot : m_levelShots)
+            m_plan.entries.push_back(std::move(shot));
+        writeRecord();
+    }
+
+    void writeRecord()
+    {
+        OwnPackRecord& record = m_plan.record;
+        for (const DoctorPack& pack : m_packs) {
+            if (pack.place.isPack())
+                record.packs.push_back({pack.place.fileName, pack.gameChecksum});
+        }
+        for (const PlannedBlock& block : m_blocks) {
+            if (m_edited.contains(block.key))
+                record.editedMaps.push_back(block.rawMap);
+        }
+        m_plan.entries.push_back({std::string(kOwnPackRecordEntry), ownPackRecordText(record)});
+    }
+
+    // Unchanged: one own pack holding exactly the planned entries, in order.
+    void compareWithCurrent()
+    {
+        if (!m_plan.exists || !m_plan.merged.empty())
+            return;
+        ZipArchive zip;
+        if (!zip.open(m_plan.path) || zip.entries().size() != m_plan.entries.size())
+            return;
+        for (std::size_t e = 0; e < m_plan.entries.size(); ++e) {
+            const ZipEntry& entry = zip.entries()[e];
+            std::string bytes;
+            if (entry.name != m_plan.entries[e].name || entry.size != m_plan.entries[e].bytes.size()
+                || !zip.read(entry, kScriptEntryLimit + entry.size, bytes) || bytes != m_plan.entries[e].bytes)
+                return;
+        }
+        m_plan.unchanged = true;
+    }
+
+    const FolderReading& m_reading;
+    const std::vector<DoctorPack>& m_packs;
+    std::filesystem::path m_folder;
+    OwnPackPlan m_plan;
+    std::unordered_set<std::string> m_hidden;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> m_edited; // key -> raw map, block text
+    std::unordered_set<std::string> m_keptNames;
+    std::vector<WholeArchiveEntry> m_levelShots;
+    std::optional<std::string> m_arenasCopy;
+    std::optional<std::string> m_botsCopy;
+    std::optional<std::string> m_playerBots;
+    const ArenaFile* m_gameList = nullptr;
+    std::unordered_set<std::string> m_gameListed;
+    std::unordered_set<std::string> m_takenKeys;
+    std::vector<PlannedBlock> m_blocks;
+    std::vector<std::unique_ptr<std::string>> m_readAgain; // bytes blocks were parsed from
+};
+
+} // namespace
+
+bool ownPackAllowedIn(const std::filesystem::path& folder)
+{
+    const std::string name = asciiLowerCopy(folderOwnName(folder));
+    return name == "baseq3" || name == "baseoa";
+}
+
+Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder)
+{
+    return OwnPackPlanner(reading, folder).plan();
+}
+
+FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan)
+{
+    if (plan.unchanged)
+        return FileOutcome::success();
+    Result<std::string> bytes = wholeArchiveBytes(plan.entries, kEntryDate);
+    if (!bytes)
+        return bytes.whyNot();
+    const std::optional<FileFingerprint> loaded =
+        plan.exists ? std::optional<FileFingerprint>(reading.ownPacks.front().fingerprint) : std::nullopt;
+    if (FileOutcome written = writeWholeArchive(plan.path, loaded, *bytes); !written)
+        return written;
+    for (std::size_t o = 1; o < reading.ownPacks.size(); ++o) {
+        if (fingerprintOf(reading.ownPacks[o].place.path) == reading.ownPacks[o].fingerprint
+            && ::unlink(reading.ownPacks[o].place.path.c_str()) != 0)
+            return failureFromErrno(errno, "cannot remove the other own pack");
+    }
+    return FileOutcome::success();
+}
+
+FileOutcome removeOwnPacks(const FolderReading& reading)
+{
+    for (const DoctorPack& own : reading.ownPacks) {
+        if (fingerprintOf(own.place.path) != own.fingerprint)
+            return FileOutcome::failure(FileProblem::ChangedOnDisk, "Korvelin's pack changed on disk since it was read");
+        if (::unlink(own.place.path.c_str()) != 0)
+            return failureFromErrno(errno, "cannot remove it");
+    }
+    return FileOutcome::success();
+}
+
+} // namespace korvelin

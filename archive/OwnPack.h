@@ -1,0 +1,84 @@
+#pragma once
+// Korvelin's own pack: one pack in the player's folder that the game
+// searches before every other, holding only scripts, level shots and its
+// record, so that every map of the folder reaches the menus and no map
+// pack is changed (a changed pack no longer matches a pure server's copy).
+//
+// What the game does that it rests on (ioquake3 and Quake3e
+// qcommon/files.c):
+// - A folder's packs are searched in reverse order of their names compared
+//   with letters folded to upper case (FS_PathCmp, GameSearchOrder.h): a
+//   name starting with "~" (0x7E) sorts after the names players use, so
+//   the pack is searched first, and its files win over theirs.
+// - FS_ListFilteredFiles lists the ".arena" names pack by pack in search
+//   order, each pack in the order of its directory, each name once without
+//   case; the game module keeps the names that fit 1024 bytes
+//   (G_LoadArenas). The own pack's few short script names come first in its
+//   directory, so they are always in the list.
+// - Every name is then opened from the first pack holding it: an entry of
+//   the same name in the own pack, without blocks, hides the other's, so no
+//   block is read twice. The game's own packs do this themselves (OpenArena's
+//   pak6-patch088 holds a 31-byte "scripts/085p.arena").
+// - On a pure server the client reads no file of a pack the server lacks
+//   (FS_PakIsPure), so the own pack is simply not read there; reading
+//   scripts and level shots does not mark a pack of the base game folder
+//   referenced, so the server never asks for it. A pack of a mod folder is
+//   always referenced (FS_ReferencedPakNames), so the own pack is built in
+//   the base game folder only.
+//
+// The pack holds, in its directory's order: the scripts with a block for
+// every map the game would list and the player has not hidden (the block the
+// game reads today, else one it holds where the game does not read it,
+// else a new one), as few files as the game's size limit allows, up to the
+// game's memory ceiling (GameMemoryCeiling.h); a copy of the game's own
+// arenas and bots files when a player's pack replaces them, with that
+// pack's bots in a ".bot" file; an empty entry for every other ".arena"
+// name the game would list; the level shots set in it; its record
+// (OwnPackRecord.h).
+
+#include "archive/FolderDoctor.h"
+#include "archive/OwnPackRecord.h"
+#include "archive/zip/ZipWholeArchive.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+inline constexpr std::string_view kOwnPackFileName = "~korvelin.pk3";
+
+// Whether Korvelin may build its own pack in `folder`: the game's base
+// folder (baseq3, baseoa), whose packs a pure server does not all ask for.
+bool ownPackAllowedIn(const std::filesystem::path& folder);
+
+struct OwnPackPlan {
+    std::vector<WholeArchiveEntry> entries; // in the directory's order
+    OwnPackRecord record;
+    std::size_t maps = 0;                   // maps given a block
+    std::vector<std::string> leftOut;       // raw map names past the ceiling
+    // The own pack written: the first of the reading's own packs, else a new
+    // "~korvelin.pk3"; the others go.
+    std::filesystem::path path;
+    bool exists = false;
+    // What it holds now, when that is exactly `entries`: nothing to write.
+    bool unchanged = false;
+    std::vector<std::filesystem::path> merged; // further own packs that go
+};
+
+// The pack for `folder` as read with its own packs set aside
+// (FolderReadOptions::setOwnPacksAside). A failure when an own pack to
+// keep cannot be read.
+Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder);
+
+// Writes the plan in one step (see ZipWholeArchive.h), then removes the own
+// packs it merged. Nothing when it is unchanged.
+FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan);
+
+// The own packs of a folder read with them set aside: each removed when it
+// is still the file read.
+FileOutcome removeOwnPacks(const FolderReading& reading);
+
+} // namespace korvelin

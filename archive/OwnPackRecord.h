@@ -1,0 +1,39 @@
+#pragma once
+// What Korvelin's own pack remembers of the folder it was made for, in its
+// entry "korvelin/own-pack.txt" (which also marks a pack as Korvelin's own):
+// the game's checksum of every other pack it was made from, so that a pack
+// added, changed or removed since is seen, and the player's choices that
+// live only in it: the maps whose block is the player's edit, the maps
+// hidden, and the maps left out because the game could hold no more.
+//
+// A text of lines; names are raw bytes, with "%", control bytes and DEL
+// written as "%XX". A line Korvelin does not know is passed over, so that
+// a later version may add some.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+inline constexpr std::string_view kOwnPackRecordEntry = "korvelin/own-pack.txt";
+
+struct OwnPackRecord {
+    struct Pack {
+        std::string fileName;
+        std::int32_t checksum = 0;
+        friend bool operator==(const Pack&, const Pack&) = default;
+    };
+    std::vector<Pack> packs;               // in the order written
+    std::vector<std::string> editedMaps;   // raw map names
+    std::vector<std::string> hiddenMaps;
+    std::vector<std::string> leftOutMaps;
+};
+
+std::string ownPackRecordText(const OwnPackRecord& record);
+// None when the text is not such a record (its first line says so).
+std::optional<OwnPackRecord> parseOwnPackRecord(std::string_view text);
+
+} // namespace korvelin

@@ -1,0 +1,231 @@
+// Korvelin's own pack: every map of the folder listed once, the map packs
+// left byte for byte, kept true as the folder changes, and gone without a
+// trace when removed.
+
+#include "FolderFixtures.h"
+
+#include "archive/GameMemoryCeiling.h"
+#include "archive/OwnPack.h"
+#include "archive/zip/ZipArchive.h"
+#include "files/DiskFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+using namespace korvelin;
+using namespace korvelin::test;
+
+namespace {
+
+std::string fileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> folderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : fs::directory_iterator(folder))
+        bytes[entry.path().filename().string()] = fileBytes(entry.path());
+    return bytes;
+}
+
+FolderReading readAside(const GameFolders& folders)
+{
+    FolderReadOptions options;
+    options.setOwnPacksAside = true;
+    return readGameFolder(folders.home, folders.base, {}, options);
+}
+
+// Plans and writes the own pack; the plan.
+OwnPackPlan buildOwnPack(const GameFolders& folders)
+{
+    const FolderReading reading = readAside(folders);
+    Result<OwnPackPlan> plan = planOwnPack(reading, folders.home);
+    EXPECT_TRUE(plan) << plan.whyNot().reason();
+    EXPECT_TRUE(writeOwnPack(reading, *plan).ok());
+    return *plan;
+}
+
+std::vector<std::string> entryNames(const fs::path& pack)
+{
+    ZipArchive zip;
+    EXPECT_TRUE(zip.open(pack).ok());
+    std::vector<std::string> names;
+    for (const ZipEntry& entry : zip.entries())
+        names.push_back(entry.name);
+    return names;
+}
+
+// The game's own list and a script of its own; a player's map listed by a
+// script, one without any, one whose arenas file replaces the game's, one
+// Korvelin hid and one whose script names a map of the game's list again.
+GameFolders mixedFolder()
+{
+    Pack extra{"pak1.pk3", joined({mapFiles("q3dm3"), {{"scripts/extra.arena", arena("q3dm3")}}})};
+    return GameFolders({gamePack(), extra},
+                       {{"a-listed.pk3", joined({mapFiles("alpha"), {{"scripts/alpha-long-name.arena", arena("alpha")}}})},
+                        {"b-bare.pk3", mapFiles("bravo")},
+                        {"c-list.pk3", joined({mapFiles("charlie"), {{"scripts/arenas.txt", arena("charlie")}}})},
+                        {"d-hidden.pk3", joined({mapFiles("delta"), {{"korvelin/hidden/delta.arena", arena("delta")}}})},
+                        {"e-twice.pk3", joined({mapFiles("echo"), {{"scripts/e.arena", arena("echo") + arena("q3dm1")}}})}});
+}
+
+TEST(OwnPack, ListsEveryMapOnceAndLeavesTheMapPacksAsTheyWere)
+{
+    const GameFolders folders = mixedFolder();
+    const auto before = folderBytes(folders.home);
+    const OwnPackPlan plan = buildOwnPack(folders);
+    EXPECT_EQ(plan.maps, 5u); // alpha, bravo, charlie, echo and the game's q3dm3
+    const fs::path own = folders.home / "~korvelin.pk3";
+    ASSERT_TRUE(fs::exists(own));
+    auto after = folderBytes(folders.home);
+    after.erase("~korvelin.pk3");
+    EXPECT_EQ(after, before);
+
+    const FolderReading reading = readGameFolder(folders.home, folders.base);
+    ASSERT_TRUE(reading.outcome.ok());
+    EXPECT_EQ(readKeys(reading),
+              (std::vector<std::string>{"ALPHA", "BRAVO", "CHARLIE", "ECHO", "Q3DM1", "Q3DM2", "Q3DM3"}));
+    ASSERT_TRUE(reading.arenasFile);
+    EXPECT_TRUE(reading.packs[*reading.arenasFile].isOwnPack()); // the game's list, copied
+    for (const FolderProblem& problem : diagnoseFolder(reading))
+        EXPECT_TRUE(problem.kind == ProblemKind::NoBotNavigation || problem.kind == ProblemKind::NoLevelShot)
+            << problemKindName(problem.kind) << " " << problem.archive << " " << problem.map;
+
+    // Its scripts come first, so that their names always fit the game's list.
+    const std::vector<std::string> names = entryNames(own);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names.front(), "scripts/k1.arena");
+    EXPECT_EQ(names.back(), "korvelin/own-pack.txt");
+}
+
+TEST(OwnPack, ASecondBuildChangesNothingAndAChangedFolderIsSeen)
+{
+    const GameFolders folders = mixedFolder();
+    buildOwnPack(folders);
+    const fs::path own = folders.home / "~korvelin.pk3";
+    const std::string first = fileBytes(own);
+    EXPECT_TRUE(buildOwnPack(folders).unchanged);
+    EXPECT_EQ(fileBytes(own), first);
+
+    buildZip(folders.home / "f-new.pk3", mapFiles("foxtrot"));
+    fs::remove(folders.home / "b-bare.pk3");
+    buildZip(folders.home / "a-listed.pk3", joined({mapFiles("alpha"), {{"scripts/alpha.arena", arena("alpha", "Renamed")}}}));
+    std::vector<std::string> seen;
+    for (const FolderProblem& problem : diagnoseFolder(readGameFolder(folders.home, folders.base))) {
+        if (problem.kind == ProblemKind::OwnPackOutOfDate)
+            seen.push_back(problem.entry + " " + problem.other + (problem.fix ? " (fix)" : ""));
+    }
+    EXPECT_EQ(sorted(seen), (std::vector<std::string>{"a-listed.pk3 changed (fix)", "b-bare.pk3 removed (fix)",
+                                                      "f-new.pk3 added (fix)"}));
+
+    EXPECT_FALSE(buildOwnPack(folders).unchanged);
+    const FolderReading reading = readGameFolder(folders.home, folders.base);
+    EXPECT_EQ(readKeys(reading),
+              (std::vector<std::string>{"ALPHA", "CHARLIE", "ECHO", "FOXTROT", "Q3DM1", "Q3DM2", "Q3DM3"}));
+    for (const FolderProblem& problem : diagnoseFolder(reading))
+        EXPECT_NE(problem.kind, ProblemKind::OwnPackOutOfDate) << problem.entry;
+}
+
+TEST(OwnPack, RemovingItGivesBackWhatTheGameReadBefore)
+{
+    const GameFolders folders = mixedFolder();
+    const FolderReading before = readGameFolder(folders.home, folders.base);
+    buildOwnPack(folders);
+    ASSERT_TRUE(removeOwnPacks(readAside(folders)).ok());
+    EXPECT_FALSE(fs::exists(folders.home / "~korvelin.pk3"));
+    EXPECT_EQ(readKeys(readGameFolder(folders.home, folders.base)), readKeys(before));
+}
+
+TEST(OwnPack, ASecondOwnPackIsReportedAndMergedIntoTheFirst)
+{
+    const GameFolders folders = mixedFolder();
+    buildOwnPack(folders);
+    fs::copy_file(folders.home / "~korvelin.pk3", folders.home / "~korvelin (copy).pk3");
+    std::vector<std::string> twice;
+    for (const FolderProblem& problem : diagnoseFolder(readGameFolder(folders.home, folders.base))) {
+        if (problem.kind == ProblemKind::OwnPackTwice)
+            twice.push_back(problem.archive);
+    }
+    EXPECT_EQ(twice, std::vector<std::string>{"~korvelin (copy).pk3"}); // the game reads "~korvelin.pk3" first
+    const OwnPackPlan plan = buildOwnPack(folders);
+    EXPECT_EQ(plan.path.filename(), "~korvelin.pk3");
+    EXPECT_FALSE(fs::exists(folders.home / "~korvelin (copy).pk3"));
+}
+
+TEST(OwnPack, AScriptReadBeforeItIsReported)
+{
+    const GameFolders folders = mixedFolder();
+    buildOwnPack(folders);
+    buildZip(folders.home / "~~late.pk3", joined({mapFiles("golf"), {{"scripts/golf.arena", arena("golf")}}}));
+    std::vector<std::string> before;
+    for (const FolderProblem& problem : diagnoseFolder(readGameFolder(folders.home, folders.base))) {
+        if (problem.kind == ProblemKind::ReadBeforeOwnPack)
+            before.push_back(problem.archive);
+    }
+    EXPECT_EQ(before, std::vector<std::string>{"~~late.pk3"});
+}
+
+// ioquake3's baseq3 modules: 1024 arenas, and the pools less what the map
+// and the menus keep. A block naming only its map ("\\map\\mNNNN", 11
+// bytes, plus 10) costs 32 bytes; one with a long name of 180 letters (200
+// bytes, plus 10), 224.
+TEST(OwnPack, TheCeilingIsTheGamesStrictestLimit)
+{
+    const auto ceilingOf = [](const std::string& text, std::size_t bots) {
+        const ArenaFile file = parseArenaFile(text);
+        GameMemoryCeiling ceiling(bots);
+        while (ceiling.take(file.blocks.front())) {
+        }
+        return ceiling.arenas();
+    };
+    const std::string small = "{ map m0001 }";
+    const std::string large = "{ map m0001 longname " + std::string(180, 'x') + " }";
+    EXPECT_EQ(arenaCost(parseArenaFile(small).blocks.front()), 32u);
+    EXPECT_EQ(arenaCost(parseArenaFile(large).blocks.front()), 224u);
+    EXPECT_EQ(ceilingOf(small, 40), 1024u);                                  // MAX_ARENAS
+    EXPECT_EQ(ceilingOf(large, 0), (128u * 1024 - 8 * 1024) / 224);          // the menus' pool
+    EXPECT_EQ(ceilingOf(large, 40), (128u * 1024 - 8 * 1024 - 40 * 256) / 224);
+}
+
+// A folder of more maps than the game can hold: the own pack takes what
+// fits, and the doctor names the rest.
+TEST(OwnPack, MapsPastTheCeilingAreLeftOutAndNamed)
+{
+    std::vector<FixtureEntry> maps;
+    for (int m = 0; m < 1100; ++m)
+        maps.push_back({"maps/m" + std::to_string(1000 + m) + ".bsp", "IBSP"});
+    const GameFolders folders({gamePack()}, {{"many.pk3", maps}});
+    const OwnPackPlan plan = buildOwnPack(folders);
+    ASSERT_FALSE(plan.leftOut.empty());
+    EXPECT_EQ(plan.maps + plan.leftOut.size(), 1100u);
+
+    // What the game then holds stays under the menus' pool, less its margin.
+    const FolderReading reading = readGameFolder(folders.home, folders.base);
+    std::size_t bytes = reading.botNames.size() * kBotCost;
+    for (const auto& [key, place] : reading.blocks)
+        bytes += arenaCost(reading.packs[place.pack].scripts.scripts[place.script].file.blocks[place.block]);
+    EXPECT_LE(bytes, kMenuMemoryPool - kMenuPoolMargin);
+    EXPECT_EQ(reading.blocks.size(), plan.maps + 2); // with the game's own two
+    std::size_t leftOut = 0;
+    for (const FolderProblem& problem : diagnoseFolder(reading)) {
+        EXPECT_NE(problem.kind, ProblemKind::NotInMenus) << problem.map;
+        leftOut += problem.kind == ProblemKind::OwnPackLeftOut;
+    }
+    EXPECT_EQ(leftOut, plan.leftOut.size());
+}
+
+TEST(OwnPack, IsBuiltInTheBaseGameFolderOnly)
+{
+    EXPECT_TRUE(ownPackAllowedIn("/games/quake3/baseq3"));
+    EXPECT_TRUE(ownPackAllowedIn("/home/p/.openarena/BaseOA/"));
+    EXPECT_FALSE(ownPackAllowedIn("/games/quake3/missionpack"));
+    EXPECT_FALSE(ownPackAllowedIn("/games/quake3/cpma"));
+}
+
+} // namespace
