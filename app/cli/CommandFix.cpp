@@ -1,24 +1,55 @@
 #include "CliSupport.h"
 #include "DoctorOptions.h"
 
+#include "OwnPackRun.h"
+
 #include "archive/EngineMessages.h"
 #include "archive/FolderFix.h"
+#include "archive/OwnPack.h"
+#include "archive/OwnPackMessages.h"
+
+#include <algorithm>
 
 #include <iostream>
 
 namespace korvelin::cli {
+
+namespace {
+
+// Whether some map can reach the game's lists of scripts only through the
+// own pack: a script already outside them, or new ones that would push
+// others out.
+bool listsNeedOwnPack(const FolderReading& reading, const FolderFixPlan& plan)
+{
+    const std::vector<FolderProblem> problems = diagnoseFolder(reading);
+    return std::any_of(problems.begin(), problems.end(),
+                       [](const FolderProblem& p) { return p.kind == ProblemKind::ScriptListFull; })
+        || std::any_of(plan.refused.begin(), plan.refused.end(),
+                       [](const FixRefusal& r) { return r.kind == FixRefusalKind::ListWouldOverflow; });
+}
+
+} // namespace
 
 // Mends what the doctor finds that Korvelin can mend, one commit per pack;
 // with --dry-run prints what it would change and writes nothing.
 int runFix(const Arguments& args, Language language)
 {
     DoctorOptions options;
-    if (auto error = parseDoctorOptions(args, "fix", "--dry-run", options))
+    if (auto error = parseDoctorOptions(args, "fix", std::vector<std::string>{"--dry-run", "--own-pack"}, options))
         return usageError(*error);
     const auto reading = readFolderOrReport(options, language);
     if (!reading)
         return kExitFailed;
     const FolderFixPlan plan = planFolderFix(*reading);
+    // A folder with Korvelin's own pack is mended through it alone; so is
+    // one whose maps cannot all reach the lists otherwise.
+    const bool asked = options.has("--own-pack");
+    const bool present = std::any_of(reading->packs.begin(), reading->packs.end(),
+                                     [](const DoctorPack& pack) { return pack.isOwnPack(); });
+    if (asked || present || (ownPackAllowedIn(pathArgument(options.folder)) && listsNeedOwnPack(*reading, plan))) {
+        std::cout << fixUsesOwnPackText(language, asked, present) << "\n";
+        return buildOwnPack(options, language, options.flag);
+    }
 
     std::size_t failed = 0;
     for (const auto& [pack, outcome] : plan.unreadable) {

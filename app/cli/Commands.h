@@ -39,5 +39,6 @@ int runFilter(const Arguments& args, Language language);
 int runLaunch(const Arguments& args, Language language);
 int runDoctor(const Arguments& args, Language language);
 int runFix(const Arguments& args, Language language);
+int runOwnPack(const Arguments& args, Language language);
 
 } // namespace korvelin::cli

@@ -4,6 +4,7 @@
 
 #include "archive/EngineMessages.h"
 
+#include <algorithm>
 #include <iostream>
 #include <system_error>
 
@@ -11,14 +12,26 @@
 
 namespace korvelin::cli {
 
+bool DoctorOptions::has(std::string_view flagName) const
+{
+    return std::find(flags.begin(), flags.end(), flagName) != flags.end();
+}
+
 std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::string& command,
                                               const std::string& flagName, DoctorOptions& options)
+{
+    return parseDoctorOptions(args, command, std::vector<std::string>{flagName}, options);
+}
+
+std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::string& command,
+                                              const std::vector<std::string>& flagNames, DoctorOptions& options)
 {
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == flagName) {
-            options.flag = true;
+        if (std::find(flagNames.begin(), flagNames.end(), arg) != flagNames.end()) {
+            options.flag = options.flag || arg == flagNames.front();
+            options.flags.push_back(arg);
         } else if (arg == "--base" || arg.starts_with("--base=")) {
             if (options.base)
                 return command + ": --base given twice";
@@ -72,6 +85,7 @@ std::optional<FolderReading> readFolderOrReport(const DoctorOptions& options, La
     }
     FolderReadOptions readOptions;
     readOptions.engine = options.engine;
+    readOptions.setOwnPacksAside = options.ownPacksAside;
     FolderReading reading = readGameFolder(folder, base, terminalProgress("reading"), readOptions);
     if (!reading.outcome) {
         failure(archiveUnreadableText(language, options.folder, reading.outcome));

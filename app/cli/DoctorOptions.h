@@ -9,19 +9,27 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvelin::cli {
 
 struct DoctorOptions {
     std::string folder; // as given
     std::optional<std::string> base;
-    bool flag = false;  // --json for doctor, --dry-run for fix
+    bool flag = false;  // the command's first flag: --json for doctor, --dry-run for fix
+    std::vector<std::string> flags; // every flag of the command given
+    bool has(std::string_view flagName) const;
+    bool ownPacksAside = false; // read the folder with Korvelin's own packs set aside
     GameEngine engine = GameEngine::Ioquake3; // --engine ioquake3|quake3e
 };
 
 // Parses the arguments of `command`; an error text for wrong usage.
 std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::string& command,
                                               const std::string& flagName, DoctorOptions& options);
+// The same with several flags of its own, the first setting `flag`.
+std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::string& command,
+                                              const std::vector<std::string>& flagNames, DoctorOptions& options);
 
 // Reads the folders; on failure prints the message and returns nothing.
 std::optional<FolderReading> readFolderOrReport(const DoctorOptions& options, Language language);

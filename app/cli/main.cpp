@@ -37,10 +37,16 @@ const std::vector<Command>& commands()
          "                   (--base: the game's install folder, read for its own maps and bots;\n"
          "                   --engine: whose order of loose files and packs, ioquake3 by default)",
          runDoctor},
-        {"fix", "fix FOLDER [--base FOLDER] [--engine ioquake3|quake3e] [--dry-run]",
+        {"fix", "fix FOLDER [--base FOLDER] [--engine ioquake3|quake3e] [--dry-run] [--own-pack]",
          "mend what the doctor finds that Korvelin can mend, each pack in one commit\n"
-         "                   (--dry-run: print what would change and write nothing)",
+         "                   (--dry-run: print what would change and write nothing;\n"
+         "                   --own-pack: mend through Korvelin's own pack, never changing a map pack;\n"
+         "                   a folder that has one, or whose maps cannot all reach the lists otherwise, is so mended)",
          runFix},
+        {"own-pack", "own-pack FOLDER [--base FOLDER] [--engine ioquake3|quake3e] [--dry-run] [--remove]",
+         "build or bring up to date Korvelin's own pack (\"~korvelin.pk3\"), which the game reads first:\n"
+         "                   every map of FOLDER in the menus, no map pack changed (--remove: delete it)",
+         runOwnPack},
         {"tga2bmp", "tga2bmp FILE",
          "write the BMP twin of an uncompressed TGA level shot and print the result", runTga2Bmp},
     };
