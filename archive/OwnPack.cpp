@@ -4,6 +4,7 @@
 #include "archive/GameMemoryCeiling.h"
 #include "archive/GameSearchOrder.h"
 #include "archive/NewMapBlock.h"
+#include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/ScriptWriting.h"
 #include "archive/zip/ZipArchive.h"
@@ -11,6 +12,8 @@
 #include "model/ArenaScript.h"
 #include "model/NameKeys.h"
 
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -67,14 +70,17 @@ struct PlannedBlock {
 
 class OwnPackPlanner {
 public:
-    OwnPackPlanner(const FolderReading& reading, const std::filesystem::path& folder)
-        : m_reading(reading), m_packs(reading.packs), m_folder(folder) {}
+    OwnPackPlanner(const FolderReading& reading, const std::filesystem::path& folder, const OwnPackChanges& changes)
+        : m_reading(reading), m_packs(reading.packs), m_folder(folder), m_changes(changes) {}
 
     Result<OwnPackPlan> plan()
     {
         if (FileOutcome read = readOwnPacks(); !read)
             return read;
+        takeChanges();
         keepGameLists();
+        if (!m_refused)
+            return m_refused;
         takeReadBlocks();
         takeUnreadBlocks();
         applyCeiling();
@@ -118,7 +124,7 @@ private:
         for (const std::string& map : record.editedMaps)
             edited.insert(mapMatchKey(map));
         for (const ReadScript& script : own.scripts.scripts) {
-            if (script.kind != ScriptKind::Arena || !script.readable())
+            if (!script.readable())
                 continue;
             for (const ArenaBlock& block : script.file.blocks) {
                 const auto map = block.mapName();
@@ -127,9 +133,39 @@ private:
             }
         }
         for (const std::string& map : record.hiddenMaps) {
-            if (m_hidden.insert(mapMatchKey(map)).second)
-                m_plan.record.hiddenMaps.push_back(map);
+            if (m_ownHidden.emplace(mapMatchKey(map), map).second)
+                m_hidden.insert(mapMatchKey(map));
         }
+    }
+
+    // The player's changes over what the own packs held.
+    void takeChanges()
+    {
+        for (const auto& [map, text] : m_changes.blocks) {
+            m_edited[mapMatchKey(map)] = {map, withLineEnd(text)};
+            m_unhidden.insert(mapMatchKey(map)); // an edit brings a hidden map back
+        }
+        for (const std::string& map : m_changes.unhide)
+            m_unhidden.insert(mapMatchKey(map));
+        for (const std::string& key : m_unhidden) {
+            m_hidden.erase(key);
+            m_ownHidden.erase(key);
+        }
+        for (const std::string& map : m_changes.hide) {
+            m_hidden.insert(mapMatchKey(map));
+            m_ownHidden.emplace(mapMatchKey(map), map);
+        }
+        for (const auto& [key, map] : m_ownHidden)
+            m_plan.record.hiddenMaps.push_back(map);
+        std::sort(m_plan.record.hiddenMaps.begin(), m_plan.record.hiddenMaps.end());
+        // A new picture replaces every picture the own pack held for the map.
+        const auto stem = [](std::string_view name) {
+            const std::string key = entryLookupKey(name);
+            return key.substr(0, key.rfind('.'));
+        };
+        for (const WholeArchiveEntry& shot : m_changes.levelShots)
+            std::erase_if(m_levelShots, [&](const WholeArchiveEntry& kept) { return stem(kept.name) == stem(shot.name); });
+        m_levelShots.insert(m_levelShots.end(), m_changes.levelShots.begin(), m_changes.levelShots.end());
     }
 
     FileOutcome keepLevelShots(const DoctorPack& own)
@@ -176,6 +212,7 @@ private:
                     if (const auto map = block.mapName())
                         m_gameListed.insert(mapMatchKey(*map));
                 }
+                editGameList(list);
             }
         }
         if (m_reading.botsFile && player(*m_reading.botsFile)) {
@@ -189,6 +226,31 @@ private:
             }
             m_playerBots = readEntryAgain(pack.place.path, *pack.botsFile);
         }
+    }
+
+    // An edit of a map the game lists in its own arenas file goes into the
+    // own pack's copy of that file, which the game then reads instead.
+    void editGameList(const ReadScript& list)
+    {
+        std::string copy = *list.bytes;
+        for (auto block = list.file.blocks.rbegin(); block != list.file.blocks.rend(); ++block) {
+            const auto map = block->mapName();
+            const auto edited = map ? m_edited.find(mapMatchKey(*map)) : m_edited.end();
+            if (edited == m_edited.end())
+                continue;
+            std::string_view text = edited->second.second;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.remove_suffix(1);
+            copy.replace(block->begin, block->end - block->begin, text);
+            m_editedInGameList.push_back(*map);
+        }
+        if (m_editedInGameList.empty())
+            return;
+        if (copy.size() >= kMaxArenaFileBytes)
+            m_refused = FileOutcome::failure(FileProblem::Failed,
+                                             "the game's list of maps would grow to " + std::to_string(copy.size())
+                                                 + " bytes with the edit, and the game reads only files under 8192");
+        m_arenasCopy = std::move(copy);
     }
 
     bool taken(const std::string& key) const { return m_takenKeys.contains(key); }
@@ -272,6 +334,10 @@ private:
             const auto file = m_packs[p].scripts.arenasFile();
             if (file && m_reading.arenasFile != p && m_packs[p].scripts.scripts[*file].readable())
                 collect(m_packs[p].scripts.scripts[*file].file);
+            for (const ReadScript& script : m_packs[p].scripts.scripts) {
+                if (script.kind == ScriptKind::Hidden && script.readable())
+                    collect(script.file); // a map Korvelin hid in its own pack, brought back
+            }
             for (const std::string& kept : m_packs[p].lookupNames) {
                 if (!isKeptArenasFile(kept))
                     continue;
@@ -373,6 +439,10 @@ private:
                     add(name, std::string());
             }
         }
+        for (const auto& [key, map] : m_ownHidden) {
+            if (const auto edited = m_edited.find(key); edited != m_edited.end())
+                add(hiddenEntryName(utf8FromLatin1(map)), edited->second.second);
+        }
         for (WholeArchiveEntry& shot : m_levelShots)
             m_plan.entries.push_back(std::move(shot));
         writeRecord();
@@ -389,6 +459,11 @@ private:
             if (m_edited.contains(block.key))
                 record.editedMaps.push_back(block.rawMap);
         }
+        for (const auto& [key, map] : m_ownHidden) {
+            if (m_edited.contains(key))
+                record.editedMaps.push_back(map);
+        }
+        record.editedMaps.insert(record.editedMaps.end(), m_editedInGameList.rbegin(), m_editedInGameList.rend());
         m_plan.entries.push_back({std::string(kOwnPackRecordEntry), ownPackRecordText(record)});
     }
 
@@ -414,7 +489,11 @@ private:
     const std::vector<DoctorPack>& m_packs;
     std::filesystem::path m_folder;
     OwnPackPlan m_plan;
-    std::unordered_set<std::string> m_hidden;
+    const OwnPackChanges& m_changes;
+    FileOutcome m_refused = FileOutcome::success(); // why the changes cannot be made
+    std::unordered_set<std::string> m_hidden;     // every map hidden, by key
+    std::map<std::string, std::string> m_ownHidden; // hidden in the own pack: key -> raw map
+    std::unordered_set<std::string> m_unhidden;
     std::unordered_map<std::string, std::pair<std::string, std::string>> m_edited; // key -> raw map, block text
     std::unordered_set<std::string> m_keptNames;
     std::vector<WholeArchiveEntry> m_levelShots;
@@ -423,6 +502,7 @@ private:
     std::optional<std::string> m_playerBots;
     const ArenaFile* m_gameList = nullptr;
     std::unordered_set<std::string> m_gameListed;
+    std::vector<std::string> m_editedInGameList; // raw maps, last first
     std::unordered_set<std::string> m_takenKeys;
     std::vector<PlannedBlock> m_blocks;
     std::vector<std::unique_ptr<std::string>> m_readAgain; // bytes blocks were parsed from
@@ -436,9 +516,10 @@ bool ownPackAllowedIn(const std::filesystem::path& folder)
     return name == "baseq3" || name == "baseoa";
 }
 
-Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder)
+Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder,
+                                const OwnPackChanges& changes)
 {
-    return OwnPackPlanner(reading, folder).plan();
+    return OwnPackPlanner(reading, folder, changes).plan();
 }
 
 FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan)
@@ -458,6 +539,38 @@ FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan)
             return failureFromErrno(errno, "cannot remove the other own pack");
     }
     return FileOutcome::success();
+}
+
+bool hasOwnPack(const FolderReading& reading)
+{
+    return std::any_of(reading.packs.begin(), reading.packs.end(), [](const DoctorPack& pack) { return pack.isOwnPack(); });
+}
+
+const ArenaBlock* blockTheGameReads(const FolderReading& reading, std::string_view rawMap)
+{
+    const std::string key = mapMatchKey(rawMap);
+    for (const auto& [mapKey, place] : reading.blocks) {
+        if (mapKey == key)
+            return &reading.packs[place.pack].scripts.scripts[place.script].file.blocks[place.block];
+    }
+    return nullptr;
+}
+
+Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+                                    const OwnPackChanges& changes, GameEngine engine)
+{
+    FolderReadOptions options;
+    options.engine = engine;
+    options.setOwnPacksAside = true;
+    const FolderReading reading = readGameFolder(folder, base, {}, options);
+    if (!reading.outcome)
+        return reading.outcome;
+    Result<OwnPackPlan> plan = planOwnPack(reading, folder, changes);
+    if (!plan)
+        return plan;
+    if (FileOutcome written = writeOwnPack(reading, *plan); !written)
+        return written;
+    return plan;
 }
 
 FileOutcome removeOwnPacks(const FolderReading& reading)

@@ -68,14 +68,42 @@ struct OwnPackPlan {
     std::vector<std::filesystem::path> merged; // further own packs that go
 };
 
+// What the player changes through the own pack: a map's block (the
+// player's edit, kept over what other packs hold), a map hidden (its
+// edited block kept in "korvelin/hidden/<map>.arena" of the own pack) or
+// brought back (a map hidden in its own pack too), a level shot.
+struct OwnPackChanges {
+    std::vector<std::pair<std::string, std::string>> blocks; // raw map, block text
+    std::vector<std::string> hide;   // raw map names
+    std::vector<std::string> unhide; // raw map names
+    std::vector<WholeArchiveEntry> levelShots; // "levelshots/<map>.<ext>", in place of any of that name
+
+    bool empty() const { return blocks.empty() && hide.empty() && unhide.empty() && levelShots.empty(); }
+};
+
 // The pack for `folder` as read with its own packs set aside
-// (FolderReadOptions::setOwnPacksAside). A failure when an own pack to
-// keep cannot be read.
-Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder);
+// (FolderReadOptions::setOwnPacksAside), with `changes` made. A failure
+// when an own pack to keep cannot be read.
+Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder,
+                                const OwnPackChanges& changes = {});
 
 // Writes the plan in one step (see ZipWholeArchive.h), then removes the own
 // packs it merged. Nothing when it is unchanged.
 FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan);
+
+// Whether the game reads the folder with an own pack (a reading that did
+// not set them aside).
+bool hasOwnPack(const FolderReading& reading);
+
+// The block whose details the game uses for a map: the first it reads
+// naming it; null when none does.
+const ArenaBlock* blockTheGameReads(const FolderReading& reading, std::string_view rawMap);
+
+// Reads `folder` (with `base`) with its own packs set aside, and writes its
+// own pack with `changes` made: a save, a hide or a new level shot in a
+// folder that has one. The plan written, or why nothing was.
+Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+                                    const OwnPackChanges& changes, GameEngine engine = GameEngine::Ioquake3);
 
 // The own packs of a folder read with them set aside: each removed when it
 // is still the file read.

@@ -16,6 +16,7 @@ constexpr const char* kModuleFileName = "korvelin-jpg-converter.so";
 
 struct LoadedModule {
     ConvertPictureToJpgFunction convert = nullptr;
+    ConvertPictureToLevelShotFunction convertLevelShot = nullptr;
     std::string problem; // why it is not loaded
 };
 
@@ -50,7 +51,9 @@ const LoadedModule& module()
             }
             loaded.convert =
                 reinterpret_cast<ConvertPictureToJpgFunction>(dlsym(handle, kJpgConverterSymbol));
-            if (loaded.convert == nullptr)
+            loaded.convertLevelShot =
+                reinterpret_cast<ConvertPictureToLevelShotFunction>(dlsym(handle, kLevelShotConverterSymbol));
+            if (loaded.convert == nullptr || loaded.convertLevelShot == nullptr)
                 loaded.problem = "the picture converter " + candidate.string()
                     + " does not convert pictures";
             return;
@@ -59,6 +62,18 @@ const LoadedModule& module()
             + " is not installed beside the program";
     });
     return loaded;
+}
+
+JpgConversion conversionOf(int result, const char* reason)
+{
+    switch (result) {
+    case kJpgWritten:
+        return {JpgConversion::Result::Written, {}};
+    case kJpgUnreadable:
+        return {JpgConversion::Result::Unreadable, reason};
+    default:
+        return {JpgConversion::Result::Failed, reason};
+    }
 }
 
 } // namespace
@@ -70,14 +85,19 @@ JpgConversion convertPictureToJpg(const std::filesystem::path& source,
     if (loaded.convert == nullptr)
         return {JpgConversion::Result::Failed, loaded.problem};
     char reason[512] = {};
-    switch (loaded.convert(source.c_str(), destination.c_str(), quality, reason, sizeof reason)) {
-    case kJpgWritten:
-        return {JpgConversion::Result::Written, {}};
-    case kJpgUnreadable:
-        return {JpgConversion::Result::Unreadable, reason};
-    default:
-        return {JpgConversion::Result::Failed, reason};
-    }
+    return conversionOf(loaded.convert(source.c_str(), destination.c_str(), quality, reason, sizeof reason), reason);
+}
+
+JpgConversion convertPictureToLevelShot(const std::filesystem::path& source,
+                                        const std::filesystem::path& destination, LevelShotFormat format)
+{
+    const LoadedModule& loaded = module();
+    if (loaded.convertLevelShot == nullptr)
+        return {JpgConversion::Result::Failed, loaded.problem};
+    char reason[512] = {};
+    const char* name = format == LevelShotFormat::Tga ? "TGA" : "PNG";
+    return conversionOf(loaded.convertLevelShot(source.c_str(), destination.c_str(), name, reason, sizeof reason),
+                        reason);
 }
 
 } // namespace korvelin

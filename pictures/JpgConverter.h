@@ -35,4 +35,11 @@ struct JpgConversion {
 JpgConversion convertPictureToJpg(const std::filesystem::path& source,
                                   const std::filesystem::path& destination, int quality);
 
+enum class LevelShotFormat { Tga, Png };
+
+// The same into an uncompressed 24-bit TGA (rows from the bottom, as the
+// game reads them) or a PNG.
+JpgConversion convertPictureToLevelShot(const std::filesystem::path& source,
+                                        const std::filesystem::path& destination, LevelShotFormat format);
+
 } // namespace korvelin
