@@ -796,7 +796,7 @@ private:
             problem.other = how;
         };
         for (const DoctorPack& pack : m_packs) {
-            if (!pack.place.isPack() || pack.isOwnPack())
+            if (!pack.place.isPack() || pack.place.inBase || pack.isOwnPack())
                 continue;
             const auto found = made.find(pack.place.fileName);
             if (found == made.end())

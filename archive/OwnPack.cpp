@@ -70,8 +70,14 @@ struct PlannedBlock {
 
 class OwnPackPlanner {
 public:
-    OwnPackPlanner(const FolderReading& reading, const std::filesystem::path& folder, const OwnPackChanges& changes)
-        : m_reading(reading), m_packs(reading.packs), m_folder(folder), m_changes(changes) {}
+    OwnPackPlanner(const FolderReading& reading, const std::filesystem::path& folder, const OwnPackChanges& changes,
+                   const std::optional<std::filesystem::path>& base)
+        : m_reading(reading), m_packs(reading.packs), m_folder(folder), m_changes(changes)
+    {
+        std::error_code error;
+        if (base)
+            m_plan.record.base = std::filesystem::absolute(*base, error).lexically_normal().string();
+    }
 
     Result<OwnPackPlan> plan()
     {
@@ -452,7 +458,8 @@ private:
     {
         OwnPackRecord& record = m_plan.record;
         for (const DoctorPack& pack : m_packs) {
-            if (pack.place.isPack())
+            // The folder's own packs: the install folder is read only when given.
+            if (pack.place.isPack() && !pack.place.inBase)
                 record.packs.push_back({pack.place.fileName, pack.gameChecksum});
         }
         for (const PlannedBlock& block : m_blocks) {
@@ -517,9 +524,25 @@ bool ownPackAllowedIn(const std::filesystem::path& folder)
 }
 
 Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder,
-                                const OwnPackChanges& changes)
+                                const OwnPackChanges& changes, const std::optional<std::filesystem::path>& base)
 {
-    return OwnPackPlanner(reading, folder, changes).plan();
+    return OwnPackPlanner(reading, folder, changes, base).plan();
+}
+
+FolderReading readForOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path>& base,
+                             GameEngine engine, const DoctorProgress& progress)
+{
+    FolderReadOptions options;
+    options.engine = engine;
+    options.setOwnPacksAside = true;
+    FolderReading reading = readGameFolder(folder, base, progress, options);
+    if (base || !reading.outcome || reading.ownPacks.empty())
+        return reading;
+    const std::optional<OwnPackRecord> record = parseOwnPackRecord(reading.ownPacks.front().ownPackRecord.value_or(""));
+    if (!record || record->base.empty() || !std::filesystem::is_directory(record->base))
+        return reading;
+    base = std::filesystem::path(record->base);
+    return readGameFolder(folder, base, progress, options);
 }
 
 FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan)
@@ -546,26 +569,50 @@ bool hasOwnPack(const FolderReading& reading)
     return std::any_of(reading.packs.begin(), reading.packs.end(), [](const DoctorPack& pack) { return pack.isOwnPack(); });
 }
 
-const ArenaBlock* blockTheGameReads(const FolderReading& reading, std::string_view rawMap)
+namespace {
+
+const ReadBlock* firstBlockRead(const FolderReading& reading, std::string_view rawMap)
 {
     const std::string key = mapMatchKey(rawMap);
     for (const auto& [mapKey, place] : reading.blocks) {
         if (mapKey == key)
-            return &reading.packs[place.pack].scripts.scripts[place.script].file.blocks[place.block];
+            return &place;
     }
     return nullptr;
 }
 
-Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+} // namespace
+
+const ArenaBlock* blockTheGameReads(const FolderReading& reading, std::string_view rawMap)
+{
+    const ReadBlock* place = firstBlockRead(reading, rawMap);
+    return place ? &reading.packs[place->pack].scripts.scripts[place->script].file.blocks[place->block] : nullptr;
+}
+
+const DoctorPack* packTheGameReadsFrom(const FolderReading& reading, std::string_view rawMap)
+{
+    const ReadBlock* place = firstBlockRead(reading, rawMap);
+    return place ? &reading.packs[place->pack] : nullptr;
+}
+
+bool mayHoldOwnPack(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('~') && name.size() > 4 && asciiLowerCopy(name.substr(name.size() - 4)) == ".pk3")
+            return true;
+    }
+    return false;
+}
+
+Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path> base,
                                     const OwnPackChanges& changes, GameEngine engine)
 {
-    FolderReadOptions options;
-    options.engine = engine;
-    options.setOwnPacksAside = true;
-    const FolderReading reading = readGameFolder(folder, base, {}, options);
+    const FolderReading reading = readForOwnPack(folder, base, engine);
     if (!reading.outcome)
         return reading.outcome;
-    Result<OwnPackPlan> plan = planOwnPack(reading, folder, changes);
+    Result<OwnPackPlan> plan = planOwnPack(reading, folder, changes, base);
     if (!plan)
         return plan;
     if (FileOutcome written = writeOwnPack(reading, *plan); !written)

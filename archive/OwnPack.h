@@ -85,7 +85,14 @@ struct OwnPackChanges {
 // (FolderReadOptions::setOwnPacksAside), with `changes` made. A failure
 // when an own pack to keep cannot be read.
 Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesystem::path& folder,
-                                const OwnPackChanges& changes = {});
+                                const OwnPackChanges& changes = {},
+                                const std::optional<std::filesystem::path>& base = std::nullopt);
+
+// `folder` read with its own packs set aside, with `base`, else the install
+// folder its own pack was made with (so that a command given none plans
+// the pack as the last one did); `base` is set to the folder used.
+FolderReading readForOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path>& base,
+                             GameEngine engine = GameEngine::Ioquake3, const DoctorProgress& progress = {});
 
 // Writes the plan in one step (see ZipWholeArchive.h), then removes the own
 // packs it merged. Nothing when it is unchanged.
@@ -98,11 +105,17 @@ bool hasOwnPack(const FolderReading& reading);
 // The block whose details the game uses for a map: the first it reads
 // naming it; null when none does.
 const ArenaBlock* blockTheGameReads(const FolderReading& reading, std::string_view rawMap);
+// The pack holding that block; null when none does.
+const DoctorPack* packTheGameReadsFrom(const FolderReading& reading, std::string_view rawMap);
+
+// Whether `folder` holds a pack named as an own pack is ("~*.pk3"): only
+// then need a command read the whole folder to find one.
+bool mayHoldOwnPack(const std::filesystem::path& folder);
 
 // Reads `folder` (with `base`) with its own packs set aside, and writes its
 // own pack with `changes` made: a save, a hide or a new level shot in a
 // folder that has one. The plan written, or why nothing was.
-Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path> base,
                                     const OwnPackChanges& changes, GameEngine engine = GameEngine::Ioquake3);
 
 // The own packs of a folder read with them set aside: each removed when it

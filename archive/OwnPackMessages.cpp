@@ -77,6 +77,13 @@ std::string ownPackMapsBackText(Language language)
                             : "The map packs were never changed: the game reads the folder as it did before Korvelin's pack.";
 }
 
+std::string ownPackSavedText(Language language, std::string_view fileName)
+{
+    const std::string name(fileName);
+    return polish(language) ? "Zapisano w paczce Korvelina " + name + "; paczka mapy zostaje bez zmian."
+                            : "Saved into Korvelin's pack " + name + "; the map pack stays as it is.";
+}
+
 std::string fixUsesOwnPackText(Language language, bool asked, bool present)
 {
     if (polish(language))

@@ -23,6 +23,8 @@ std::string noOwnPackText(Language language);
 std::string ownPackRemovedText(Language language, std::string_view fileName, bool dryRun);
 std::string ownPackEditGoesText(Language language, std::string_view rawMap, bool hidden);
 std::string ownPackMapsBackText(Language language);
+// A save or hide in a folder with the own pack went there.
+std::string ownPackSavedText(Language language, std::string_view fileName);
 // fix builds or updates the own pack instead of changing map packs: why.
 std::string fixUsesOwnPackText(Language language, bool asked, bool present);
 

@@ -60,6 +60,13 @@ bool readLine(std::string_view line, OwnPackRecord& record)
         return true; // a line of a later version
     const std::string_view word = line.substr(0, tab);
     std::string_view rest = line.substr(tab + 1);
+    if (word == "base") {
+        std::optional<std::string> base = unescaped(rest);
+        if (!base)
+            return false;
+        record.base = std::move(*base);
+        return true;
+    }
     if (word == "pack") {
         const std::size_t second = rest.find('\t');
         std::int32_t checksum = 0;
@@ -91,6 +98,8 @@ std::string ownPackRecordText(const OwnPackRecord& record)
 {
     std::string text = std::string(kFirstLine) + std::string(kLineEnd);
     text += "# The game reads this pack's scripts before those of every other pack of its folder.\n";
+    if (!record.base.empty())
+        text += "base\t" + escaped(record.base) + std::string(kLineEnd);
     for (const OwnPackRecord::Pack& pack : record.packs)
         text += "pack\t" + std::to_string(pack.checksum) + "\t" + escaped(pack.fileName) + std::string(kLineEnd);
     writeNames(text, "edited", record.editedMaps);

@@ -26,6 +26,7 @@ struct OwnPackRecord {
         std::int32_t checksum = 0;
         friend bool operator==(const Pack&, const Pack&) = default;
     };
+    std::string base;                      // the game's install folder it was made with; empty: none
     std::vector<Pack> packs;               // in the order written
     std::vector<std::string> editedMaps;   // raw map names
     std::vector<std::string> hiddenMaps;

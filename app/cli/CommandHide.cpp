@@ -2,6 +2,9 @@
 
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
+#include "archive/OwnPack.h"
+#include "files/Text.h"
+#include "OwnPackEdits.h"
 
 #include <iostream>
 
@@ -29,6 +32,15 @@ int runHide(const Arguments& args, Language language)
     const auto map = findMapOrReport(*loaded, archive, args[1], language);
     if (!map)
         return kExitFailed;
+
+    // In a folder with Korvelin's own pack the map is hidden there.
+    const std::filesystem::path folder =
+        pathArgument(archive).parent_path().empty() ? std::filesystem::path(".") : pathArgument(archive).parent_path();
+    if (mayHoldOwnPack(folder) && hasOwnPack(readGameFolder(folder, std::nullopt))) {
+        OwnPackChanges changes;
+        changes.hide.push_back(latin1FromUtf8(loaded->lists.mapNames[*map]));
+        return saveChangesIntoOwnPack(folder, std::nullopt, changes, language);
+    }
 
     sayWhereItReallyIs(archive, language);
     const HideOutcome hidden = hideMap(*loaded, *map);

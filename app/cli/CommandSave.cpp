@@ -4,8 +4,11 @@
 #include "archive/EngineMessages.h"
 #include "archive/GameBots.h"
 #include "archive/ListedElsewhere.h"
+#include "archive/OwnPackLevelShot.h"
+#include "OwnPackEdits.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/ScriptText.h"
+#include "files/Text.h"
 
 #include <algorithm>
 #include <iostream>
@@ -50,6 +53,35 @@ std::string absolutePicture(const std::string& given)
         path = pathArgument(given);
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+// The edited maps' blocks, unhidden maps and new pictures into the own
+// pack; the map pack stays as it is.
+int saveIntoOwnPackOf(const LoadedArchive& loaded, const MapTable& table, const std::vector<MapEdits>& groups,
+                      const std::vector<std::size_t>& edited, const FolderReading& reading,
+                      const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+                      const WorkFolder& work, Language language)
+{
+    OwnPackChanges changes;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const MapEdits& edits = groups[g];
+        const std::string& name = loaded.lists.mapNames[edited[g]];
+        const std::string raw = latin1FromUtf8(name);
+        if (edits.longName || edits.fragLimit || edits.types || edits.bots)
+            changes.blocks.emplace_back(raw, writeArenaBlock(name, table.row(edited[g])));
+        else if (edits.unhide)
+            changes.unhide.push_back(raw);
+        if (!edits.picture)
+            continue;
+        Result<std::vector<WholeArchiveEntry>> shots =
+            ownPackLevelShots(reading, raw, pathArgument(*edits.picture), work.root());
+        if (!shots)
+            return failure(*edits.picture + ": " + copyErrorText(language) + " - " + problemText(language, shots.whyNot()));
+        changes.levelShots.insert(changes.levelShots.end(), shots->begin(), shots->end());
+    }
+    if (changes.empty())
+        return kExitDone;
+    return saveChangesIntoOwnPack(folder, base, changes, language);
 }
 
 } // namespace
@@ -129,6 +161,8 @@ int runSave(const Arguments& args, Language language)
     auto loaded = loadOrReport(*archive, options, table, nullptr, language, true);
     if (!loaded)
         return kExitFailed;
+    if (hasOwnPack(reading))
+        showWhatTheGameReads(table, *loaded, reading);
 
     // The no-name text is written with plain letters, as the window writes
     // it: the game's 8-bit font has no Polish ones.
@@ -169,6 +203,10 @@ int runSave(const Arguments& args, Language language)
         if (edits.picture)
             table.row(*map).picture = absolutePicture(*edits.picture);
     }
+
+    // In a folder with Korvelin's own pack the edits go there.
+    if (hasOwnPack(reading))
+        return saveIntoOwnPackOf(*loaded, table, groups, edited, reading, archiveFolder, baseFolder, work, language);
 
     // A map the game lists from another source gets no block, unless edited
     // here: then it is saved, and listed twice, with a warning.

@@ -1,4 +1,5 @@
 #include "CliSupport.h"
+#include "OwnPackEdits.h"
 #include "GameJson.h"
 
 #include "archive/EngineMessages.h"
@@ -45,6 +46,9 @@ std::vector<std::string> botNames(const MapRow& row)
 struct ArchiveFacts {
     std::unordered_map<std::string, bool> utf8Names; // raw name -> marked UTF-8
     std::vector<std::vector<std::string>> botsAdded; // by map index
+    // By map index, in a folder with Korvelin's own pack: the pack whose
+    // block the game reads when it is the own pack, else empty.
+    std::vector<std::string> readFromOwnPack;
 
     // An entry name as text: decoded as the archive marks it.
     std::string text(const std::string& raw) const
@@ -85,6 +89,24 @@ ArchiveFacts readFacts(const LoadedArchive& loaded)
             facts.botsAdded[i].push_back(utf8FromLatin1(bot));
     }
     return facts;
+}
+
+// In a folder with Korvelin's own pack, the details the game reads there.
+void takeWhatTheGameReads(const LoadedArchive& loaded, MapTable& table, ArchiveFacts& facts)
+{
+    facts.readFromOwnPack.assign(loaded.maps.size(), std::string());
+    const std::filesystem::path folder = loaded.path.parent_path().empty() ? "." : loaded.path.parent_path();
+    if (!mayHoldOwnPack(folder))
+        return;
+    const FolderReading reading = readGameFolder(folder, std::nullopt);
+    if (!hasOwnPack(reading))
+        return;
+    showWhatTheGameReads(table, loaded, reading);
+    for (std::size_t i = 0; i < loaded.maps.size(); ++i) {
+        const DoctorPack* from = packTheGameReadsFrom(reading, latin1FromUtf8(loaded.lists.mapNames[i]));
+        if (from && from->isOwnPack())
+            facts.readFromOwnPack[i] = from->place.fileName;
+    }
 }
 
 std::string joined(const std::vector<std::string>& words)
@@ -130,6 +152,8 @@ void printJson(const std::string& archive, const LoadedArchive& loaded, const Ma
         out += ", \"source\": "
             + (map.source ? jsonString(facts.text(*map.source)) : std::string("null"));
         out += ", \"source_line\": " + (map.source ? std::to_string(map.sourceLine) : std::string("null"));
+        out += ", \"read_from_own_pack\": "
+            + (facts.readFromOwnPack[i].empty() ? std::string("null") : jsonString(facts.readFromOwnPack[i]));
         out += ", \"blocks_naming\": " + std::to_string(map.blocksNaming);
         out += ", \"visible\": " + std::string(map.visible ? "true" : "false");
         out += ", \"hidden\": " + std::string(map.hidden ? "true" : "false");
@@ -153,6 +177,9 @@ void printText(const LoadedArchive& loaded, const MapTable& table, bool bspNames
         if (bspNames)
             std::cout << "  bsp name: " << terminalSafe(row.bspName) << "\n";
         std::cout << "  source: ";
+        if (!facts.readFromOwnPack[i].empty())
+            std::cout << terminalSafe(facts.readFromOwnPack[i]) << " (Korvelin's pack, which the game reads first)\n"
+                      << "  in this pack: ";
         if (map.source)
             std::cout << terminalSafe(facts.text(*map.source)) << ", line " << map.sourceLine;
         else
@@ -209,7 +236,8 @@ int runShow(const Arguments& args, Language language)
     const auto loaded = loadOrReport(archive, options, table, nullptr, language, true);
     if (!loaded)
         return kExitFailed;
-    const ArchiveFacts facts = readFacts(*loaded);
+    ArchiveFacts facts = readFacts(*loaded);
+    takeWhatTheGameReads(*loaded, table, facts);
     if (json)
         printJson(archive, *loaded, table, facts);
     else

@@ -15,11 +15,18 @@ int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
     const std::filesystem::path folder = pathArgument(options.folder);
     if (!ownPackAllowedIn(folder))
         return failure(ownPackNotHereText(language, options.folder));
-    options.ownPacksAside = true;
-    const auto reading = readFolderOrReport(options, language);
-    if (!reading)
-        return kExitFailed;
-    const Result<OwnPackPlan> plan = planOwnPack(*reading, folder);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return failure(folderMissingText(language, options.folder));
+    std::optional<std::filesystem::path> base;
+    if (options.base)
+        base = pathArgument(*options.base);
+    if (base && !std::filesystem::is_directory(*base, error))
+        return failure(folderMissingText(language, *options.base));
+    const FolderReading reading = readForOwnPack(folder, base, options.engine, terminalProgress("reading"));
+    if (!reading.outcome)
+        return failure(archiveUnreadableText(language, options.folder, reading.outcome));
+    const Result<OwnPackPlan> plan = planOwnPack(reading, folder, {}, base);
     const std::string name = plan ? plan->path.filename().string() : std::string(kOwnPackFileName);
     if (!plan)
         return failure(saveFailedText(language, name, plan.whyNot()));
@@ -30,7 +37,7 @@ int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
         return kExitDone;
     }
     if (!dryRun) {
-        if (FileOutcome written = writeOwnPack(*reading, *plan); !written)
+        if (FileOutcome written = writeOwnPack(reading, *plan); !written)
             return failure(saveFailedText(language, name, written));
     }
     std::cout << terminalSafe(ownPackWrittenText(language, name, plan->maps, dryRun)) << "\n";

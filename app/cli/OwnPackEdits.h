@@ -1,0 +1,26 @@
+#pragma once
+// save and hide in a folder that has Korvelin's own pack: the details
+// are the ones the game reads there, and the edits go into the own pack;
+// the map pack is never written.
+
+#include "Commands.h"
+
+#include "archive/ArchiveLoader.h"
+#include "archive/FolderDoctor.h"
+#include "archive/OwnPack.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvelin::cli {
+
+// Each map's row as the game reads it where a block names it.
+void showWhatTheGameReads(MapTable& table, const LoadedArchive& loaded, const FolderReading& reading);
+
+// Writes `changes` into the own pack of `folder`; the exit status, the
+// failure told.
+int saveChangesIntoOwnPack(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+                           const OwnPackChanges& changes, Language language);
+
+} // namespace korvelin::cli
