@@ -314,6 +314,11 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
                       "jej pamięć); ukryj inne mapy, by zrobić miejsce"
                   : "Korvelin's pack leaves this map out: the game can hold no more maps (1024 at most, and what "
                       "its memory holds); hide other maps to make room";
+    case ProblemKind::OwnPackGone:
+        return pl ? "paczki Korvelina już nie ma (usunięta ręcznie?): zmiany menu, które były tylko w niej, przepadły; "
+                      "fix zbuduje ją od nowa"
+                  : "Korvelin's pack is gone (deleted by hand?): the menu edits that lived only in it are lost; "
+                      "fix builds it anew";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";

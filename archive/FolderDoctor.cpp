@@ -10,7 +10,9 @@
 #include "archive/UnwrittenSources.h"
 #include "archive/zip/OpenWriters.h"
 #include "archive/zip/PackChecksum.h"
+#include "archive/OwnPack.h"
 #include "archive/OwnPackRecord.h"
+#include "archive/OwnPackTrace.h"
 #include "model/AddedBots.h"
 #include "model/ArenaScript.h"
 #include "files/SortedByPlace.h"
@@ -297,6 +299,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::ReadBeforeOwnPack: return "read-before-own-pack";
     case ProblemKind::OwnPackTwice: return "own-pack-twice";
     case ProblemKind::OwnPackLeftOut: return "own-pack-full";
+    case ProblemKind::OwnPackGone: return "own-pack-gone";
     }
     return "unknown";
 }
@@ -312,6 +315,7 @@ bool fixMends(ProblemKind kind)
     case ProblemKind::NoType:
     case ProblemKind::OwnPackOutOfDate:
     case ProblemKind::OwnPackTwice:
+    case ProblemKind::OwnPackGone:
         return true;
     default:
         return false;
@@ -453,6 +457,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
                              std::stop_token stop)
 {
     FolderReading reading;
+    reading.folder = folder;
     // What saves that died left goes first; what cannot go is reported.
     reading.leftovers = removeDeadCommitLeftovers(folder);
     reading.game = gameOfFolder(folder, base);
@@ -767,8 +772,16 @@ private:
             else
                 first = p;
         }
-        if (!first)
+        if (!first) {
+            if (!m_reading.folder.empty() && hadOwnPack(m_reading.folder)) {
+                FolderProblem problem;
+                problem.kind = ProblemKind::OwnPackGone;
+                problem.archive = std::string(kOwnPackFileName);
+                problem.fix = true;
+                m_problems.push_back(std::move(problem));
+            }
             return;
+        }
         for (std::size_t p = 0; p < *first; ++p) {
             const DoctorPack& pack = m_packs[p];
             if (pack.readable() && !pack.place.inBase && !pack.place.gameOwn

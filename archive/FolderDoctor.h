@@ -56,6 +56,7 @@ enum class ProblemKind {
     ReadBeforeOwnPack, // scripts the game reads before Korvelin's own pack
     OwnPackTwice,      // a second own pack
     OwnPackLeftOut,    // a map past the game's ceiling, left out of the own pack
+    OwnPackGone,       // the own pack Korvelin wrote is no longer there
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -145,6 +146,7 @@ struct ReadBlock {
 
 struct FolderReading {
     FileOutcome outcome; // failure: the folder could not be listed
+    std::filesystem::path folder; // the folder read (not the install folder)
     GameKind game = GameKind::Unknown;
     GameListLimits limits; // the name lists' sizes the reading judged by
     std::vector<DoctorPack> packs; // in search order

@@ -4,6 +4,7 @@
 #include "archive/GameMemoryCeiling.h"
 #include "archive/GameSearchOrder.h"
 #include "archive/NewMapBlock.h"
+#include "archive/OwnPackTrace.h"
 #include "archive/PackScripts.h"
 #include "archive/ScriptEntries.h"
 #include "archive/ScriptWriting.h"
@@ -556,6 +557,7 @@ FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan)
         plan.exists ? std::optional<FileFingerprint>(reading.ownPacks.front().fingerprint) : std::nullopt;
     if (FileOutcome written = writeWholeArchive(plan.path, loaded, *bytes); !written)
         return written;
+    rememberOwnPack(plan.path.parent_path());
     for (std::size_t o = 1; o < reading.ownPacks.size(); ++o) {
         if (fingerprintOf(reading.ownPacks[o].place.path) == reading.ownPacks[o].fingerprint
             && ::unlink(reading.ownPacks[o].place.path.c_str()) != 0)
@@ -627,6 +629,7 @@ FileOutcome removeOwnPacks(const FolderReading& reading)
             return FileOutcome::failure(FileProblem::ChangedOnDisk, "Korvelin's pack changed on disk since it was read");
         if (::unlink(own.place.path.c_str()) != 0)
             return failureFromErrno(errno, "cannot remove it");
+        forgetOwnPack(own.place.path.parent_path());
     }
     return FileOutcome::success();
 }

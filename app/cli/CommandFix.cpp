@@ -7,6 +7,7 @@
 #include "archive/FolderFix.h"
 #include "archive/OwnPack.h"
 #include "archive/OwnPackMessages.h"
+#include "archive/OwnPackTrace.h"
 
 #include <algorithm>
 
@@ -44,8 +45,8 @@ int runFix(const Arguments& args, Language language)
     // A folder with Korvelin's own pack is mended through it alone; so is
     // one whose maps cannot all reach the lists otherwise.
     const bool asked = options.has("--own-pack");
-    const bool present = std::any_of(reading->packs.begin(), reading->packs.end(),
-                                     [](const DoctorPack& pack) { return pack.isOwnPack(); });
+    // One deleted by hand is built anew.
+    const bool present = hasOwnPack(*reading) || hadOwnPack(pathArgument(options.folder));
     if (asked || present || (ownPackAllowedIn(pathArgument(options.folder)) && listsNeedOwnPack(*reading, plan))) {
         std::cout << fixUsesOwnPackText(language, asked, present) << "\n";
         return buildOwnPack(options, language, options.flag);
