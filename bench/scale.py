@@ -13,7 +13,8 @@ second).
 Korvelin builds its own pack only in a folder named baseq3, so every command
 runs over a scratch baseq3 folder beside the data, made of hard links to
 its packs; the own pack is removed before every other first run and before
-the scan, so they read the packs alone.
+the scan, so they read the packs alone. The doctor runs once more after the
+second own-pack run, over the folder with the own pack in it.
 
 Every round runs each command once, in turn (forwards, then backwards in the
 next round); the ratio of a round compares runs made moments apart, which is
@@ -81,9 +82,11 @@ def own_pack_stamp(game):
 
 
 def goal_of(name):
-    """The ratio's goal and what it is taken against."""
+    """The ratio's goal (None: shown, no goal) and what it is taken against."""
     if name.startswith("own-pack"):
         return 1.2, name.replace("own-pack", "doctor")
+    if name == "doctor, own pack":
+        return None, "doctor, second"
     if name in ("doctor, first", "filter, first"):
         return (0.4 if name.startswith("doctor") else 0.3), "python scan"
     return 0.05, "python scan"
@@ -104,8 +107,11 @@ def time_folder(args, folder, env, clear, goals):
              ("filter, second", [args.cli, "filter", game, "--visible"], None)],
         ]
         if own_pack_works(args.cli, game, env):
+            # The doctor once more with the own pack there: what reading it
+            # costs the doctor too (it is never taken from the cache).
             pairs.append([("own-pack, first", [args.cli, "own-pack", game], afresh),
-                          ("own-pack, second", [args.cli, "own-pack", game], None)])
+                          ("own-pack, second", [args.cli, "own-pack", game], None),
+                          ("doctor, own pack", [args.cli, "doctor", game, "--json"], None)])
         else:
             print("korvelin-cli own-pack is not there or failed on %s: skipped" % game)
         scan = ("python scan", ["/usr/bin/python3", REFERENCE, "--level-shots", game], alone)
@@ -115,8 +121,9 @@ def time_folder(args, folder, env, clear, goals):
         peak = {name: 0.0 for name, _, _ in commands}
         ratios = {name: [] for name, _, _ in commands[1:]}
         for round_number in range(args.rounds + 1):
-            # Each second run follows its first run: the pairs change places
-            # and the reference goes from first to last every other round.
+            # The runs of a pair keep their order (a second run follows its
+            # first): the pairs change places and the reference goes from
+            # first to last every other round.
             order = [scan] + [command for pair in pairs for command in pair]
             if round_number % 2:
                 order = [command for pair in reversed(pairs) for command in pair] + [scan]
@@ -150,7 +157,8 @@ def time_folder(args, folder, env, clear, goals):
                 line += "   %.3f (%.3f-%.3f) %10.3f  %s" % (
                     statistics.median(r), min(r), max(r),
                     statistics.median(cpu[name]) / statistics.median(cpu[against]), against)
-                goals.append((os.path.basename(folder), name, statistics.median(r), goal))
+                if goal is not None:
+                    goals.append((os.path.basename(folder), name, statistics.median(r), goal))
             print(line)
         if packs >= 5000:
             goals.append((os.path.basename(folder), "doctor peak MB",
