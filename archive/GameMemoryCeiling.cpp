@@ -10,11 +10,16 @@ std::size_t arenaCost(const ArenaBlock& block)
 
 GameMemoryCeiling::GameMemoryCeiling(std::size_t bots) : m_botBytes(bots * kBotCost) {}
 
+bool GameMemoryCeiling::roomFor(std::size_t cost) const
+{
+    const std::size_t bytes = m_arenaBytes + cost + m_botBytes;
+    return m_arenas + 1 <= kMaxGameArenas && bytes <= kGameMemoryPool - kGamePoolForTheMap
+        && bytes <= kMenuMemoryPool - kMenuPoolMargin;
+}
+
 bool GameMemoryCeiling::take(const ArenaBlock& block)
 {
-    const std::size_t bytes = m_arenaBytes + arenaCost(block) + m_botBytes;
-    if (m_arenas + 1 > kMaxGameArenas || bytes > kGameMemoryPool - kGamePoolForTheMap
-        || bytes > kMenuMemoryPool - kMenuPoolMargin)
+    if (!roomFor(arenaCost(block)))
         return false;
     ++m_arenas;
     m_arenaBytes += arenaCost(block);

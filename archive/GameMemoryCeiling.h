@@ -40,6 +40,8 @@ public:
     // Counts the arena in when it fits every limit; false (and nothing
     // counted) when it does not.
     bool take(const ArenaBlock& block);
+    // Whether one more arena of `cost` bytes would fit.
+    bool roomFor(std::size_t cost) const;
     std::size_t arenas() const { return m_arenas; }
 
 private:

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include <unistd.h>
+#include <zlib.h>
 
 namespace korvelin {
 
@@ -88,9 +89,10 @@ public:
         keepGameLists();
         if (!m_refused)
             return m_refused;
+        startCeiling();
         takeReadBlocks();
         takeUnreadBlocks();
-        applyCeiling();
+        m_plan.maps = m_blocks.size();
         writeEntries();
         compareWithCurrent();
         return std::move(m_plan);
@@ -137,6 +139,8 @@ private:
                 const auto map = block.mapName();
                 if (map && edited.contains(mapMatchKey(*map)))
                     m_edited.emplace(mapMatchKey(*map), std::make_pair(*map, typedBlockText(script.file, block)));
+                else if (map && script.kind == ScriptKind::Arena)
+                    m_ownBlocks.emplace(mapMatchKey(*map), typedBlockText(script.file, block));
             }
         }
         for (const std::string& map : record.hiddenMaps) {
@@ -175,11 +179,14 @@ private:
         m_levelShots.insert(m_levelShots.end(), m_changes.levelShots.begin(), m_changes.levelShots.end());
     }
 
+    // The own pack's level shots, and for the first what it holds now.
     FileOutcome keepLevelShots(const DoctorPack& own)
     {
         ZipArchive zip;
         if (FileOutcome opened = zip.open(own.place.path); !opened)
             return opened;
+        if (m_current.empty())
+            m_current = zip.entries();
         for (const ZipEntry& entry : zip.entries()) {
             if (!isLevelShot(entry) || !m_keptNames.insert(entryLookupKey(entry.name)).second)
                 continue;
@@ -262,14 +269,44 @@ private:
 
     bool taken(const std::string& key) const { return m_takenKeys.contains(key); }
 
-    void take(std::string key, std::string rawMap, std::string text)
+    // The game's own list counts first against what the game can hold.
+    void startCeiling()
     {
-        if (const auto edited = m_edited.find(key); edited != m_edited.end())
+        m_ceiling.emplace(m_reading.botNames.size());
+        if (m_arenasCopy) {
+            for (const ArenaBlock& block : parseArenaFile(*m_arenasCopy).blocks)
+                m_ceiling->take(block);
+        } else if (m_gameList) {
+            for (const ArenaBlock& block : m_gameList->blocks)
+                m_ceiling->take(block);
+        }
+    }
+
+    // A map's block, in order, while the game can hold it; past that the map
+    // is left out. `parsed`: the block as it stands, when `text` is its text.
+    void take(std::string key, std::string rawMap, std::string text, const ArenaBlock* parsed = nullptr)
+    {
+        if (const auto edited = m_edited.find(key); edited != m_edited.end()) {
             text = edited->second.second;
+            parsed = nullptr;
+        }
         if (text.size() >= kMaxArenaFileBytes)
             return; // no script the game reads can hold it
         m_takenKeys.insert(key);
+        const ArenaFile file = parsed ? ArenaFile{} : parseArenaFile(text);
+        if (!parsed && file.blocks.empty())
+            return;
+        if (!m_ceiling->take(parsed ? *parsed : file.blocks.front())) {
+            leaveOut(rawMap);
+            return;
+        }
         m_blocks.push_back({std::move(key), std::move(rawMap), std::move(text)});
+    }
+
+    void leaveOut(const std::string& rawMap)
+    {
+        m_plan.leftOut.push_back(rawMap);
+        m_plan.record.leftOutMaps.push_back(rawMap);
     }
 
     void takeBlocksOf(const ArenaFile& file)
@@ -280,7 +317,7 @@ private:
                 continue;
             std::string key = mapMatchKey(*map);
             if (!taken(key) && !m_hidden.contains(key) && !m_gameListed.contains(key))
-                take(std::move(key), *map, typedBlockText(file, block));
+                take(std::move(key), *map, typedBlockText(file, block), lacksType(block) ? nullptr : &block);
         }
     }
 
@@ -377,39 +414,28 @@ private:
                     take(key, found->second.first, found->second.second);
                 else if (m_edited.contains(key))
                     take(key, map, std::string());
+                else if (const auto kept = m_ownBlocks.find(key); kept != m_ownBlocks.end())
+                    take(key, map, kept->second); // given by an earlier build: the map's own name again
                 else
                     unnamed.push_back(map);
             }
             if (unnamed.empty())
                 continue;
+            // The smallest block costs 32 bytes: with no room for it, the
+            // maps' own names need not be read.
+            if (!m_ceiling->roomFor(32)) {
+                for (const std::string& map : unnamed) {
+                    m_takenKeys.insert(mapMatchKey(map));
+                    leaveOut(map);
+                }
+                continue;
+            }
             const auto named = inMapNames(m_packs[p], unnamed);
             for (const std::string& map : unnamed) {
                 const auto inMap = named.find(map);
                 take(mapMatchKey(map), map, newMapBlockText(map, inMap == named.end() ? "" : inMap->second, bots));
             }
         }
-    }
-
-    // The game's own list first, then the blocks in order, as long as the
-    // game can hold them; the rest is left out.
-    void applyCeiling()
-    {
-        GameMemoryCeiling ceiling(m_reading.botNames.size());
-        const ArenaFile gameList = m_arenasCopy ? parseArenaFile(*m_arenasCopy) : ArenaFile{};
-        for (const ArenaBlock& block : (m_arenasCopy ? gameList : m_gameList ? *m_gameList : gameList).blocks)
-            ceiling.take(block);
-        std::vector<PlannedBlock> kept;
-        for (PlannedBlock& block : m_blocks) {
-            const ArenaFile parsed = parseArenaFile(block.text);
-            if (!parsed.blocks.empty() && ceiling.take(parsed.blocks.front())) {
-                kept.push_back(std::move(block));
-            } else {
-                m_plan.leftOut.push_back(block.rawMap);
-                m_plan.record.leftOutMaps.push_back(block.rawMap);
-            }
-        }
-        m_blocks = std::move(kept);
-        m_plan.maps = m_blocks.size();
     }
 
     void writeScripts(EntryNamesInUse& names)
@@ -478,16 +504,14 @@ private:
     // Unchanged: one own pack holding exactly the planned entries, in order.
     void compareWithCurrent()
     {
-        if (!m_plan.exists || !m_plan.merged.empty())
+        if (!m_plan.exists || !m_plan.merged.empty() || m_current.size() != m_plan.entries.size())
             return;
-        ZipArchive zip;
-        if (!zip.open(m_plan.path) || zip.entries().size() != m_plan.entries.size())
-            return;
+        // By name, size and CRC-32, as the pack's directory gives them.
         for (std::size_t e = 0; e < m_plan.entries.size(); ++e) {
-            const ZipEntry& entry = zip.entries()[e];
-            std::string bytes;
-            if (entry.name != m_plan.entries[e].name || entry.size != m_plan.entries[e].bytes.size()
-                || !zip.read(entry, kScriptEntryLimit + entry.size, bytes) || bytes != m_plan.entries[e].bytes)
+            const ZipEntry& entry = m_current[e];
+            const std::string& bytes = m_plan.entries[e].bytes;
+            if (entry.name != m_plan.entries[e].name || entry.size != bytes.size()
+                || entry.crc != crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())))
                 return;
         }
         m_plan.unchanged = true;
@@ -498,6 +522,9 @@ private:
     std::filesystem::path m_folder;
     OwnPackPlan m_plan;
     const OwnPackChanges& m_changes;
+    std::optional<GameMemoryCeiling> m_ceiling;
+    std::vector<ZipEntry> m_current; // the first own pack's entries
+    std::unordered_map<std::string, std::string> m_ownBlocks; // key -> block text the own pack holds
     FileOutcome m_refused = FileOutcome::success(); // why the changes cannot be made
     std::unordered_set<std::string> m_hidden;     // every map hidden, by key
     std::map<std::string, std::string> m_ownHidden; // hidden in the own pack: key -> raw map

@@ -36,7 +36,10 @@ FileOutcome addEntries(zip_t* archive, const std::vector<WholeArchiveEntry>& ent
             return archiveFailure(archive);
         }
         const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, 9) != 0 || zip_file_set_mtime(archive, at, date, 0) != 0)
+        // A few bytes gain nothing from deflating, and each would cost a
+        // deflater of its own.
+        const zip_int32_t method = entry.bytes.size() < 64 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (zip_set_file_compression(archive, at, method, 0) != 0 || zip_file_set_mtime(archive, at, date, 0) != 0)
             return archiveFailure(archive);
     }
     return FileOutcome::success();
