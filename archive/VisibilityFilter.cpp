@@ -1,5 +1,11 @@
 #include "archive/VisibilityFilter.h"
 
+#include "archive/OwnPack.h"
+#include "files/Text.h"
+
+#include <optional>
+#include <unordered_map>
+
 #include "archive/ArchiveFolder.h"
 #include "archive/PackRecordFile.h"
 
@@ -70,6 +76,47 @@ FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, Visibilit
     return filterArchivesWithUnread(folder, archiveListNames(folder), choice, defaultLongName);
 }
 
+namespace {
+
+// In a folder with Korvelin's own pack the menus show what the game reads
+// there, not what each pack's own scripts say: a pack counts as visible
+// when the game reads a block for each of its maps, and its first map's
+// long name is the one read.
+class OwnPackView {
+public:
+    explicit OwnPackView(const std::filesystem::path& folder)
+    {
+        if (!mayHoldOwnPack(folder))
+            return;
+        m_reading = readGameFolder(folder, std::nullopt);
+        if (!m_reading->outcome || !hasOwnPack(*m_reading)) {
+            m_reading.reset();
+            return;
+        }
+        for (std::size_t p = 0; p < m_reading->packs.size(); ++p)
+            m_packs.emplace(m_reading->packs[p].place.fileName, p);
+    }
+
+    void judge(const std::string& name, FilterRecord& record) const
+    {
+        const auto found = m_reading ? m_packs.find(name) : m_packs.end();
+        if (found == m_packs.end())
+            return;
+        const DoctorPack& pack = m_reading->packs[found->second];
+        record.visible = !pack.maps.empty();
+        for (const std::string& map : pack.maps)
+            record.visible = record.visible && blockTheGameReads(*m_reading, map) != nullptr;
+        if (const ArenaBlock* first = pack.maps.empty() ? nullptr : blockTheGameReads(*m_reading, pack.maps.front()))
+            record.firstLongName = utf8FromLatin1(first->value("longname"));
+    }
+
+private:
+    std::optional<FolderReading> m_reading;
+    std::unordered_map<std::string, std::size_t> m_packs; // file name -> index
+};
+
+} // namespace
+
 FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const std::vector<std::string>& names,
                                     VisibilityChoice choice, std::string_view defaultLongName,
                                     const std::function<void()>& beforeEachArchive)
@@ -81,6 +128,7 @@ FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const s
     MapTable table;
     PackRecordFile cache("filter", filterCacheKey(folder, defaultLongName));
     cache.load();
+    const OwnPackView ownPack(folder);
     for (const std::string& name : names) {
         if (beforeEachArchive)
             beforeEachArchive();
@@ -104,6 +152,7 @@ FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const s
             if (stamp)
                 cache.keep(name, *stamp, filterRecordBytes(*record));
         }
+        ownPack.judge(name, *record);
         if (record->hasMaps && record->visible == (choice == VisibilityChoice::Visible))
             walk.kept.push_back({name, record->firstLongName});
     }

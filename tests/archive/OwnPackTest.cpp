@@ -6,6 +6,7 @@
 
 #include "archive/GameMemoryCeiling.h"
 #include "archive/OwnPack.h"
+#include "archive/VisibilityFilter.h"
 #include "archive/zip/ZipArchive.h"
 #include "files/DiskFile.h"
 
@@ -45,7 +46,7 @@ FolderReading readAside(const GameFolders& folders)
 OwnPackPlan buildOwnPack(const GameFolders& folders)
 {
     const FolderReading reading = readAside(folders);
-    Result<OwnPackPlan> plan = planOwnPack(reading, folders.home);
+    Result<OwnPackPlan> plan = planOwnPack(reading, folders.home, {}, folders.base);
     EXPECT_TRUE(plan) << plan.whyNot().reason();
     EXPECT_TRUE(writeOwnPack(reading, *plan).ok());
     return *plan;
@@ -218,6 +219,47 @@ TEST(OwnPack, MapsPastTheCeilingAreLeftOutAndNamed)
         leftOut += problem.kind == ProblemKind::OwnPackLeftOut;
     }
     EXPECT_EQ(leftOut, plan.leftOut.size());
+}
+
+// Edits go into the own pack: a map of the player's, a map of the game's
+// own list (into the pack's copy of that list), hiding; what the game reads
+// and the filter follow.
+TEST(OwnPack, EditsAndHidingGoIntoItAndTheFilterFollows)
+{
+    const GameFolders folders = mixedFolder();
+    buildOwnPack(folders);
+    const auto before = folderBytes(folders.home);
+    OwnPackChanges changes;
+    changes.blocks = {{"alpha", arena("alpha", "Alpha Edited")}, {"q3dm1", arena("q3dm1", "Game Map Edited")}};
+    changes.hide = {"bravo"};
+    ASSERT_TRUE(saveIntoOwnPack(folders.home, folders.base, changes));
+    auto after = folderBytes(folders.home);
+    after.erase("~korvelin.pk3");
+    auto mapPacks = before;
+    mapPacks.erase("~korvelin.pk3");
+    EXPECT_EQ(after, mapPacks);
+
+    const FolderReading reading = readGameFolder(folders.home, folders.base);
+    EXPECT_EQ(blockTheGameReads(reading, "alpha")->value("longname"), "Alpha Edited");
+    EXPECT_EQ(blockTheGameReads(reading, "q3dm1")->value("longname"), "Game Map Edited");
+    EXPECT_TRUE(packTheGameReadsFrom(reading, "q3dm1")->isOwnPack());
+    EXPECT_EQ(blockTheGameReads(reading, "bravo"), nullptr);
+    EXPECT_EQ(readKeys(reading), (std::vector<std::string>{"ALPHA", "CHARLIE", "ECHO", "Q3DM1", "Q3DM2", "Q3DM3"}));
+
+    std::vector<std::string> hidden;
+    for (const KeptArchive& kept : filterFolder(folders.home, VisibilityChoice::NotVisible, "none"))
+        hidden.push_back(kept.name);
+    EXPECT_EQ(hidden, (std::vector<std::string>{"b-bare.pk3", "d-hidden.pk3"}));
+
+    // The edits and the hiding outlive the pack being brought up to date;
+    // bringing bravo back gives it its block again.
+    EXPECT_TRUE(buildOwnPack(folders).unchanged);
+    OwnPackChanges back;
+    back.unhide = {"bravo"};
+    ASSERT_TRUE(saveIntoOwnPack(folders.home, folders.base, back));
+    const FolderReading again = readGameFolder(folders.home, folders.base);
+    EXPECT_NE(blockTheGameReads(again, "bravo"), nullptr);
+    EXPECT_EQ(blockTheGameReads(again, "alpha")->value("longname"), "Alpha Edited");
 }
 
 TEST(OwnPack, IsBuiltInTheBaseGameFolderOnly)
