@@ -6,11 +6,14 @@
 
 #include "archive/GameMemoryCeiling.h"
 #include "archive/OwnPack.h"
+#include "archive/OwnPackLevelShot.h"
 #include "archive/VisibilityFilter.h"
 #include "archive/zip/ZipArchive.h"
 #include "files/DiskFile.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <fstream>
 #include <iterator>
@@ -260,6 +263,54 @@ TEST(OwnPack, EditsAndHidingGoIntoItAndTheFilterFollows)
     const FolderReading again = readGameFolder(folders.home, folders.base);
     EXPECT_NE(blockTheGameReads(again, "bravo"), nullptr);
     EXPECT_EQ(blockTheGameReads(again, "alpha")->value("longname"), "Alpha Edited");
+}
+
+// A player's bots file replaces the game's: the own pack holds the game's
+// again, and the player's bots in a list of their own, so both are defined.
+TEST(OwnPack, KeepsTheGamesBotsAndThePlayersWhenABotsFileReplacesThem)
+{
+    const GameFolders folders({gamePack("{\nname Sarge\n}\n{\nname Grunt\n}\n")},
+                              {{"bots.pk3", joined({mapFiles("mine"), {{"scripts/bots.txt", "{\nname Mybot\n}\n"}}})}});
+    EXPECT_EQ(readGameFolder(folders.home, folders.base).bots, (std::vector<std::string>{"MYBOT"}));
+    buildOwnPack(folders);
+    const FolderReading reading = readGameFolder(folders.home, folders.base);
+    ASSERT_TRUE(reading.botsFile);
+    EXPECT_TRUE(reading.packs[*reading.botsFile].isOwnPack());
+    EXPECT_EQ(sorted(reading.bots), (std::vector<std::string>{"GRUNT", "MYBOT", "SARGE"}));
+    for (const FolderProblem& problem : diagnoseFolder(reading))
+        EXPECT_NE(problem.kind, ProblemKind::BotsFileReplacesGameBots);
+}
+
+// A new picture goes in as a TGA the game reads (24 bits, rows from the
+// bottom), and as a PNG too where a pack holds a PNG Quake3e would take.
+TEST(OwnPack, ANewLevelShotIsATgaAndAPngWhereOneWouldWin)
+{
+    const GameFolders folders({}, {{"a.pk3", joined({mapFiles("alpha"), {{"levelshots/alpha.png", "PNG"}}})},
+                                   {"b.pk3", mapFiles("bravo")}});
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    image.setPixel(0, 1, qRgb(200, 100, 50)); // the bottom row's first pixel
+    const fs::path picture = folders.scratch / "shot.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
+    const FolderReading reading = readGameFolder(folders.home, std::nullopt);
+
+    const auto alpha = ownPackLevelShots(reading, "alpha", picture, folders.scratch.path());
+    ASSERT_TRUE(alpha) << alpha.whyNot().reason();
+    ASSERT_EQ(alpha->size(), 2u);
+    EXPECT_EQ((*alpha)[1].name, "levelshots/alpha.png");
+    const std::string& tga = (*alpha)[0].bytes;
+    EXPECT_EQ((*alpha)[0].name, "levelshots/alpha.tga");
+    ASSERT_EQ(tga.size(), 18u + 3 * 2 * 3);
+    EXPECT_EQ(tga[2], 2);  // uncompressed true colour
+    EXPECT_EQ(tga[12], 3); // width
+    EXPECT_EQ(tga[14], 2); // height
+    EXPECT_EQ(tga[16], 24);
+    EXPECT_EQ(tga.substr(18, 3), std::string({char(50), char(100), char(200)})); // blue, green, red
+
+    const auto bravo = ownPackLevelShots(reading, "bravo", picture, folders.scratch.path());
+    ASSERT_TRUE(bravo);
+    EXPECT_EQ(bravo->size(), 1u);
+    EXPECT_FALSE(ownPackLevelShots(reading, "bravo", folders.scratch / "missing.png", folders.scratch.path()));
 }
 
 TEST(OwnPack, IsBuiltInTheBaseGameFolderOnly)
