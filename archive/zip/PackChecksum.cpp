@@ -17,6 +17,19 @@ std::uint32_t wordAt(const std::uint8_t* block, int i)
         | std::uint32_t(block[4 * i + 3]) << 24;
 }
 
+// One of RFC 1320's rounds: sixteen steps, each writing the registers a,
+// d, c, b in turn from the other three, word `order[i]` and a shift.
+template <typename Mix>
+void md4Round(std::uint32_t* const regs[4], const std::uint32_t x[16], Mix mix, const int order[16],
+              const int shifts[4], std::uint32_t constant)
+{
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t& r = *regs[i % 4];
+        const std::uint32_t mixed = mix(*regs[(i + 3) % 4], *regs[(i + 2) % 4], *regs[(i + 1) % 4]);
+        r = rotateLeft(r + mixed + x[order[i]] + constant, shifts[i % 4]);
+    }
+}
+
 // The three rounds of RFC 1320 over one 64-byte block.
 void md4Block(std::uint32_t state[4], const std::uint8_t* block)
 {
@@ -24,36 +37,19 @@ void md4Block(std::uint32_t state[4], const std::uint8_t* block)
     for (int i = 0; i < 16; ++i)
         x[i] = wordAt(block, i);
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    const auto f = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); };
-    const auto g = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (x & z) | (y & z); };
-    const auto h = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; };
+    std::uint32_t* const regs[4] = {&a, &d, &c, &b};
+    static constexpr int kOrder1[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    static constexpr int kOrder2[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
+    static constexpr int kOrder3[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
     static constexpr int kShifts1[4] = {3, 7, 11, 19};
     static constexpr int kShifts2[4] = {3, 5, 9, 13};
     static constexpr int kShifts3[4] = {3, 9, 11, 15};
-    static constexpr int kOrder2[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
-    static constexpr int kOrder3[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-    std::uint32_t* regs[4] = {&a, &d, &c, &b}; // the register each step writes, in turn
-    for (int i = 0; i < 16; ++i) {
-        std::uint32_t& r = *regs[i % 4];
-        std::uint32_t& s1 = *regs[(i + 3) % 4];
-        std::uint32_t& s2 = *regs[(i + 2) % 4];
-        std::uint32_t& s3 = *regs[(i + 1) % 4];
-        r = rotateLeft(r + f(s1, s2, s3) + x[i], kShifts1[i % 4]);
-    }
-    for (int i = 0; i < 16; ++i) {
-        std::uint32_t& r = *regs[i % 4];
-        std::uint32_t& s1 = *regs[(i + 3) % 4];
-        std::uint32_t& s2 = *regs[(i + 2) % 4];
-        std::uint32_t& s3 = *regs[(i + 1) % 4];
-        r = rotateLeft(r + g(s1, s2, s3) + x[kOrder2[i]] + 0x5A827999u, kShifts2[i % 4]);
-    }
-    for (int i = 0; i < 16; ++i) {
-        std::uint32_t& r = *regs[i % 4];
-        std::uint32_t& s1 = *regs[(i + 3) % 4];
-        std::uint32_t& s2 = *regs[(i + 2) % 4];
-        std::uint32_t& s3 = *regs[(i + 1) % 4];
-        r = rotateLeft(r + h(s1, s2, s3) + x[kOrder3[i]] + 0x6ED9EBA1u, kShifts3[i % 4]);
-    }
+    md4Round(regs, x, [](std::uint32_t p, std::uint32_t q, std::uint32_t r) { return (p & q) | (~p & r); },
+             kOrder1, kShifts1, 0);
+    md4Round(regs, x, [](std::uint32_t p, std::uint32_t q, std::uint32_t r) { return (p & q) | (p & r) | (q & r); },
+             kOrder2, kShifts2, 0x5A827999u);
+    md4Round(regs, x, [](std::uint32_t p, std::uint32_t q, std::uint32_t r) { return p ^ q ^ r; }, kOrder3,
+             kShifts3, 0x6ED9EBA1u);
     state[0] += a;
     state[1] += b;
     state[2] += c;
