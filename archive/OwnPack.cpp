@@ -86,6 +86,7 @@ public:
         if (FileOutcome read = readOwnPacks(); !read)
             return read;
         takeChanges();
+        findSourcesReadFirst();
         keepGameLists();
         if (!m_refused)
             return m_refused;
@@ -309,6 +310,36 @@ private:
         m_plan.record.leftOutMaps.push_back(rawMap);
     }
 
+    // What the game reads before the own pack, where it would be: ioquake3
+    // reads a folder's loose files before its packs, and a pack or
+    // ".pk3dir" whose name sorts after the own pack's comes first. Their
+    // blocks stay theirs (the doctor names them), and their maps get none.
+    void findSourcesReadFirst()
+    {
+        const std::string own = m_plan.path.filename().string();
+        bool packSeen = false;
+        m_readFirst.assign(m_packs.size(), false);
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            const SearchPack& place = m_packs[p].place;
+            if (place.inBase)
+                continue;
+            if (place.kind == SourceKind::LooseFiles)
+                m_readFirst[p] = !packSeen;
+            else
+                m_readFirst[p] = comparePackNames(place.fileName, own) > 0;
+            packSeen = packSeen || place.kind == SourceKind::Pack;
+        }
+        for (const ListedScript& listed : m_reading.listed) {
+            const ReadScript& script = m_packs[listed.pack].scripts.scripts[listed.script];
+            if (!m_readFirst[listed.pack] || !script.readable())
+                continue;
+            for (const ArenaBlock& block : script.file.blocks) {
+                if (const auto map = block.mapName())
+                    m_takenKeys.insert(mapMatchKey(*map));
+            }
+        }
+    }
+
     void takeBlocksOf(const ArenaFile& file)
     {
         for (const ArenaBlock& block : file.blocks) {
@@ -326,13 +357,15 @@ private:
     // scripts (those too large for the game read again).
     void takeReadBlocks()
     {
-        if (m_reading.arenasFile && player(*m_reading.arenasFile)) {
+        if (m_reading.arenasFile && player(*m_reading.arenasFile) && !m_readFirst[*m_reading.arenasFile]) {
             const DoctorPack& pack = m_packs[*m_reading.arenasFile];
             const ReadScript& file = pack.scripts.scripts[*pack.scripts.arenasFile()];
             if (file.readable())
                 takeBlocksOf(file.file);
         }
         for (const ListedScript& listed : m_reading.listed) {
+            if (m_readFirst[listed.pack])
+                continue;
             const DoctorPack& pack = m_packs[listed.pack];
             const ReadScript& script = pack.scripts.scripts[listed.script];
             if (script.readable()) {
@@ -465,8 +498,10 @@ private:
             add(kBotsFile, *m_botsCopy);
         if (m_playerBots)
             add(kOwnBotList, *m_playerBots);
-        for (const DoctorPack& pack : m_packs) {
-            for (const std::string& listed : pack.scripts.listedNames) {
+        for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (m_readFirst[p])
+                continue; // no entry of the own pack would hide it
+            for (const std::string& listed : m_packs[p].scripts.listedNames) {
                 const std::string name = std::string(kScripts) + listed;
                 if (!names.contains(name))
                     add(name, std::string());
@@ -539,6 +574,7 @@ private:
     std::unordered_set<std::string> m_gameListed;
     std::vector<std::string> m_editedInGameList; // raw maps, last first
     std::unordered_set<std::string> m_takenKeys;
+    std::vector<bool> m_readFirst; // by pack: read before the own pack
     std::vector<PlannedBlock> m_blocks;
     std::vector<std::unique_ptr<std::string>> m_readAgain; // bytes blocks were parsed from
 };

@@ -173,6 +173,11 @@ TEST(OwnPack, AScriptReadBeforeItIsReported)
             before.push_back(problem.archive);
     }
     EXPECT_EQ(before, std::vector<std::string>{"~~late.pk3"});
+    // Its maps keep the blocks it gives them: none is read twice.
+    buildOwnPack(folders);
+    const std::vector<std::string> keys = readKeys(readGameFolder(folders.home, folders.base));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "GOLF"), 1);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "ALPHA"), 1);
 }
 
 // ioquake3's baseq3 modules: 1024 arenas, and the pools less what the map
