@@ -64,6 +64,7 @@ enum class Control {
     FragLimitEdit,
     MapCountCaption,
     MapCountBox,         // number of maps
+    OwnPackLabel,        // names Korvelin's own pack when edits go there
     // The picture panel
     PictureFrame,
     PictureView,         // the map's picture
@@ -163,6 +164,7 @@ inline constexpr auto kControlNames = std::to_array<ControlName<Control>>({
     {Control::FragLimitEdit, "Text4"},
     {Control::MapCountCaption, "Label11"},
     {Control::MapCountBox, "Text1"},
+    {Control::OwnPackLabel, "LabelOwnPack"},
     {Control::PictureFrame, "Frame2"},
     {Control::PictureView, "Image1"},
     {Control::ArenasFileNotice, "Label15"},

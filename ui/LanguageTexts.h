@@ -57,7 +57,7 @@ struct LanguageText {
 using SwitchedText = LanguageText<TextTarget>;
 using DoctorText = LanguageText<DoctorTextTarget>;
 
-inline constexpr std::array<SwitchedText, 26> kSwitchedTexts = {{
+inline constexpr std::array<SwitchedText, 27> kSwitchedTexts = {{
     {Control::MapCaption, TextProperty::Caption, "Mapa", "Map"},
     {Control::GameTypeList, TextProperty::ToolTip, "Typ walki", "Type"},
     {Control::BotList, TextProperty::ToolTip, "Boty", "Bots"},
@@ -81,6 +81,11 @@ inline constexpr std::array<SwitchedText, 26> kSwitchedTexts = {{
     {Control::HideButton, TextProperty::ToolTip, "Ustaw niewidoczna", "Set not visible"},
     {Control::DoctorButton, TextProperty::ToolTip, "Doktor folderu: co psuje menu gry", "Folder doctor: what breaks the game's menus"},
     {Control::FilterCaption, TextProperty::Caption, "Pokaż", "Show"},
+    {Control::OwnPackLabel, TextProperty::ToolTip,
+     "Zmiany i ukrycia map trafiają do paczki Korvelina, którą gra czyta najpierw; paczki z mapami zostają bez "
+     "zmian, więc gra przez sieć działa dalej",
+     "Edits and hidden maps go into Korvelin's pack, which the game reads first; the map packs stay "
+     "unchanged, so online play still works"},
     {AboutControl::Window, TextProperty::Caption, "O programie  Korvelin v1.6 SV", "About  Korvelin v1.6 SV"},
     {AboutControl::DescriptionLabel, TextProperty::Caption,
      "Program dodaje niestandardowe mapy do menu w Quake III Arena",

@@ -64,6 +64,17 @@ MessageBoxSpec finishedMessage()
     return okBox(QString());
 }
 
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden)
+{
+    if (polishByPolishOption(language))
+        return okBox((hidden ? QStringLiteral("Mapa jest ukryta przez ") : QStringLiteral("Zapisano w "))
+                     + ownPack + QStringLiteral(", paczce Korvelina, którą gra czyta najpierw.\nPaczka z mapą ")
+                     + mapPack + QStringLiteral(" zostaje bez zmian, więc gra przez sieć działa dalej."));
+    return okBox((hidden ? QStringLiteral("The map is hidden through ") : QStringLiteral("Saved in ")) + ownPack
+                 + QStringLiteral(", Korvelin's pack, which the game reads first.\nThe map pack ") + mapPack
+                 + QStringLiteral(" stays unchanged, so online play still works."));
+}
+
 MessageBoxSpec hideQuestion(Language language)
 {
     return yesNoBox(QString(),

@@ -28,6 +28,9 @@ MessageBoxSpec saveQuestion(Language language);
 MessageBoxSpec copyErrorMessage(Language language);
 // Saving or hiding has finished: an empty box.
 MessageBoxSpec finishedMessage();
+// Saved, or a map hidden, through Korvelin's own pack `ownPack`: the map
+// pack `mapPack` stays as it was, which online play needs.
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden);
 // Before hiding a map from the menus.
 MessageBoxSpec hideQuestion(Language language);
 // The game's program is not found.
