@@ -251,6 +251,9 @@ private:
     void showVisibilityMarks(bool shown);
     // The hide button follows the session's rule.
     void updateHideButton();
+    // Builds Korvelin's own pack for the loaded archive's folder; false,
+    // told, when it cannot be written.
+    bool buildOwnPack();
     // The own pack's name shows while edits go there.
     void showOwnPackLabel();
     // After a save or a hide: what the player hears (where it went, the maps

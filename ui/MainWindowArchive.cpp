@@ -8,6 +8,7 @@
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
 #include "archive/GameBots.h"
+#include "archive/OwnPack.h"
 #include "archive/OwnPackMessages.h"
 #include "archive/WorkFolder.h"
 #include "launch/GameLaunch.h"
@@ -129,6 +130,19 @@ void MainWindow::showOwnPackLabel()
 {
     m_ownPackLabel->setText(QString::fromStdString(m_session.ownPackName()));
     m_ownPackLabel->setVisible(m_session.throughOwnPack());
+}
+
+bool MainWindow::buildOwnPack()
+{
+    FileOutcome built;
+    {
+        BusyScope busy(*this);
+        built = m_session.buildOwnPack();
+    }
+    showOwnPackLabel();
+    if (!built)
+        m_dialogs.tell(engineMessage(saveFailedText(language(), std::string(kOwnPackFileName), built)));
+    return built.ok();
 }
 
 void MainWindow::tellDone(bool hidden)
@@ -304,14 +318,20 @@ bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
     // A map the game lists from another file gets no block; one the player
     // edited would be listed twice, which the player hears first.
     std::vector<ListedElsewhere> editedTwice;
-    const SaveOptions options = m_session.mapsListedElsewhere(editedTwice);
+    SaveOptions options = m_session.mapsListedElsewhere(editedTwice);
     if (!editedTwice.empty()) {
         QStringList lines;
         for (const ListedElsewhere& listed : editedTwice)
             lines << QString::fromStdString(m_session.loadedArchive()->lists.mapNames[listed.map]) + QStringLiteral(" (")
                     + QString::fromStdString(listed.where) + QStringLiteral(")");
-        if (!m_dialogs.ask(listedTwiceQuestion(language(), lines)))
+        // In a base game folder Korvelin's own pack can list each map once.
+        if (m_session.ownPackMayBeBuilt() && m_dialogs.ask(ownPackInsteadQuestion(language(), lines))) {
+            if (!buildOwnPack())
+                return false;
+            options = {};
+        } else if (!m_dialogs.ask(listedTwiceQuestion(language(), lines))) {
             return false;
+        }
     }
     SaveOutcome saved;
     {

@@ -122,6 +122,22 @@ MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAnd
                     {}, MessageIcon::Question);
 }
 
+MessageBoxSpec ownPackInsteadQuestion(Language language, const QStringList& mapsAndFiles)
+{
+    const QString list = QStringLiteral("\n   ") + mapsAndFiles.join(QStringLiteral("\n   ")) + QStringLiteral("\n");
+    return yesNoBox(
+        polishByPolishOption(language)
+            ? QStringLiteral("Gra już pokazuje w menu te mapy z innych plików:") + list
+                + QStringLiteral("Paczka Korvelina może przyjąć ich zmiany: gra czyta ją najpierw i pokazuje każdą mapę "
+                                 "raz, a paczki z mapami zostają bez zmian dla gry przez sieć.\n"
+                                 "Zbudować paczkę Korvelina (~korvelin.pk3) i zapisać w niej?")
+            : QStringLiteral("The game already lists these maps from other files:") + list
+                + QStringLiteral("Korvelin's pack can take their changes: the game reads it first and lists every map "
+                                 "once, and the map packs stay unchanged for online play.\n"
+                                 "Build Korvelin's pack (~korvelin.pk3) and save there?"),
+        {}, MessageIcon::Question);
+}
+
 MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName)
 {
     MessageBoxSpec box = yesNoBox(polishByPolishOption(language)

@@ -224,6 +224,26 @@ void WindowSession::readOwnPackAgain(bool details)
         readDetailsThroughOwnPack(*m_ownPack, *m_loaded, m_mapTable);
 }
 
+bool WindowSession::ownPackMayBeBuilt() const
+{
+    return archiveLoaded() && m_ownPack == nullptr && ownPackAllowedIn(m_loaded->path.parent_path());
+}
+
+FileOutcome WindowSession::buildOwnPack()
+{
+    const Result<OwnPackPlan> built = saveIntoOwnPack(m_loaded->path.parent_path(), std::nullopt, {});
+    if (!built)
+        return built.whyNot();
+    m_ownPack = readFolderWithOwnPack(m_loaded->path.parent_path());
+    if (m_ownPack == nullptr)
+        return FileOutcome::failure(FileProblem::Failed, "Korvelin's pack cannot be read back");
+    // The details keep what the map pack said and the player typed, so
+    // that Save finds the edits; the game's view of each map is the own
+    // pack's now.
+    judgeThroughOwnPack(*m_ownPack, *m_loaded);
+    return FileOutcome::success();
+}
+
 std::string WindowSession::ownPackName() const
 {
     if (m_ownPack == nullptr)

@@ -98,6 +98,11 @@ public:
     bool throughOwnPack() const { return m_ownPack != nullptr; }
     // The own pack's file name; empty without one.
     std::string ownPackName() const;
+    // The loaded archive's folder has no own pack, and one may be made there.
+    bool ownPackMayBeBuilt() const;
+    // Builds the own pack, after which Save and Hide go there. The edits
+    // not yet saved stay, to be saved into it.
+    FileOutcome buildOwnPack();
     // The maps (raw) the last save through the own pack left out: the game
     // could hold no more.
     const std::vector<std::string>& leftOutOfOwnPack() const { return m_leftOut; }

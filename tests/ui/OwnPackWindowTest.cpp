@@ -168,5 +168,48 @@ TEST_F(OwnPackWindow, ANewPictureIsTheOwnPacksLevelShot)
     EXPECT_FALSE(form->session().pictureAwaitingSave());
 }
 
+TEST_F(OwnPackWindow, AMapTheGameListsElsewhereCanBeSavedThroughANewOwnPack)
+{
+    pack(QStringLiteral("pak0.pk3"), {{"maps/q3dm1.bsp", "x"}, {"scripts/arenas.txt", arenaBlock("q3dm1", "Arena Gate")}});
+    pack(QStringLiteral("zz-copy.pk3"), {{"maps/q3dm1.bsp", "x"}, {"maps/mine.bsp", "x"},
+                                         {"scripts/mine.arena", arenaBlock("mine", "Mine")}});
+    const QString copy = packPath(QStringLiteral("zz-copy.pk3"));
+    const QByteArray copyBefore = readFile(copy);
+    const QByteArray gameBefore = readFile(packPath(QStringLiteral("pak0.pk3")));
+    start();
+    load(QStringLiteral("zz-copy.pk3"));
+    ASSERT_EQ(mapNames(), (QStringList{QStringLiteral("mine"), QStringLiteral("q3dm1")}));
+    chooseMap(1);
+    auto* longName = h.find<QLineEdit>(Control::LongNameEdit);
+    longName->setFocus();
+    typeInto(longName, QStringLiteral("My Gate"));
+    takeBoxes();
+
+    // No: the question of listing it twice follows, as in any folder.
+    h.dialogs.answer(true);
+    h.dialogs.answer(false);
+    h.dialogs.answer(false);
+    button(Control::SaveButton)->click();
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes[1].box.text.endsWith(QStringLiteral("Zbudować paczkę Korvelina (~korvelin.pk3) i zapisać w niej?")))
+        << boxes[1].box.text.toStdString();
+    EXPECT_TRUE(boxes[2].box.text.endsWith(QStringLiteral("Zapisać mimo to?")));
+    EXPECT_FALSE(QFile::exists(packPath(QStringLiteral("~korvelin.pk3"))));
+    EXPECT_EQ(readFile(copy), copyBefore);
+
+    h.dialogs.answer(true);
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+    boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes[2].box.text.startsWith(QStringLiteral("Zapisano w ~korvelin.pk3"))) << boxes[2].box.text.toStdString();
+    EXPECT_EQ(readFile(copy), copyBefore);
+    EXPECT_EQ(readFile(packPath(QStringLiteral("pak0.pk3"))), gameBefore);
+    EXPECT_EQ(longNameTheGameReads("q3dm1"), "My Gate");
+    EXPECT_EQ(longNameTheGameReads("mine"), "Mine");
+    EXPECT_FALSE(label(Control::OwnPackLabel)->isHidden());
+}
+
 } // namespace
 } // namespace korvelin::ui::testing
