@@ -241,7 +241,8 @@ void DoctorWindow::showOwnPackOffer()
     const bool through = m_reading.outcome && fixGoesThroughOwnPack(m_reading);
     m_ownPackNote->setText(through ? doctorText(DoctorWord::OwnPackFixes, m_language)
                                    : doctorText(DoctorControl::OwnPackNote, m_language));
-    m_ownPackNote->setVisible(m_ownPackOffered || (through && !m_problems.empty()));
+    // Said where Fix would do something: that it leaves the map packs be.
+    m_ownPackNote->setVisible(m_ownPackOffered || (through && m_fixButton->isEnabled()));
     m_ownPackButton->setVisible(m_ownPackOffered);
     m_ownPackButton->setEnabled(m_ownPackOffered);
 }
