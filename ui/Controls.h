@@ -64,6 +64,7 @@ enum class Control {
     FragLimitEdit,
     MapCountCaption,
     MapCountBox,         // number of maps
+    OwnPackLabel,        // names Korvelin's own pack when edits go there
     // The picture panel
     PictureFrame,
     PictureView,         // the map's picture
@@ -107,6 +108,8 @@ enum class DoctorControl {
     ProgressBar,
     FixButton,
     CloseButton,
+    OwnPackButton, // builds Korvelin's own pack, when the folder needs one
+    OwnPackNote,   // why the own pack, or that Fix goes through it
 };
 
 template <typename Enum>
@@ -163,6 +166,7 @@ inline constexpr auto kControlNames = std::to_array<ControlName<Control>>({
     {Control::FragLimitEdit, "Text4"},
     {Control::MapCountCaption, "Label11"},
     {Control::MapCountBox, "Text1"},
+    {Control::OwnPackLabel, "LabelOwnPack"},
     {Control::PictureFrame, "Frame2"},
     {Control::PictureView, "Image1"},
     {Control::ArenasFileNotice, "Label15"},
@@ -201,6 +205,8 @@ inline constexpr auto kDoctorControlNames = std::to_array<ControlName<DoctorCont
     {DoctorControl::ProgressBar, "m_progressBar"},
     {DoctorControl::FixButton, "m_fixButton"},
     {DoctorControl::CloseButton, "m_closeButton"},
+    {DoctorControl::OwnPackButton, "OwnPackButton"},
+    {DoctorControl::OwnPackNote, "OwnPackNote"},
 });
 
 // A table lists its controls in the enum's order, each once, so a control's
@@ -216,7 +222,7 @@ constexpr bool inEnumOrder(const std::array<ControlName<Enum>, Size>& table)
 
 static_assert(inEnumOrder(kControlNames) && kControlNames.back().control == Control::SiteNameLabel);
 static_assert(inEnumOrder(kAboutControlNames) && kAboutControlNames.back().control == AboutControl::CloseButton);
-static_assert(inEnumOrder(kDoctorControlNames) && kDoctorControlNames.back().control == DoctorControl::CloseButton);
+static_assert(inEnumOrder(kDoctorControlNames) && kDoctorControlNames.back().control == DoctorControl::OwnPackNote);
 
 constexpr std::string_view objectNameOf(Control control)
 {

@@ -2,6 +2,8 @@
 
 #include "archive/EngineMessages.h"
 #include "archive/FolderFix.h"
+#include "archive/OwnPack.h"
+#include "archive/OwnPackOffer.h"
 #include "model/CountedWords.h"
 #include "ui/Fonts.h"
 #include "ui/LanguageTexts.h"
@@ -39,6 +41,16 @@ constexpr std::chrono::milliseconds kProgressTick{50};
 void letTheBarMove()
 {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The own pack's file name, for a failure to write it.
+std::string ownPackNameIn(const FolderReading& reading)
+{
+    for (const DoctorPack& pack : reading.packs) {
+        if (pack.isOwnPack())
+            return pack.place.fileName;
+    }
+    return std::string(kOwnPackFileName);
 }
 
 } // namespace
@@ -85,6 +97,15 @@ void DoctorWindow::build()
     m_closeButton = placed(new QPushButton(this), DoctorControl::CloseButton, rectTw(10380, 4800, 1500, 420));
     m_closeButton->setIcon(pictureIcon(Picture::Close));
     connect(m_closeButton, &QPushButton::clicked, this, &DoctorWindow::onCloseClicked);
+
+    m_ownPackNote = placed(new QLabel(this), DoctorControl::OwnPackNote, rectTw(5640, 4410, 6240, 390));
+    m_ownPackNote->setTextFormat(Qt::PlainText);
+    m_ownPackNote->setWordWrap(true);
+    m_ownPackNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_ownPackNote->hide();
+    m_ownPackButton = placed(new QPushButton(this), DoctorControl::OwnPackButton, rectTw(6300, 4800, 2280, 420));
+    m_ownPackButton->hide();
+    connect(m_ownPackButton, &QPushButton::clicked, this, &DoctorWindow::onOwnPackClicked);
 
     showTexts();
 }
@@ -154,6 +175,7 @@ void DoctorWindow::readFolder()
     m_progressBar->setVisible(barShown);
     m_reading = std::move(reading);
     m_problems = m_reading.outcome ? diagnoseFolder(m_reading) : std::vector<FolderProblem>{};
+    m_ownPackOffered = ownPackOffered(m_reading, m_folder, m_problems);
 }
 
 void DoctorWindow::showTexts()
@@ -164,6 +186,7 @@ void DoctorWindow::showTexts()
     m_fixButton->setText(doctorText(DoctorControl::FixButton, m_language));
     m_fixButton->setToolTip(doctorText(DoctorControl::FixButton, m_language, TextProperty::ToolTip));
     m_closeButton->setText(doctorText(DoctorControl::CloseButton, m_language));
+    m_ownPackButton->setText(doctorText(DoctorControl::OwnPackButton, m_language));
     m_problemList->setHeaderLabels(
         {doctorText(DoctorWord::PackColumn, m_language), doctorText(DoctorWord::MapColumn, m_language),
          doctorText(DoctorWord::ProblemColumn, m_language), doctorText(DoctorWord::FixColumn, m_language)});
@@ -210,12 +233,53 @@ void DoctorWindow::showReport()
                                                                 "problemów")))
                                     .arg(mendable));
     m_fixButton->setEnabled(mendable > 0);
+    showOwnPackOffer();
+}
+
+void DoctorWindow::showOwnPackOffer()
+{
+    const bool through = m_reading.outcome && fixGoesThroughOwnPack(m_reading);
+    m_ownPackNote->setText(through ? doctorText(DoctorWord::OwnPackFixes, m_language)
+                                   : doctorText(DoctorControl::OwnPackNote, m_language));
+    // Said where Fix would do something: that it leaves the map packs be.
+    m_ownPackNote->setVisible(m_ownPackOffered || (through && m_fixButton->isEnabled()));
+    m_ownPackButton->setVisible(m_ownPackOffered);
+    m_ownPackButton->setEnabled(m_ownPackOffered);
+}
+
+void DoctorWindow::onOwnPackClicked()
+{
+    if (m_beforeFix && m_beforeFix())
+        readFolder();
+    mendThroughOwnPack();
+}
+
+void DoctorWindow::mendThroughOwnPack()
+{
+    m_fixButton->setEnabled(false);
+    m_ownPackButton->setEnabled(false);
+    m_closeButton->setEnabled(false);
+    m_failed.clear();
+    letTheBarMove();
+    const Result<OwnPackPlan> written = saveIntoOwnPack(m_folder, std::nullopt, {});
+    if (written)
+        m_mended = m_mended || !written->unchanged;
+    else
+        m_failed.emplace_back(ownPackNameIn(m_reading), written.whyNot());
+    readFolder();
+    m_closeButton->setEnabled(true);
+    showReport();
 }
 
 void DoctorWindow::onFixClicked()
 {
     if (m_beforeFix && m_beforeFix())
         readFolder();
+    // The map packs stay as they are where the game reads the own pack first.
+    if (fixGoesThroughOwnPack(m_reading)) {
+        mendThroughOwnPack();
+        return;
+    }
     m_fixButton->setEnabled(false);
     m_closeButton->setEnabled(false);
     m_failed.clear();

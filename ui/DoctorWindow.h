@@ -2,7 +2,9 @@
 // The folder doctor's report: what in the folder shown breaks the game's
 // menus, one row per problem with its pack and map, and a Fix button that
 // mends every problem Korvelin can mend, pack by pack, then reads the folder
-// again. A pack that cannot be mended is listed with the reason; the others
+// again. In a folder with Korvelin's own pack, Fix brings the own pack up to
+// date instead; where the maps cannot all reach the game's lists otherwise,
+// the window offers to build one. A pack that cannot be mended is listed with the reason; the others
 // go on. Separate from the main window, which disables itself while this
 // one is open. The reading and the mending are the engine's (FolderDoctor.h,
 // FolderFix.h); this window only shows them. Its controls and their object
@@ -45,6 +47,9 @@ public:
 
     void onFixClicked();
     void onCloseClicked();
+    // Builds Korvelin's own pack (offered when the folder's maps cannot all
+    // reach the game's lists otherwise), then reads the folder again.
+    void onOwnPackClicked();
 
     // What the last reading found, and the packs the last Fix could not mend.
     const std::vector<FolderProblem>& problems() const { return m_problems; }
@@ -64,6 +69,10 @@ private:
     void readFolder();
     void showReport();
     void showTexts();
+    // Fix in a folder with an own pack, and the own pack button: the own
+    // pack built or brought up to date, the map packs left as they are.
+    void mendThroughOwnPack();
+    void showOwnPackOffer();
 
     std::filesystem::path m_folder;
     Language m_language = Language::Polish;
@@ -71,6 +80,7 @@ private:
     std::vector<FolderProblem> m_problems;
     std::vector<std::pair<std::string, FileOutcome>> m_failed;
     bool m_mended = false;
+    bool m_ownPackOffered = false;
     bool m_readingNow = false;
     std::stop_source m_stopReading;
     std::function<bool()> m_beforeFix;
@@ -81,6 +91,8 @@ private:
     QProgressBar* m_progressBar = nullptr;
     QPushButton* m_fixButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+    QPushButton* m_ownPackButton = nullptr;
+    QLabel* m_ownPackNote = nullptr;
 };
 
 } // namespace korvelin::ui

@@ -35,6 +35,7 @@ enum class DoctorWord {
     Summary,
     NoProblems,
     FolderUnreadable,
+    OwnPackFixes, // the folder has Korvelin's own pack: Fix goes through it
 };
 
 // A text of the doctor's window: on one of its controls, or a word of its report.
@@ -57,7 +58,7 @@ struct LanguageText {
 using SwitchedText = LanguageText<TextTarget>;
 using DoctorText = LanguageText<DoctorTextTarget>;
 
-inline constexpr std::array<SwitchedText, 26> kSwitchedTexts = {{
+inline constexpr std::array<SwitchedText, 27> kSwitchedTexts = {{
     {Control::MapCaption, TextProperty::Caption, "Mapa", "Map"},
     {Control::GameTypeList, TextProperty::ToolTip, "Typ walki", "Type"},
     {Control::BotList, TextProperty::ToolTip, "Boty", "Bots"},
@@ -81,6 +82,11 @@ inline constexpr std::array<SwitchedText, 26> kSwitchedTexts = {{
     {Control::HideButton, TextProperty::ToolTip, "Ustaw niewidoczna", "Set not visible"},
     {Control::DoctorButton, TextProperty::ToolTip, "Doktor folderu: co psuje menu gry", "Folder doctor: what breaks the game's menus"},
     {Control::FilterCaption, TextProperty::Caption, "Pokaż", "Show"},
+    {Control::OwnPackLabel, TextProperty::ToolTip,
+     "Zmiany i ukrycia map trafiają do paczki Korvelina, którą gra czyta najpierw; paczki z mapami zostają bez "
+     "zmian, więc gra przez sieć działa dalej",
+     "Edits and hidden maps go into Korvelin's pack, which the game reads first; the map packs stay "
+     "unchanged, so online play still works"},
     {AboutControl::Window, TextProperty::Caption, "O programie  Korvelin v1.6 SV", "About  Korvelin v1.6 SV"},
     {AboutControl::DescriptionLabel, TextProperty::Caption,
      "Program dodaje niestandardowe mapy do menu w Quake III Arena",
@@ -99,7 +105,7 @@ constexpr const SwitchedText& switchedText(TextTarget target)
 
 // The folder doctor's window (DoctorWindow): its controls' texts, and the
 // words its report is made of.
-inline constexpr std::array<DoctorText, 14> kDoctorTexts = {{
+inline constexpr std::array<DoctorText, 17> kDoctorTexts = {{
     {DoctorControl::Window, TextProperty::Caption, "Doktor folderu", "Folder doctor"},
     {DoctorControl::FolderLabel, TextProperty::Caption, "Folder: %1", "Folder: %1"},
     {DoctorControl::FixButton, TextProperty::Caption, "Napraw", "Fix"},
@@ -116,6 +122,15 @@ inline constexpr std::array<DoctorText, 14> kDoctorTexts = {{
     {DoctorWord::NoProblems, TextProperty::Text, "Nic w tym folderze nie psuje menu gry.",
      "Nothing in this folder breaks the game's menus."},
     {DoctorWord::FolderUnreadable, TextProperty::Text, "Nie można odczytać folderu: %1", "The folder cannot be read: %1"},
+    {DoctorControl::OwnPackButton, TextProperty::Caption, "Paczka Korvelina", "Korvelin's pack"},
+    {DoctorControl::OwnPackNote, TextProperty::Caption,
+     "Nie każda mapa mieści się na listach skryptów gry: paczka Korvelina wymienia je wszystkie, a paczki z mapami "
+     "zostają bez zmian dla gry przez sieć.",
+     "Not every map fits the game's lists of scripts: Korvelin's pack lists them all and leaves the map packs "
+     "unchanged for online play."},
+    {DoctorWord::OwnPackFixes, TextProperty::Text,
+     "Folder ma paczkę Korvelina: Napraw uaktualnia ją, a paczki z mapami zostają bez zmian.",
+     "The folder has Korvelin's pack: Fix brings it up to date and leaves the map packs unchanged."},
 }};
 
 // The doctor's text for `target` with `property` (a word's only row).

@@ -251,6 +251,14 @@ private:
     void showVisibilityMarks(bool shown);
     // The hide button follows the session's rule.
     void updateHideButton();
+    // Builds Korvelin's own pack for the loaded archive's folder; false,
+    // told, when it cannot be written.
+    bool buildOwnPack();
+    // The own pack's name shows while edits go there.
+    void showOwnPackLabel();
+    // After a save or a hide: what the player hears (where it went, the maps
+    // the own pack could not hold).
+    void tellDone(bool hidden);
     // No archive is loaded any more (a folder, filter or language change).
     void forgetLoadedArchive();
     const WorkFolder* workFolder() const;
@@ -412,6 +420,7 @@ private:
     QLineEdit* m_fragLimitEdit = nullptr;
     QLabel* m_mapCountCaption = nullptr;
     QLineEdit* m_mapCountBox = nullptr;
+    QLabel* m_ownPackLabel = nullptr;
 
     // Picture panel
     QGroupBox* m_pictureFrame = nullptr;

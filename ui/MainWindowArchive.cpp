@@ -8,6 +8,8 @@
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
 #include "archive/GameBots.h"
+#include "archive/OwnPack.h"
+#include "archive/OwnPackMessages.h"
 #include "archive/WorkFolder.h"
 #include "launch/GameLaunch.h"
 #include "launch/LaunchMessages.h"
@@ -121,6 +123,38 @@ void MainWindow::updateHideButton()
 void MainWindow::forgetLoadedArchive()
 {
     m_session.forgetLoadedArchive();
+    showOwnPackLabel();
+}
+
+void MainWindow::showOwnPackLabel()
+{
+    m_ownPackLabel->setText(QString::fromStdString(m_session.ownPackName()));
+    m_ownPackLabel->setVisible(m_session.throughOwnPack());
+}
+
+bool MainWindow::buildOwnPack()
+{
+    FileOutcome built;
+    {
+        BusyScope busy(*this);
+        built = m_session.buildOwnPack();
+    }
+    showOwnPackLabel();
+    if (!built)
+        m_dialogs.tell(engineMessage(saveFailedText(language(), std::string(kOwnPackFileName), built)));
+    return built.ok();
+}
+
+void MainWindow::tellDone(bool hidden)
+{
+    if (!m_session.throughOwnPack()) {
+        m_dialogs.tell(finishedMessage());
+        return;
+    }
+    for (const std::string& map : m_session.leftOutOfOwnPack())
+        m_dialogs.tell(engineMessage(ownPackLeftOutText(language(), map)));
+    m_dialogs.tell(ownPackDoneMessage(language(), QString::fromStdString(m_session.ownPackName()), loadedFileName(),
+                                      hidden));
 }
 
 // --- Loading ---------------------------------------------------------------
@@ -162,6 +196,7 @@ void MainWindow::loadSelectedArchive()
         m_mapChoice->addItem(QString::fromStdString(name));
     // The marks show when every map counts as visible.
     showVisibilityMarks(loaded.visible);
+    showOwnPackLabel();
     // The notice of an arenas entry.
     m_arenasFileNotice->setVisible(loaded.hasArenasFile);
     // The first level shot until the first map's own picture is shown.
@@ -283,14 +318,20 @@ bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
     // A map the game lists from another file gets no block; one the player
     // edited would be listed twice, which the player hears first.
     std::vector<ListedElsewhere> editedTwice;
-    const SaveOptions options = m_session.mapsListedElsewhere(editedTwice);
+    SaveOptions options = m_session.mapsListedElsewhere(editedTwice);
     if (!editedTwice.empty()) {
         QStringList lines;
         for (const ListedElsewhere& listed : editedTwice)
             lines << QString::fromStdString(m_session.loadedArchive()->lists.mapNames[listed.map]) + QStringLiteral(" (")
                     + QString::fromStdString(listed.where) + QStringLiteral(")");
-        if (!m_dialogs.ask(listedTwiceQuestion(language(), lines)))
+        // In a base game folder Korvelin's own pack can list each map once.
+        if (m_session.ownPackMayBeBuilt() && m_dialogs.ask(ownPackInsteadQuestion(language(), lines))) {
+            if (!buildOwnPack())
+                return false;
+            options = {};
+        } else if (!m_dialogs.ask(listedTwiceQuestion(language(), lines))) {
             return false;
+        }
     }
     SaveOutcome saved;
     {
@@ -307,7 +348,8 @@ bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
         m_dialogs.tell(copyErrorMessage(language()));
     if (!saved.ok()) {
         // Nothing was written: the table keeps what was typed.
-        m_dialogs.tell(engineMessage(saveFailedText(language(), loaded.fileName(), saved.outcome)));
+        const std::string written = m_session.throughOwnPack() ? m_session.ownPackName() : loaded.fileName();
+        m_dialogs.tell(engineMessage(saveFailedText(language(), written, saved.outcome)));
         updateHideButton();
         return false;
     }
@@ -318,7 +360,7 @@ bool MainWindow::saveIntoArchive(const std::vector<std::string>& toWrite)
         showMapPicture(*shown);
     }
     m_arenasFileNotice->setVisible(loaded.hasArenasFile);
-    m_dialogs.tell(finishedMessage());
+    tellDone(false);
     m_startButton->setEnabled(true);
     showVisibilityMarks(loaded.visible);
     updateHideButton();
@@ -342,11 +384,12 @@ void MainWindow::onHideClicked()
     const LoadedArchive& loaded = *m_session.loadedArchive();
     const std::string fileName = loaded.fileName();
     if (!hidden.ok())
-        m_dialogs.tell(engineMessage(hideFailedText(language(), fileName, hidden.outcome)));
+        m_dialogs.tell(engineMessage(hideFailedText(
+            language(), m_session.throughOwnPack() ? m_session.ownPackName() : fileName, hidden.outcome)));
     else if (!hidden.changed)
         m_dialogs.tell(engineMessage(mapNotVisibleText(language(), fileName, loaded.lists.mapNames[*map])));
     else
-        m_dialogs.tell(finishedMessage());
+        tellDone(true);
     showVisibilityMarks(loaded.visible);
     m_arenasFileNotice->setVisible(loaded.hasArenasFile);
     updateHideButton();

@@ -271,6 +271,7 @@ void MainWindow::clearLists()
     // The marks and the arenas notice describe the archive forgotten here.
     showVisibilityMarks(false);
     m_arenasFileNotice->hide();
+    m_ownPackLabel->hide();
     m_session.clearLists();
 }
 

@@ -297,6 +297,11 @@ void MainWindow::buildDetails()
     m_mapCountBox = placed(new QLineEdit(m_detailsFrame), Control::MapCountBox, rectTw(4440, 1320, 615, 285));
     m_mapCountBox->setReadOnly(true);
     m_mapCountBox->setAlignment(Qt::AlignCenter);
+    // Beside the frag limit, only while edits go into Korvelin's own pack;
+    // its tooltip says why.
+    m_ownPackLabel = label(m_detailsFrame, Control::OwnPackLabel, rectTw(2040, 1365, 1380, 225), QString());
+    setTextColour(m_ownPackLabel, QColor(0, 96, 0));
+    m_ownPackLabel->hide();
 
     // The arrow from the in-map name up to the long name, with a stub to the paste button.
     const struct {

@@ -64,6 +64,17 @@ MessageBoxSpec finishedMessage()
     return okBox(QString());
 }
 
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden)
+{
+    if (polishByPolishOption(language))
+        return okBox((hidden ? QStringLiteral("Mapa jest ukryta przez ") : QStringLiteral("Zapisano w "))
+                     + ownPack + QStringLiteral(", paczce Korvelina, którą gra czyta najpierw.\nPaczka z mapą ")
+                     + mapPack + QStringLiteral(" zostaje bez zmian, więc gra przez sieć działa dalej."));
+    return okBox((hidden ? QStringLiteral("The map is hidden through ") : QStringLiteral("Saved in ")) + ownPack
+                 + QStringLiteral(", Korvelin's pack, which the game reads first.\nThe map pack ") + mapPack
+                 + QStringLiteral(" stays unchanged, so online play still works."));
+}
+
 MessageBoxSpec hideQuestion(Language language)
 {
     return yesNoBox(QString(),
@@ -109,6 +120,22 @@ MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAnd
                         : QStringLiteral("The game already lists these maps from other files:") + list
                             + QStringLiteral("Saving their changes lists them in the menus a second time.\nSave anyway?"),
                     {}, MessageIcon::Question);
+}
+
+MessageBoxSpec ownPackInsteadQuestion(Language language, const QStringList& mapsAndFiles)
+{
+    const QString list = QStringLiteral("\n   ") + mapsAndFiles.join(QStringLiteral("\n   ")) + QStringLiteral("\n");
+    return yesNoBox(
+        polishByPolishOption(language)
+            ? QStringLiteral("Gra już pokazuje w menu te mapy z innych plików:") + list
+                + QStringLiteral("Paczka Korvelina może przyjąć ich zmiany: gra czyta ją najpierw i pokazuje każdą mapę "
+                                 "raz, a paczki z mapami zostają bez zmian dla gry przez sieć.\n"
+                                 "Zbudować paczkę Korvelina (~korvelin.pk3) i zapisać w niej?")
+            : QStringLiteral("The game already lists these maps from other files:") + list
+                + QStringLiteral("Korvelin's pack can take their changes: the game reads it first and lists every map "
+                                 "once, and the map packs stay unchanged for online play.\n"
+                                 "Build Korvelin's pack (~korvelin.pk3) and save there?"),
+        {}, MessageIcon::Question);
 }
 
 MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName)

@@ -28,6 +28,9 @@ MessageBoxSpec saveQuestion(Language language);
 MessageBoxSpec copyErrorMessage(Language language);
 // Saving or hiding has finished: an empty box.
 MessageBoxSpec finishedMessage();
+// Saved, or a map hidden, through Korvelin's own pack `ownPack`: the map
+// pack `mapPack` stays as it was, which online play needs.
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden);
 // Before hiding a map from the menus.
 MessageBoxSpec hideQuestion(Language language);
 // The game's program is not found.
@@ -49,6 +52,9 @@ MessageBoxSpec changedCharactersWarning(Language language, const std::vector<Cha
 // Saving gives blocks to maps the game already lists from other files of
 // the folder: each line "map (file)"; the menus will show them twice.
 MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles);
+// The same maps, in a base game folder without Korvelin's own pack: Yes
+// builds it and saves the changes there, listing each map once.
+MessageBoxSpec ownPackInsteadQuestion(Language language, const QStringList& mapsAndFiles);
 MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName);
 // The picture `path` could not be opened: no program to show it.
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path);

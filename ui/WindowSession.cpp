@@ -1,6 +1,8 @@
 #include "ui/WindowSession.h"
 
 #include "archive/WorkFolder.h"
+#include "files/Text.h"
+#include "model/NameKeys.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/ScriptText.h"
 
@@ -15,6 +17,15 @@ const LoadedArchive& WindowSession::load(const std::filesystem::path& archive, c
                                          const WorkFolder* workFolder)
 {
     m_loaded = std::make_unique<LoadedArchive>(loadArchive(archive, options, m_mapTable, workFolder));
+    m_ownPack.reset();
+    m_leftOut.clear();
+    if (m_loaded->status == LoadStatus::Loaded) {
+        m_ownPack = readFolderWithOwnPack(archive.parent_path());
+        if (m_ownPack != nullptr) {
+            judgeThroughOwnPack(*m_ownPack, *m_loaded);
+            readDetailsThroughOwnPack(*m_ownPack, *m_loaded, m_mapTable);
+        }
+    }
     keepEntryLists();
     if (m_loaded->status == LoadStatus::Loaded)
         m_savedTable = m_mapTable;
@@ -29,6 +40,7 @@ bool WindowSession::archiveLoaded() const
 void WindowSession::forgetLoadedArchive()
 {
     m_loaded.reset();
+    m_ownPack.reset();
     m_pictureAwaitingSave = false;
 }
 
@@ -100,7 +112,8 @@ std::vector<std::string> WindowSession::longNamesToWrite(const std::string& noNa
 SaveOptions WindowSession::mapsListedElsewhere(std::vector<ListedElsewhere>& editedTwice) const
 {
     SaveOptions options;
-    if (m_loaded == nullptr || !hasMapsWithoutBlocks(*m_loaded))
+    // The own pack lists every map once, whatever the other packs hold.
+    if (m_loaded == nullptr || m_ownPack != nullptr || !hasMapsWithoutBlocks(*m_loaded))
         return options;
     const FolderReading reading = readGameFolder(m_loaded->path.parent_path(), std::nullopt);
     for (const ListedElsewhere& listed : korvelin::mapsListedElsewhere(*m_loaded, reading)) {
@@ -123,7 +136,9 @@ SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const W
         m_mapTable.row(i).longName = toWrite[i];
     }
     SaveOutcome saved;
-    if (workFolder != nullptr && m_loaded != nullptr)
+    if (workFolder != nullptr && m_loaded != nullptr && m_ownPack != nullptr)
+        saved = saveThroughOwnPack(*workFolder);
+    else if (workFolder != nullptr && m_loaded != nullptr)
         saved = saveArchive(*m_loaded, m_mapTable, *workFolder, options);
     else
         saved.outcome = FileOutcome::failure(FileProblem::Failed, "the work folder could not be made");
@@ -135,6 +150,8 @@ SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const W
     }
     for (std::size_t i = 0; i < toWrite.size(); ++i)
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
+    if (m_ownPack != nullptr)
+        readOwnPackAgain(true);
     m_savedTable = m_mapTable;
     // A replacement picture saved is the archive's level shot now: the next
     // save leaves it be.
@@ -151,9 +168,91 @@ SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const W
 
 HideOutcome WindowSession::hide(std::size_t map)
 {
-    const HideOutcome hidden = hideMap(*m_loaded, map);
-    keepEntryLists();
+    if (m_ownPack == nullptr) {
+        const HideOutcome hidden = hideMap(*m_loaded, map);
+        keepEntryLists();
+        return hidden;
+    }
+    m_leftOut.clear();
+    HideOutcome hidden;
+    if (map >= m_loaded->maps.size() || !m_loaded->maps[map].visible)
+        return hidden;
+    OwnPackChanges changes;
+    changes.hide.push_back(latin1FromUtf8(m_loaded->maps[map].name));
+    const Result<OwnPackPlan> plan = saveIntoOwnPack(m_loaded->path.parent_path(), std::nullopt, changes);
+    if (!plan) {
+        hidden.outcome = plan.whyNot();
+        return hidden;
+    }
+    hidden.changed = true;
+    // The edits typed for other maps stay in the table.
+    readOwnPackAgain(false);
     return hidden;
+}
+
+SaveOutcome WindowSession::saveThroughOwnPack(const WorkFolder& workFolder)
+{
+    OwnPackSaveChanges save = ownPackSaveChanges(*m_ownPack, *m_loaded, m_mapTable, workFolder);
+    SaveOutcome saved;
+    saved.copyFailures = std::move(save.copyFailures);
+    const Result<OwnPackPlan> plan = saveIntoOwnPack(m_loaded->path.parent_path(), std::nullopt, save.changes);
+    if (!plan) {
+        saved.outcome = plan.whyNot();
+        return saved;
+    }
+    // Of the maps the game could hold no more of, the player hears of this
+    // archive's.
+    m_leftOut.clear();
+    for (const std::string& map : plan->leftOut) {
+        const bool ours = std::any_of(m_loaded->maps.begin(), m_loaded->maps.end(), [&](const LoadedMap& loaded) {
+            return mapMatchKey(latin1FromUtf8(loaded.name)) == mapMatchKey(map);
+        });
+        if (ours)
+            m_leftOut.push_back(map);
+    }
+    return saved;
+}
+
+void WindowSession::readOwnPackAgain(bool details)
+{
+    std::unique_ptr<FolderReading> again = readFolderWithOwnPack(m_loaded->path.parent_path());
+    if (again == nullptr)
+        return; // gone since the write: what was read before stays
+    m_ownPack = std::move(again);
+    judgeThroughOwnPack(*m_ownPack, *m_loaded);
+    if (details)
+        readDetailsThroughOwnPack(*m_ownPack, *m_loaded, m_mapTable);
+}
+
+bool WindowSession::ownPackMayBeBuilt() const
+{
+    return archiveLoaded() && m_ownPack == nullptr && ownPackAllowedIn(m_loaded->path.parent_path());
+}
+
+FileOutcome WindowSession::buildOwnPack()
+{
+    const Result<OwnPackPlan> built = saveIntoOwnPack(m_loaded->path.parent_path(), std::nullopt, {});
+    if (!built)
+        return built.whyNot();
+    m_ownPack = readFolderWithOwnPack(m_loaded->path.parent_path());
+    if (m_ownPack == nullptr)
+        return FileOutcome::failure(FileProblem::Failed, "Korvelin's pack cannot be read back");
+    // The details keep what the map pack said and the player typed, so
+    // that Save finds the edits; the game's view of each map is the own
+    // pack's now.
+    judgeThroughOwnPack(*m_ownPack, *m_loaded);
+    return FileOutcome::success();
+}
+
+std::string WindowSession::ownPackName() const
+{
+    if (m_ownPack == nullptr)
+        return {};
+    for (const DoctorPack& pack : m_ownPack->packs) {
+        if (pack.isOwnPack())
+            return pack.place.fileName;
+    }
+    return {};
 }
 
 void WindowSession::acceptPicture(std::optional<std::size_t> map, const std::string& file)

@@ -4,12 +4,16 @@
 // table and the table as last loaded or saved, the map the details show, the
 // picture awaiting its save, the busy and closing flags, and the rules the
 // window follows with them (when Hide is enabled, what counts as an edit not
-// yet saved, when a close must wait). No Qt: the window reads and drives it.
+// yet saved, when a close must wait). In a folder with Korvelin's own pack
+// the details are what the game reads there, and Save and Hide change the
+// own pack, never the map pack (OwnPackSession.h). No Qt: the window reads
+// and drives it.
 
 #include "archive/ArchiveLoader.h"
 #include "archive/ArchiveSaver.h"
 #include "archive/EntryClassification.h"
 #include "archive/ListedElsewhere.h"
+#include "archive/OwnPackSession.h"
 #include "files/FileOutcome.h"
 #include "model/MapTable.h"
 
@@ -88,6 +92,21 @@ public:
     // Sets `map` of the loaded archive not visible.
     HideOutcome hide(std::size_t map);
 
+    // --- Korvelin's own pack ---
+    // The loaded archive's folder holds an own pack: the details shown are
+    // what the game reads there, and Save and Hide write the own pack.
+    bool throughOwnPack() const { return m_ownPack != nullptr; }
+    // The own pack's file name; empty without one.
+    std::string ownPackName() const;
+    // The loaded archive's folder has no own pack, and one may be made there.
+    bool ownPackMayBeBuilt() const;
+    // Builds the own pack, after which Save and Hide go there. The edits
+    // not yet saved stay, to be saved into it.
+    FileOutcome buildOwnPack();
+    // The maps (raw) the last save through the own pack left out: the game
+    // could hold no more.
+    const std::vector<std::string>& leftOutOfOwnPack() const { return m_leftOut; }
+
     // --- The picture browser and the picture awaiting its save ---
     bool pictureBrowserOpen() const { return m_browserOpen; }
     void openPictureBrowser() { m_browserOpen = true; }
@@ -129,8 +148,14 @@ public:
 
 private:
     void keepEntryLists();
+    SaveOutcome saveThroughOwnPack(const WorkFolder& workFolder);
+    // The folder read again after the own pack changed; the maps judged
+    // anew, and with `details` their details read from it too.
+    void readOwnPackAgain(bool details);
 
     std::unique_ptr<LoadedArchive> m_loaded;
+    std::unique_ptr<FolderReading> m_ownPack; // the folder as the game reads it, when it holds an own pack
+    std::vector<std::string> m_leftOut;
     MapTable m_mapTable;
     MapTable m_savedTable; // the map table as last loaded or saved
     EntryLists m_lists;
