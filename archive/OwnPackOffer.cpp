@@ -1,5 +1,7 @@
 #include "archive/OwnPackOffer.h"
 
+#include "archive/OwnPackTrace.h"
+
 #include "archive/OwnPack.h"
 
 #include <algorithm>
@@ -25,7 +27,8 @@ bool ownPackOffered(const FolderReading& reading, const std::filesystem::path& f
 
 bool fixGoesThroughOwnPack(const FolderReading& reading)
 {
-    return hasOwnPack(reading);
+    // One deleted by hand is built anew.
+    return hasOwnPack(reading) || (!reading.folder.empty() && hadOwnPack(reading.folder));
 }
 
 } // namespace korvelin

@@ -85,7 +85,8 @@ std::string editedBlock(const FolderReading& reading, const LoadedMap& map, cons
 
 std::unique_ptr<FolderReading> readFolderWithOwnPack(const std::filesystem::path& folder)
 {
-    if (!ownPackAllowedIn(folder))
+    // Only a folder holding a pack named as an own pack is read whole.
+    if (!ownPackAllowedIn(folder) || !mayHoldOwnPack(folder))
         return nullptr;
     auto reading = std::make_unique<FolderReading>(readGameFolder(folder, std::nullopt));
     if (!reading->outcome || !hasOwnPack(*reading))

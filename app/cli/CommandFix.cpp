@@ -7,29 +7,13 @@
 #include "archive/FolderFix.h"
 #include "archive/OwnPack.h"
 #include "archive/OwnPackMessages.h"
-#include "archive/OwnPackTrace.h"
+#include "archive/OwnPackOffer.h"
 
 #include <algorithm>
 
 #include <iostream>
 
 namespace korvelin::cli {
-
-namespace {
-
-// Whether some map can reach the game's lists of scripts only through the
-// own pack: a script already outside them, or new ones that would push
-// others out.
-bool listsNeedOwnPack(const FolderReading& reading, const FolderFixPlan& plan)
-{
-    const std::vector<FolderProblem> problems = diagnoseFolder(reading);
-    return std::any_of(problems.begin(), problems.end(),
-                       [](const FolderProblem& p) { return p.kind == ProblemKind::ScriptListFull; })
-        || std::any_of(plan.refused.begin(), plan.refused.end(),
-                       [](const FixRefusal& r) { return r.kind == FixRefusalKind::ListWouldOverflow; });
-}
-
-} // namespace
 
 // Mends what the doctor finds that Korvelin can mend, one commit per pack;
 // with --dry-run prints what it would change and writes nothing.
@@ -46,8 +30,9 @@ int runFix(const Arguments& args, Language language)
     // one whose maps cannot all reach the lists otherwise.
     const bool asked = options.has("--own-pack");
     // One deleted by hand is built anew.
-    const bool present = hasOwnPack(*reading) || hadOwnPack(pathArgument(options.folder));
-    if (asked || present || (ownPackAllowedIn(pathArgument(options.folder)) && listsNeedOwnPack(*reading, plan))) {
+    const bool present = fixGoesThroughOwnPack(*reading);
+    if (asked || present
+        || (ownPackAllowedIn(pathArgument(options.folder)) && listsNeedOwnPack(diagnoseFolder(*reading), plan))) {
         std::cout << fixUsesOwnPackText(language, asked, present) << "\n";
         return buildOwnPack(options, language, options.flag);
     }

@@ -155,7 +155,7 @@ manpages)
     # Every command and option that --help names is in korvelin-cli(6).
     help=$("$root/usr/bin/korvelin-cli" --help)
     text=$(col -b <"$1/korvelin-cli.6.txt" 2>/dev/null || cat "$1/korvelin-cli.6.txt")
-    words=$(sed -n 's/^  korvelin-cli \([a-z0-9]*\).*/\1/p' <<<"$help")
+    words=$(sed -n 's/^  korvelin-cli \([a-z0-9-]*\).*/\1/p' <<<"$help")
     words+=$'\n'$(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
     [[ -n ${words//[[:space:]]/} ]] || fail "no command found in korvelin-cli --help"
     while IFS= read -r word; do
@@ -201,7 +201,7 @@ completion)
         [[ $got == "$wanted" ]] || fail "completing '$*|' gave '$got', not '$wanted'"
     }
     # The first word: every command --help names, and the global options.
-    first=$({ "$root/usr/bin/korvelin-cli" --help | sed -n 's/^  korvelin-cli \([a-z0-9]*\).*/\1/p'
+    first=$({ "$root/usr/bin/korvelin-cli" --help | sed -n 's/^  korvelin-cli \([a-z0-9-]*\).*/\1/p'
         printf '%s\n' --help --lang --version; } | LC_ALL=C sort | tr '\n' ' ')
     expect "show" korvelin-cli sh
     expect "${first% }" korvelin-cli ""
