@@ -105,6 +105,9 @@ PYTHONDONTWRITEBYTECODE=1 python3 bench/measure.py --data "$data" --cli "$cli" \
 if [ -n "$cli" ] && [ -d "$data/downloads2000" ]; then
   PYTHONDONTWRITEBYTECODE=1 python3 bench/scale.py --cli "$cli" --rounds "$rounds" \
     "$data/downloads2000" "$data/downloads5000"
+  # A save in a folder with Korvelin's own pack against one into the map pack.
+  PYTHONDONTWRITEBYTECODE=1 python3 bench/own_save.py --cli "$cli" --rounds "$rounds" \
+    "$data/downloads2000"
 fi
 
 if [ "$keep" -eq 1 ]; then
