@@ -93,6 +93,8 @@ public:
         startCeiling();
         takeReadBlocks();
         takeUnreadBlocks();
+        if (FileOutcome room = roomForTheChanges(); !room)
+            return room;
         m_plan.maps = m_blocks.size();
         writeEntries();
         compareWithCurrent();
@@ -304,6 +306,24 @@ private:
         m_blocks.push_back({std::move(key), std::move(rawMap), std::move(text)});
     }
 
+    // A map the player edits or brings back that the game could not hold
+    // would lose the change without a word: the save is refused instead.
+    FileOutcome roomForTheChanges() const
+    {
+        std::unordered_set<std::string> changed;
+        for (const auto& [map, text] : m_changes.blocks)
+            changed.insert(mapMatchKey(map));
+        for (const std::string& map : m_changes.unhide)
+            changed.insert(mapMatchKey(map));
+        for (const std::string& map : m_plan.leftOut) {
+            if (changed.contains(mapMatchKey(map)))
+                return FileOutcome::failure(FileProblem::Failed,
+                                            "the game can hold no more maps, so the map " + utf8FromLatin1(map)
+                                                + " cannot be listed: hide other maps to make room");
+        }
+        return FileOutcome::success();
+    }
+
     void leaveOut(const std::string& rawMap)
     {
         m_plan.leftOut.push_back(rawMap);
@@ -415,10 +435,12 @@ private:
                 if (script.kind == ScriptKind::Hidden && script.readable())
                     collect(script.file); // a map Korvelin hid in its own pack, brought back
             }
-            for (const std::string& kept : m_packs[p].lookupNames) {
-                if (!isKeptArenasFile(kept))
+            const std::vector<std::string>& names = m_packs[p].lookupNames; // sorted
+            for (auto kept = std::lower_bound(names.begin(), names.end(), std::string_view("korvelin/arenas"));
+                 kept != names.end() && kept->starts_with("korvelin/arenas"); ++kept) {
+                if (!isKeptArenasFile(*kept))
                     continue;
-                if (std::optional<std::string> bytes = readEntryAgain(m_packs[p].place.path, kept))
+                if (std::optional<std::string> bytes = readEntryAgain(m_packs[p].place.path, *kept))
                     collect(parseArenaFile(keepBytes(std::move(*bytes))));
             }
         }
@@ -671,12 +693,31 @@ bool mayHoldOwnPack(const std::filesystem::path& folder)
     return false;
 }
 
+const ArenaBlock* ownPackBlockOf(const DoctorPack& own, std::string_view rawMap)
+{
+    for (const ReadScript& script : own.scripts.scripts) {
+        if (script.kind != ScriptKind::Arena || !script.readable())
+            continue;
+        for (const ArenaBlock& block : script.file.blocks) {
+            if (block.names(rawMap))
+                return &block;
+        }
+    }
+    return nullptr;
+}
+
 Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path> base,
                                     const OwnPackChanges& changes, GameEngine engine)
 {
     const FolderReading reading = readForOwnPack(folder, base, engine);
     if (!reading.outcome)
         return reading.outcome;
+    return saveIntoOwnPack(reading, folder, base, changes);
+}
+
+Result<OwnPackPlan> saveIntoOwnPack(const FolderReading& reading, const std::filesystem::path& folder,
+                                    const std::optional<std::filesystem::path>& base, const OwnPackChanges& changes)
+{
     Result<OwnPackPlan> plan = planOwnPack(reading, folder, changes, base);
     if (!plan)
         return plan;

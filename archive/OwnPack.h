@@ -112,6 +112,15 @@ const DoctorPack* packTheGameReadsFrom(const FolderReading& reading, std::string
 // then need a command read the whole folder to find one.
 bool mayHoldOwnPack(const std::filesystem::path& folder);
 
+// The block the own pack `own` gives a map in a script the game reads;
+// null when it gives none (hidden, left out, or not the own pack's).
+const ArenaBlock* ownPackBlockOf(const DoctorPack& own, std::string_view rawMap);
+
+// The same over `reading`, `folder` read with its own packs set aside
+// (readForOwnPack), `base` the install folder it was read with.
+Result<OwnPackPlan> saveIntoOwnPack(const FolderReading& reading, const std::filesystem::path& folder,
+                                    const std::optional<std::filesystem::path>& base, const OwnPackChanges& changes);
+
 // Reads `folder` (with `base`) with its own packs set aside, and writes its
 // own pack with `changes` made: a save, a hide or a new level shot in a
 // folder that has one. The plan written, or why nothing was.

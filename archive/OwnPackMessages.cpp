@@ -48,6 +48,12 @@ std::string ownPackLeftOutText(Language language, std::string_view rawMap)
         : "map " + map + " is left out of Korvelin's pack: the game can hold no more maps; hide others to make room";
 }
 
+std::string ownPackMoreLeftOutText(Language language, std::size_t more)
+{
+    return polish(language) ? "… i " + countedPolish(more, "mapa", "mapy", "map") + " więcej (doctor wymienia wszystkie)"
+                            : "… and " + countedEnglish(more, "map", "maps") + " more (doctor names them all)";
+}
+
 std::string noOwnPackText(Language language)
 {
     return polish(language) ? "W tym folderze nie ma paczki Korvelina." : "This folder has no Korvelin's pack.";

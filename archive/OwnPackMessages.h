@@ -18,6 +18,8 @@ std::string ownPackWrittenText(Language language, std::string_view fileName, std
 std::string ownPackUnchangedText(Language language, std::string_view fileName);
 // A map the game could hold no more of: the player chooses what to hide.
 std::string ownPackLeftOutText(Language language, std::string_view rawMap);
+// How many more were left out than those named.
+std::string ownPackMoreLeftOutText(Language language, std::size_t more);
 // --remove: there is none; it went (or would go), with what went with it.
 std::string noOwnPackText(Language language);
 std::string ownPackRemovedText(Language language, std::string_view fileName, bool dryRun);

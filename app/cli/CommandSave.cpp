@@ -81,7 +81,7 @@ int saveIntoOwnPackOf(const LoadedArchive& loaded, const MapTable& table, const 
     }
     if (changes.empty())
         return kExitDone;
-    return saveChangesIntoOwnPack(folder, base, changes, language);
+    return saveChangesIntoOwnPack(reading, folder, base, changes, language);
 }
 
 } // namespace
@@ -152,8 +152,16 @@ int runSave(const Arguments& args, Language language)
     const std::filesystem::path archiveFolder = pathArgument(*archive).parent_path().empty()
         ? std::filesystem::path(".")
         : pathArgument(*archive).parent_path();
-    const FolderReading reading = readGameFolder(archiveFolder, baseFolder);
-    table.setBotChoices(gameBotChoices(reading));
+    // A folder with Korvelin's own pack is read once, with it set aside, for
+    // the save into it.
+    std::optional<FolderReading> aside;
+    if (mayHoldOwnPack(archiveFolder)) {
+        aside = readForOwnPack(archiveFolder, baseFolder);
+        if (aside->ownPacks.empty())
+            aside.reset();
+    }
+    const FolderReading reading = aside ? FolderReading{} : readGameFolder(archiveFolder, baseFolder);
+    table.setBotChoices(gameBotChoices(aside ? *aside : reading));
     // Saving writes scripts and replacement pictures only: the level shots
     // the window unpacks on loading are not needed, so nothing is unpacked
     // (no map then has a picture from the load, and a map gets a new one
@@ -161,8 +169,8 @@ int runSave(const Arguments& args, Language language)
     auto loaded = loadOrReport(*archive, options, table, nullptr, language, true);
     if (!loaded)
         return kExitFailed;
-    if (hasOwnPack(reading))
-        showWhatTheGameReads(table, *loaded, reading);
+    if (aside)
+        showWhatTheOwnPackGives(table, *loaded, aside->ownPacks.front());
 
     // The no-name text is written with plain letters, as the window writes
     // it: the game's 8-bit font has no Polish ones.
@@ -205,8 +213,8 @@ int runSave(const Arguments& args, Language language)
     }
 
     // In a folder with Korvelin's own pack the edits go there.
-    if (hasOwnPack(reading))
-        return saveIntoOwnPackOf(*loaded, table, groups, edited, reading, archiveFolder, baseFolder, work, language);
+    if (aside)
+        return saveIntoOwnPackOf(*loaded, table, groups, edited, *aside, archiveFolder, baseFolder, work, language);
 
     // A map the game lists from another source gets no block, unless edited
     // here: then it is saved, and listed twice, with a warning.

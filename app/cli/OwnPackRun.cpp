@@ -30,8 +30,13 @@ int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
     const std::string name = plan ? plan->path.filename().string() : std::string(kOwnPackFileName);
     if (!plan)
         return failure(saveFailedText(language, name, plan.whyNot()));
-    for (const std::string& map : plan->leftOut)
-        std::cout << terminalSafe(ownPackLeftOutText(language, map)) << "\n";
+    // A folder far past the ceiling would print thousands of these: the
+    // first ones, and the doctor names them all.
+    constexpr std::size_t kLeftOutShown = 20;
+    for (std::size_t m = 0; m < plan->leftOut.size() && m < kLeftOutShown; ++m)
+        std::cout << terminalSafe(ownPackLeftOutText(language, plan->leftOut[m])) << "\n";
+    if (plan->leftOut.size() > kLeftOutShown)
+        std::cout << ownPackMoreLeftOutText(language, plan->leftOut.size() - kLeftOutShown) << "\n";
     if (plan->unchanged) {
         std::cout << terminalSafe(ownPackUnchangedText(language, name)) << "\n";
         return kExitDone;

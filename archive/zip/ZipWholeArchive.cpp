@@ -38,8 +38,10 @@ FileOutcome addEntries(zip_t* archive, const std::vector<WholeArchiveEntry>& ent
         const auto at = static_cast<zip_uint64_t>(index);
         // A few bytes gain nothing from deflating, and each would cost a
         // deflater of its own.
-        const zip_int32_t method = entry.bytes.size() < 64 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(archive, at, method, 0) != 0 || zip_file_set_mtime(archive, at, date, 0) != 0)
+        // zlib's own default level: the highest gains a few bytes at twice the time.
+        const bool store = entry.bytes.size() < 64;
+        if (zip_set_file_compression(archive, at, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6) != 0
+            || zip_file_set_mtime(archive, at, date, 0) != 0)
             return archiveFailure(archive);
     }
     return FileOutcome::success();

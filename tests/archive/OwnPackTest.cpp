@@ -227,6 +227,15 @@ TEST(OwnPack, MapsPastTheCeilingAreLeftOutAndNamed)
         leftOut += problem.kind == ProblemKind::OwnPackLeftOut;
     }
     EXPECT_EQ(leftOut, plan.leftOut.size());
+
+    // An edit of a map left out would be lost without a word: it is refused.
+    const std::string before = fileBytes(folders.home / "~korvelin.pk3");
+    OwnPackChanges changes;
+    changes.blocks = {{plan.leftOut.front(), arena(plan.leftOut.front(), "Edited")}};
+    const Result<OwnPackPlan> saved = saveIntoOwnPack(folders.home, folders.base, changes);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.whyNot().reason().find("hide other maps"), std::string::npos) << saved.whyNot().reason();
+    EXPECT_EQ(fileBytes(folders.home / "~korvelin.pk3"), before);
 }
 
 // Edits go into the own pack: a map of the player's, a map of the game's
