@@ -4,6 +4,9 @@
 #include "files/Text.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/NameKeys.h"
+#include "archive/zip/ZipArchive.h"
+
+#include <algorithm>
 
 #include <unordered_set>
 
@@ -145,6 +148,37 @@ OwnPackSaveChanges ownPackSaveChanges(const FolderReading& reading, const Loaded
             save.changes.levelShots.push_back(std::move(shot));
     }
     return save;
+}
+
+namespace {
+
+// As the load's limit: a level shot is a few hundred kilobytes.
+constexpr std::uint64_t kLevelShotBytesLimit = 16 * 1024 * 1024;
+
+} // namespace
+
+void takeOwnPackLevelShots(const FolderReading& reading, LoadedArchive& loaded, MapTable& table,
+                           const WorkFolder& workFolder)
+{
+    const auto own = std::find_if(reading.packs.begin(), reading.packs.end(),
+                                  [](const DoctorPack& pack) { return pack.isOwnPack(); });
+    if (own == reading.packs.end())
+        return;
+    ZipArchive zip;
+    for (std::size_t i = 0; i < loaded.maps.size() && i < table.mapCount(); ++i) {
+        const std::string utf8Name = loaded.lists.mapNames[i];
+        const std::string entryKey = "levelshots/" + asciiLowerCopy(latin1FromUtf8(utf8Name)) + ".tga";
+        if (!own->holds(entryKey) || (!zip.isOpen() && !zip.open(own->place.path)))
+            continue;
+        const auto entry = std::find_if(zip.entries().begin(), zip.entries().end(),
+                                        [&](const ZipEntry& e) { return entryLookupKey(e.name) == entryKey; });
+        const auto destination = workFolder.fileFor("levelshots/", utf8Name + ".tga");
+        if (entry == zip.entries().end() || !destination || !zip.unpack(*entry, *destination, kLevelShotBytesLimit))
+            continue;
+        loaded.maps[i].pictureEntry = entry->name;
+        loaded.maps[i].picture = "levelshots/" + utf8Name + ".tga";
+        table.row(i).picture = loaded.maps[i].picture;
+    }
 }
 
 } // namespace korvelin

@@ -36,6 +36,12 @@ void judgeThroughOwnPack(const FolderReading& reading, LoadedArchive& loaded);
 // differs from what the game reads.
 void readDetailsThroughOwnPack(const FolderReading& reading, LoadedArchive& loaded, MapTable& table);
 
+// Each map's level shot the own pack holds (its TGA, which the game shows
+// before the map pack's), unpacked into the work folder as the load
+// unpacks a pack's, in place of the map pack's picture.
+void takeOwnPackLevelShots(const FolderReading& reading, LoadedArchive& loaded, MapTable& table,
+                           const WorkFolder& workFolder);
+
 // What Save changes in the own pack, and the pictures that could not be
 // made into level shots (those maps' pictures are left out, the rest goes).
 struct OwnPackSaveChanges {

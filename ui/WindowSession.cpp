@@ -24,6 +24,8 @@ const LoadedArchive& WindowSession::load(const std::filesystem::path& archive, c
         if (m_ownPack != nullptr) {
             judgeThroughOwnPack(*m_ownPack, *m_loaded);
             readDetailsThroughOwnPack(*m_ownPack, *m_loaded, m_mapTable);
+            if (workFolder != nullptr)
+                takeOwnPackLevelShots(*m_ownPack, *m_loaded, m_mapTable, *workFolder);
         }
     }
     keepEntryLists();

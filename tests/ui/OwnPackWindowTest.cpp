@@ -166,6 +166,12 @@ TEST_F(OwnPackWindow, ANewPictureIsTheOwnPacksLevelShot)
     ASSERT_GT(tga.size(), 18u);
     EXPECT_EQ(tga[2], 2) << "an uncompressed true-colour TGA";
     EXPECT_FALSE(form->session().pictureAwaitingSave());
+
+    // Loaded again, the map shows the own pack's picture, the one the game shows.
+    load(QStringLiteral("kv-two.pk3"));
+    const std::string& shown = form->session().mapTable().row(0).picture;
+    EXPECT_EQ(shown, "levelshots/a.tga");
+    EXPECT_EQ(label(Control::PictureKindLabel)->text().trimmed(), QStringLiteral("TGA"));
 }
 
 TEST_F(OwnPackWindow, AMapTheGameListsElsewhereCanBeSavedThroughANewOwnPack)
