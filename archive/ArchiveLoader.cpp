@@ -17,10 +17,6 @@ namespace korvelin {
 
 namespace {
 
-// A level shot is a picture of a few hundred kilobytes; anything far larger
-// is not unpacked.
-constexpr std::uint64_t kLevelShotLimit = 32 * 1024 * 1024;
-
 class Loader {
 public:
     Loader(const ZipArchive& zip, LoadedArchive& loaded) : m_zip(zip), m_loaded(loaded) {}
@@ -158,7 +154,7 @@ void Loader::unpackPictures(const WorkFolder& work)
             notice(map.pictureEntry,
                    FileOutcome::failure(FileProblem::UnsafeName,
                                         "the entry's name may not be written to disk"));
-        } else if (FileOutcome done = m_zip.unpack(entry, *destination, kLevelShotLimit); !done) {
+        } else if (FileOutcome done = m_zip.unpack(entry, *destination, kLevelShotUnpackLimit); !done) {
             notice(map.pictureEntry, std::move(done));
         } else {
             picture = "levelshots/" + utf8Name;

@@ -31,6 +31,10 @@
 
 namespace korvelin {
 
+// A level shot is a picture of a few hundred kilobytes; anything far larger
+// is not unpacked.
+inline constexpr std::uint64_t kLevelShotUnpackLimit = 32 * 1024 * 1024;
+
 enum class LoadStatus {
     Loaded,     // at least one map
     NoMaps,     // a readable archive without any map entry

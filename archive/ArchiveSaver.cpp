@@ -10,6 +10,7 @@
 #include "archive/ScriptWriting.h"
 #include "model/ArenaScript.h"
 #include "model/ArenaScriptWriter.h"
+#include "files/CleanPath.h"
 #include "files/Text.h"
 
 #include <algorithm>
@@ -45,10 +46,6 @@ void refresh(LoadedArchive& loaded, const ZipUpdate& update)
         loaded.fingerprint = update.fingerprint();
 }
 
-std::filesystem::path pathOfText(std::string_view utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // A block that goes into the pack's scripts anew, and the map it is named after.
 struct NewBlock {
@@ -275,7 +272,7 @@ void PackSave::replacePictures(const WorkFolder& workFolder, std::vector<Picture
         const std::string& picture = m_table.row(i).picture;
         if (picture.empty() || picture == m_loaded.maps[i].picture)
             continue;
-        std::filesystem::path source = pathOfText(picture);
+        std::filesystem::path source = pathOfUtf8(picture);
         if (source.is_relative())
             source = workFolder.root() / source;
         const std::string& name = lists.mapNames[i];

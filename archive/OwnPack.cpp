@@ -656,9 +656,7 @@ bool hasOwnPack(const FolderReading& reading)
     return std::any_of(reading.packs.begin(), reading.packs.end(), [](const DoctorPack& pack) { return pack.isOwnPack(); });
 }
 
-namespace {
-
-const ReadBlock* firstBlockRead(const FolderReading& reading, std::string_view rawMap)
+const ReadBlock* placeTheGameReads(const FolderReading& reading, std::string_view rawMap)
 {
     const std::string key = mapMatchKey(rawMap);
     for (const auto& [mapKey, place] : reading.blocks) {
@@ -668,17 +666,15 @@ const ReadBlock* firstBlockRead(const FolderReading& reading, std::string_view r
     return nullptr;
 }
 
-} // namespace
-
 const ArenaBlock* blockTheGameReads(const FolderReading& reading, std::string_view rawMap)
 {
-    const ReadBlock* place = firstBlockRead(reading, rawMap);
+    const ReadBlock* place = placeTheGameReads(reading, rawMap);
     return place ? &reading.packs[place->pack].scripts.scripts[place->script].file.blocks[place->block] : nullptr;
 }
 
 const DoctorPack* packTheGameReadsFrom(const FolderReading& reading, std::string_view rawMap)
 {
-    const ReadBlock* place = firstBlockRead(reading, rawMap);
+    const ReadBlock* place = placeTheGameReads(reading, rawMap);
     return place ? &reading.packs[place->pack] : nullptr;
 }
 

@@ -105,6 +105,8 @@ bool hasOwnPack(const FolderReading& reading);
 // The block whose details the game uses for a map: the first it reads
 // naming it; null when none does.
 const ArenaBlock* blockTheGameReads(const FolderReading& reading, std::string_view rawMap);
+// Where that block stands; null when no block names the map.
+const ReadBlock* placeTheGameReads(const FolderReading& reading, std::string_view rawMap);
 // The pack holding that block; null when none does.
 const DoctorPack* packTheGameReadsFrom(const FolderReading& reading, std::string_view rawMap);
 

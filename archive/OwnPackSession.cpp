@@ -1,6 +1,7 @@
 #include "archive/OwnPackSession.h"
 
 #include "archive/OwnPackLevelShot.h"
+#include "files/CleanPath.h"
 #include "files/Text.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/NameKeys.h"
@@ -22,14 +23,11 @@ struct BlockInFile {
 
 BlockInFile blockTheGameReadsIn(const FolderReading& reading, std::string_view rawMap)
 {
-    const std::string key = mapMatchKey(rawMap);
-    for (const auto& [mapKey, place] : reading.blocks) {
-        if (mapKey != key)
-            continue;
-        const ArenaFile& file = reading.packs[place.pack].scripts.scripts[place.script].file;
-        return {&file, &file.blocks[place.block]};
-    }
-    return {};
+    const ReadBlock* place = placeTheGameReads(reading, rawMap);
+    if (place == nullptr)
+        return {};
+    const ArenaFile& file = reading.packs[place->pack].scripts.scripts[place->script].file;
+    return {&file, &file.blocks[place->block]};
 }
 
 // The block an own pack keeps for a map hidden in it, when the player had
@@ -68,10 +66,6 @@ std::unordered_set<std::string> hiddenInOwnPacks(const FolderReading& reading)
     return hidden;
 }
 
-std::filesystem::path pathOfText(std::string_view utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // The block text Save gives an edited map: the block whose details the
 // window showed, with only the values the player changed edited, so that
@@ -136,7 +130,7 @@ OwnPackSaveChanges ownPackSaveChanges(const FolderReading& reading, const Loaded
         }
         if (row.picture.empty() || row.picture == map.picture)
             continue;
-        std::filesystem::path picture = pathOfText(row.picture);
+        std::filesystem::path picture = pathOfUtf8(row.picture);
         if (picture.is_relative())
             picture = workFolder.root() / picture;
         Result<std::vector<WholeArchiveEntry>> shots = ownPackLevelShots(reading, raw, picture, workFolder.root());
@@ -149,13 +143,6 @@ OwnPackSaveChanges ownPackSaveChanges(const FolderReading& reading, const Loaded
     }
     return save;
 }
-
-namespace {
-
-// As the load's limit: a level shot is a few hundred kilobytes.
-constexpr std::uint64_t kLevelShotBytesLimit = 16 * 1024 * 1024;
-
-} // namespace
 
 void takeOwnPackLevelShots(const FolderReading& reading, LoadedArchive& loaded, MapTable& table,
                            const WorkFolder& workFolder)
@@ -173,7 +160,7 @@ void takeOwnPackLevelShots(const FolderReading& reading, LoadedArchive& loaded, 
         const auto entry = std::find_if(zip.entries().begin(), zip.entries().end(),
                                         [&](const ZipEntry& e) { return entryLookupKey(e.name) == entryKey; });
         const auto destination = workFolder.fileFor("levelshots/", utf8Name + ".tga");
-        if (entry == zip.entries().end() || !destination || !zip.unpack(*entry, *destination, kLevelShotBytesLimit))
+        if (entry == zip.entries().end() || !destination || !zip.unpack(*entry, *destination, kLevelShotUnpackLimit))
             continue;
         loaded.maps[i].pictureEntry = entry->name;
         loaded.maps[i].picture = "levelshots/" + utf8Name + ".tga";

@@ -1,6 +1,7 @@
 #include "archive/VisibilityFilter.h"
 
 #include "archive/OwnPack.h"
+#include "files/CleanPath.h"
 #include "files/Text.h"
 
 #include <optional>
@@ -133,7 +134,7 @@ FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const s
         if (beforeEachArchive)
             beforeEachArchive();
         const std::filesystem::path archive =
-            folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+            folder / pathOfUtf8(name);
         const std::optional<PackStamp> stamp = packStampOf(archive);
         std::optional<FilterRecord> record;
         if (const std::optional<std::string_view> kept = stamp ? cache.find(name, *stamp) : std::nullopt) {

@@ -31,4 +31,9 @@ std::string cleanPath(std::string_view path)
     return cleaned.empty() ? "." : cleaned;
 }
 
+std::filesystem::path pathOfUtf8(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 } // namespace korvelin

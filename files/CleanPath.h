@@ -3,6 +3,7 @@
 // toolkit tidies the paths it hands out, so that both programs name a folder
 // alike.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ namespace korvelin {
 // it stays ("/.." stays "/..", "a/../.." becomes ".."). "" stays "", and a
 // relative path that cleans to nothing is ".".
 std::string cleanPath(std::string_view path);
+
+// The path a UTF-8 text names (a picture path the map table keeps, a file
+// name the archive list shows): its bytes as they are.
+std::filesystem::path pathOfUtf8(std::string_view utf8);
 
 } // namespace korvelin
