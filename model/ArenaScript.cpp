@@ -3,6 +3,7 @@
 #include "files/Text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korvelin {
 
@@ -85,6 +86,7 @@ ArenaFile parseArenaFile(std::string_view bytes)
     file.bytes = bytes;
     file.tooLarge = bytes.size() >= kMaxArenaFileBytes;
     ScriptTokenizer tokens(bytes);
+    std::vector<ArenaPair> pairs;
     for (;;) {
         const ScriptToken open = tokens.next(true);
         if (open.empty())
@@ -97,6 +99,10 @@ ArenaFile parseArenaFile(std::string_view bytes)
         ArenaBlock block;
         block.begin = open.begin;
         block.end = tokens.text().size();
+        // The pairs are gathered first so that the block's own lists are
+        // made once, at their size: a folder's thousands of scripts are
+        // parsed on every look at it.
+        pairs.clear();
         for (;;) {
             ScriptToken key = tokens.next(true);
             if (key.empty())
@@ -109,12 +115,16 @@ ArenaFile parseArenaFile(std::string_view bytes)
             ScriptToken value = tokens.next(false);
             file.endsInQuote = key.unclosedQuote || value.unclosedQuote;
             ArenaPair pair{std::move(key), std::nullopt};
-            const std::size_t source = block.pairs.size();
             if (!value.empty())
                 pair.value = std::move(value);
+            pairs.push_back(std::move(pair));
+        }
+        block.pairs.assign(std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
+        block.info.reserve(block.pairs.size());
+        for (std::size_t source = 0; source < block.pairs.size(); ++source) {
+            const ArenaPair& pair = block.pairs[source];
             block.info.set(pair.key.text, pair.value ? std::string_view(pair.value->text) : kMissingValue,
                            source);
-            block.pairs.push_back(std::move(pair));
         }
         file.blocks.push_back(std::move(block));
     }

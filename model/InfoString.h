@@ -35,6 +35,8 @@ public:
     const Pair* find(std::string_view key) const;
 
     const std::vector<Pair>& pairs() const { return m_pairs; } // front first
+    // Room for `pairs` pairs, so that setting them allocates once.
+    void reserve(std::size_t pairs) { m_pairs.reserve(pairs); }
     // The bytes the string takes ("\\key\\value" for each pair).
     std::size_t length() const;
     // True once a pair was dropped because the string was full.
