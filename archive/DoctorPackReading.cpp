@@ -32,7 +32,8 @@ unsigned threadsFor(std::size_t packs)
 
 // The pack from its record, when the cache holds one made from this very
 // file; `stamp` is the file's either way, for the record a reading makes.
-bool takeFromCache(PackRecordFile& cache, const SearchPack& place, std::optional<PackStamp>& stamp,
+// A pack taken gets `place` itself, moved: no copy of its paths.
+bool takeFromCache(PackRecordFile& cache, SearchPack& place, std::optional<PackStamp>& stamp,
                    DoctorPack& pack, PackBots& bots)
 {
     // One open for the stamp and the question of writers. Not blocking: a
@@ -48,12 +49,13 @@ bool takeFromCache(PackRecordFile& cache, const SearchPack& place, std::optional
     ::close(fd);
     if (!take)
         return false;
-    if (!doctorPackFromRecord(*record, place, *stamp, pack, bots)) {
+    if (!doctorPackFromRecord(*record, *stamp, pack, bots)) {
         pack = DoctorPack();
         bots = PackBots();
         return false;
     }
     cache.keepFound(place.fileName);
+    pack.place = std::move(place);
     return true;
 }
 
@@ -61,7 +63,7 @@ bool takeFromCache(PackRecordFile& cache, const SearchPack& place, std::optional
 // one run per thread: a record is taken in microseconds, too little to hand
 // over pack by pack. The calling thread takes the first run and tells the
 // progress. `toRead`: the packs left, in order. False when it was stopped.
-bool takeHeldRecords(const std::vector<SearchPack>& places, PackRecordFile& cache,
+bool takeHeldRecords(std::vector<SearchPack>& places, PackRecordFile& cache,
                      std::vector<std::optional<PackStamp>>& stamps, PackReadingResult& result,
                      std::vector<std::size_t>& toRead, const DoctorProgress& progress, std::stop_token stop)
 {
@@ -175,7 +177,7 @@ bool readPacksAnew(const std::vector<SearchPack>& places, const std::vector<std:
 
 } // namespace
 
-PackReadingResult readDoctorPacks(const std::vector<SearchPack>& places, const ReadOnePack& readOne,
+PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne,
                                   const PackReadingSetup& setup, const DoctorProgress& progress,
                                   std::stop_token stop)
 {

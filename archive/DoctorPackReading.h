@@ -30,7 +30,8 @@ struct PackReadingResult {
 
 using ReadOnePack = std::function<DoctorPack(const SearchPack& place, PackBots& bots)>;
 
-PackReadingResult readDoctorPacks(const std::vector<SearchPack>& places, const ReadOnePack& readOne,
+// A pack taken from the cache gets its place moved out of `places`.
+PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne,
                                   const PackReadingSetup& setup, const DoctorProgress& progress,
                                   std::stop_token stop);
 

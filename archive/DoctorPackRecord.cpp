@@ -43,7 +43,7 @@ void writePairs(RecordWriter& out, const std::vector<std::pair<std::string, std:
 
 std::vector<std::pair<std::string, std::string>> readPairs(RecordReader& in)
 {
-    std::vector<std::pair<std::string, std::string>> pairs(in.count(16));
+    std::vector<std::pair<std::string, std::string>> pairs(in.count(2));
     for (auto& [first, second] : pairs) {
         first = in.text();
         second = in.text();
@@ -110,18 +110,16 @@ std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots)
     return out.take();
 }
 
-bool doctorPackFromRecord(std::string_view record, const SearchPack& place, const PackStamp& stamp,
-                          DoctorPack& pack, PackBots& bots)
+bool doctorPackFromRecord(std::string_view record, const PackStamp& stamp, DoctorPack& pack, PackBots& bots)
 {
     RecordReader in(record);
     if (in.number() != kLayout)
         return false;
-    pack.place = place;
     pack.outcome = FileOutcome::success();
     pack.fingerprint = FileFingerprint{stamp.size, stamp.modifiedNs, stamp.inode, stamp.device};
     pack.entryCount = in.number();
     pack.lookupNames = readTexts(in);
-    std::vector<ReadScript> scripts(in.count(48));
+    std::vector<ReadScript> scripts(in.count(8));
     pack.scriptSizes.resize(scripts.size());
     for (std::size_t s = 0; s < scripts.size(); ++s) {
         ReadScript& script = scripts[s];
@@ -151,7 +149,7 @@ bool doctorPackFromRecord(std::string_view record, const SearchPack& place, cons
         pack.ownPackRecord = in.text();
     if (in.flag())
         bots.botsFile = readTexts(in);
-    bots.listed.resize(in.count(16));
+    bots.listed.resize(in.count(2));
     for (auto& [name, names] : bots.listed) {
         name = in.text();
         names = readTexts(in);

@@ -13,9 +13,9 @@ namespace korvelin {
 
 std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots);
 
-// The pack at `place` from its record, the file being the one `stamp`
-// describes; false (and `pack`, `bots` unspecified) when the record is damaged.
-bool doctorPackFromRecord(std::string_view record, const SearchPack& place, const PackStamp& stamp,
-                          DoctorPack& pack, PackBots& bots);
+// The pack from its record, the file being the one `stamp` describes; its
+// place is left to the caller. False (and `pack`, `bots` unspecified) when
+// the record is damaged.
+bool doctorPackFromRecord(std::string_view record, const PackStamp& stamp, DoctorPack& pack, PackBots& bots);
 
 } // namespace korvelin

@@ -468,7 +468,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         return reading;
     }
     PackReadingResult read =
-        readDoctorPacks(order.packs, readPack, doctorReadingSetup(folder, base, options.engine), progress, stop);
+        readDoctorPacks(std::move(order.packs), readPack, doctorReadingSetup(folder, base, options.engine), progress, stop);
     if (read.stopped) {
         reading.outcome = FileOutcome::failure(FileProblem::Failed, "the reading was stopped");
         return reading;
