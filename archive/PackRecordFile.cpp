@@ -18,7 +18,7 @@ namespace korvelin {
 
 namespace {
 
-constexpr std::string_view kMagic = "korvelin pack records 1\n";
+constexpr std::string_view kMagic = "korvelin pack records 2\n";
 
 std::uint64_t fnv1a(std::string_view bytes)
 {
@@ -119,50 +119,50 @@ PackRecordFile::PackRecordFile(std::string_view kind, std::string key, std::file
 void PackRecordFile::load()
 {
     m_loaded.clear();
-    m_buffer.clear();
-    std::string bytes;
+    m_buffer.reset();
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
+    // Left uninitialised: the file's bytes overwrite it, and a cache of
+    // thousands of packs is read on every look at the folder.
+    std::unique_ptr<char[]> buffer;
+    std::size_t got = 0;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t done = ::read(fd, bytes.data() + got, bytes.size() - got);
+        const auto size = static_cast<std::size_t>(st.st_size);
+        buffer = std::make_unique_for_overwrite<char[]>(size);
+        while (got < size) {
+            const ssize_t done = ::read(fd, buffer.get() + got, size - got);
             if (done <= 0)
                 break;
             got += static_cast<std::size_t>(done);
         }
-        bytes.resize(got);
     }
     ::close(fd);
+    const std::string_view bytes(buffer.get(), got);
     if (bytes.size() < kMagic.size() + 4 || !bytes.starts_with(kMagic))
         return;
-    const std::string_view body(bytes.data(), bytes.size() - 4);
+    const std::string_view body = bytes.substr(0, bytes.size() - 4);
     std::uint32_t stored = 0;
     for (int i = 0; i < 4; ++i)
         stored |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[bytes.size() - 4 + i])) << (8 * i);
     if (stored != checksum(body))
         return;
-    m_buffer = std::move(bytes);
-    RecordReader in(std::string_view(m_buffer).substr(kMagic.size(), body.size() - kMagic.size()));
+    RecordReader in(body.substr(kMagic.size()));
     std::unordered_map<std::string_view, Record> loaded;
     if (in.textView() != m_key)
         return;
-    const std::size_t count = in.count(48);
+    const std::size_t count = in.count(7); // a name, a stamp, a record
     loaded.reserve(count);
     for (std::size_t i = 0; i < count && in.ok(); ++i) {
         const std::string_view name = in.textView();
-        Record record;
-        record.stamp = readStamp(in);
-        record.bytes = in.textView();
-        loaded.emplace(name, record);
+        const PackStamp stamp = readStamp(in);
+        loaded.try_emplace(name, stamp, in.textView());
     }
-    if (in.ok() && in.atEnd())
+    if (in.ok() && in.atEnd()) {
+        m_buffer = std::move(buffer);
         m_loaded = std::move(loaded);
-    else
-        m_buffer.clear();
+    }
 }
 
 std::optional<std::string_view> PackRecordFile::find(const std::string& name, const PackStamp& stamp) const
@@ -183,14 +183,20 @@ void PackRecordFile::keep(const std::string& name, const PackStamp& stamp, std::
 
 void PackRecordFile::keepFound(const std::string& name)
 {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    m_foundAgain.push_back(name);
+    const auto found = m_loaded.find(name);
+    if (found != m_loaded.end())
+        found->second.foundAgain.store(true, std::memory_order_relaxed);
 }
 
 void PackRecordFile::save()
 {
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (m_new.empty() && m_foundAgain.size() == m_loaded.size())
+    std::vector<const std::pair<const std::string_view, Record>*> foundAgain;
+    for (const auto& loaded : m_loaded) {
+        if (loaded.second.foundAgain.load(std::memory_order_relaxed))
+            foundAgain.push_back(&loaded);
+    }
+    if (m_new.empty() && foundAgain.size() == m_loaded.size())
         return; // every record was used again and none added
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
@@ -235,25 +241,29 @@ void PackRecordFile::save()
     {
         RecordWriter head;
         head.text(m_key);
-        head.number(m_new.size() + m_foundAgain.size());
+        head.number(m_new.size() + foundAgain.size());
         pending += head.take();
     }
     for (const auto& [name, record] : m_new)
         write(name, record.stamp, record.bytes);
-    for (const std::string& name : m_foundAgain) {
-        const Record& record = m_loaded.at(name);
-        write(name, record.stamp, record.bytes);
-    }
+    for (const auto* found : foundAgain)
+        write(found->first, found->second.stamp, found->second.bytes);
     flush(true);
     whole = ::close(fd) == 0 && whole;
     if (!whole || std::rename(temporary.c_str(), m_path.c_str()) != 0)
         ::unlink(temporary.c_str());
 }
 
+// Seven bits a byte, the lowest first, the top bit set on every byte but
+// the last: most numbers of a record (counts, sizes, kinds) take one byte,
+// and the file read on every look at a folder is half the size.
 void RecordWriter::number(std::uint64_t value)
 {
-    for (int i = 0; i < 8; ++i)
-        m_bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    while (value >= 0x80) {
+        m_bytes.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    m_bytes.push_back(static_cast<char>(value));
 }
 
 void RecordWriter::text(std::string_view value)
@@ -264,15 +274,18 @@ void RecordWriter::text(std::string_view value)
 
 std::uint64_t RecordReader::number()
 {
-    if (!m_ok || m_bytes.size() - m_at < 8) {
-        m_ok = false;
-        return 0;
-    }
     std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(m_bytes[m_at + i])) << (8 * i);
-    m_at += 8;
-    return value;
+    for (unsigned shift = 0; m_ok && m_at < m_bytes.size() && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(m_bytes[m_at++]);
+        // The tenth byte holds the 64th bit alone.
+        if (shift == 63 && byte > 1)
+            break;
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return value;
+    }
+    m_ok = false;
+    return 0;
 }
 
 std::string RecordReader::text()

@@ -12,6 +12,7 @@
 // too, and one that cannot be written is left as it was: the cache never
 // fails a run.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -73,8 +74,11 @@ public:
 
 private:
     struct Record {
+        Record(const PackStamp& stamp, std::string_view bytes) : stamp(stamp), bytes(bytes) {}
         PackStamp stamp;
         std::string_view bytes; // in m_buffer
+        // Kept again by keepFound; set from many threads, read by save().
+        std::atomic<bool> foundAgain{false};
     };
     struct NewRecord {
         PackStamp stamp;
@@ -84,11 +88,10 @@ private:
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
     std::string m_key;
-    std::string m_buffer; // the file as loaded
+    std::unique_ptr<char[]> m_buffer; // the file as loaded
     std::unordered_map<std::string_view, Record> m_loaded;
     mutable std::mutex m_lock;
     std::unordered_map<std::string, NewRecord> m_new;
-    std::vector<std::string> m_foundAgain;
     std::int64_t m_settledBeforeNs = 0; // packs changed since get no record
 };
 
@@ -113,8 +116,9 @@ public:
     std::string text();
     std::string_view textView(); // into the bytes read
     bool flag() { return number() != 0; }
-    // A count of items of at least `leastBytes` each: no more than the bytes left could hold.
-    std::size_t count(std::size_t leastBytes = 8);
+    // A count of items of at least `leastBytes` each: no more than the bytes
+    // left could hold. (A number or an empty text takes one byte.)
+    std::size_t count(std::size_t leastBytes = 1);
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_at == m_bytes.size(); }
 
