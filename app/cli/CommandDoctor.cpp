@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 #include "DoctorOptions.h"
 #include "GameJson.h"
+#include "KeptToExit.h"
 
 #include "archive/EngineMessages.h"
 
@@ -35,17 +36,18 @@ int runDoctor(const Arguments& args, Language language)
     DoctorOptions options;
     if (auto error = parseDoctorOptions(args, "doctor", "--json", options))
         return usageError(*error);
-    const auto reading = readFolderOrReport(options, language);
-    if (!reading)
+    auto read = readFolderOrReport(options, language);
+    if (!read)
         return kExitFailed;
-    const std::vector<FolderProblem> problems = diagnoseFolder(*reading);
+    const FolderReading& reading = keepToExit(std::move(*read));
+    const std::vector<FolderProblem>& problems = keepToExit(diagnoseFolder(reading));
     std::size_t ownPacks = 0;
-    for (const DoctorPack& pack : reading->packs)
+    for (const DoctorPack& pack : reading.packs)
         ownPacks += pack.place.inBase || !pack.place.isPack() ? 0 : 1;
 
     if (options.flag) {
         std::cout << "{" << jsonName("folder", options.folder) << ", \"packs\": " << ownPacks << ", "
-                  << gameJsonFields(reading->game, reading->limits) << ", \"problems\": [";
+                  << gameJsonFields(reading.game, reading.limits) << ", \"problems\": [";
         for (std::size_t i = 0; i < problems.size(); ++i) {
             const FolderProblem& problem = problems[i];
             std::cout << (i == 0 ? "\n  " : ",\n  ") << "{\"kind\": "
@@ -72,8 +74,8 @@ int runDoctor(const Arguments& args, Language language)
     const bool listsJudged = std::any_of(problems.begin(), problems.end(), [](const FolderProblem& problem) {
         return problem.kind == ProblemKind::ScriptListFull;
     });
-    if (listsJudged && reading->limits.strictest)
-        std::cout << strictestListsText(language, reading->limits.menuArenas) << "\n";
+    if (listsJudged && reading.limits.strictest)
+        std::cout << strictestListsText(language, reading.limits.menuArenas) << "\n";
     std::cout << doctorSummaryText(language, ownPacks, problems.size(), mendable) << "\n";
     return kExitDone;
 }
