@@ -6,7 +6,13 @@
 #include "files/SortedByPlace.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace korvelin {
 
@@ -50,6 +56,34 @@ std::vector<SearchPack> inSearchOrder(std::vector<SearchPack> found)
     });
 }
 
+// How one name of a listing is taken, told by its type: Sys_ListFiles
+// tells files from folders by stat, so links are followed. Only names that
+// could be a pack cost a look beyond the listing.
+struct ListedType {
+    bool folder = false;
+    bool regularFile = false;
+    bool link = false; // or a name whose kind cannot be told
+};
+
+ListedType listedType(DIR* listing, const dirent& entry)
+{
+    ListedType type;
+    if (entry.d_type == DT_DIR || entry.d_type == DT_REG) {
+        type.folder = entry.d_type == DT_DIR;
+        type.regularFile = entry.d_type == DT_REG;
+        return type;
+    }
+    struct stat own {};
+    type.link = entry.d_type == DT_LNK
+        || fstatat(dirfd(listing), entry.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(own.st_mode);
+    struct stat target {};
+    if (fstatat(dirfd(listing), entry.d_name, &target, 0) == 0) {
+        type.folder = S_ISDIR(target.st_mode);
+        type.regularFile = S_ISREG(target.st_mode);
+    }
+    return type;
+}
+
 // The packs and ".pk3dir" folders of one folder and its loose files, the
 // first searched first; false when the folder cannot be listed. `base`: the
 // install folder (canonical; empty: none).
@@ -57,35 +91,38 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
                GameEngine engine, std::vector<SearchPack>& packs)
 {
     const std::filesystem::path realFolder = canonicalOrEmpty(folder);
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error)
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+    if (!listing)
         return false;
     std::vector<SearchPack> found;
-    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error)
-            return false;
-        // Sys_ListFiles tells files from folders by stat: links are followed.
-        std::error_code typeError;
-        const bool isFolder = it->is_directory(typeError);
-        std::string name = it->path().filename().string();
-        const bool packFolder = isFolder && endsWithNoCase(name, ".pk3dir");
-        const bool packFile = !isFolder && it->is_regular_file(typeError) && endsWithNoCase(name, ".pk3");
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                return false;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        const bool packName = endsWithNoCase(name, ".pk3");
+        if (!packName && !endsWithNoCase(name, ".pk3dir"))
+            continue;
+        const ListedType type = listedType(listing.get(), *entry);
+        const bool packFolder = type.folder && !packName;
+        const bool packFile = !type.folder && type.regularFile && packName;
         if (!packFolder && !packFile)
             continue;
         SearchPack pack;
         pack.kind = packFolder ? SourceKind::PackFolder : SourceKind::Pack;
-        pack.path = it->path();
+        pack.path = folder / name;
         // Within a folder already resolved, a name that is no link is its
         // own real path: no walk over every part of the path per pack.
-        std::error_code linkError;
-        const bool link = it->is_symlink(linkError) || linkError;
-        pack.realPath = link || realFolder.empty() ? canonicalOrEmpty(pack.path) : realFolder / name;
+        pack.realPath = type.link || realFolder.empty() ? canonicalOrEmpty(pack.path) : realFolder / name;
         if (pack.isPack())
             pack.gameOwn = isGameOwnPack(name) || isGameOwnPack(pack.realPath.filename().string())
                 || (!inBase && within(pack.realPath, base));
         pack.outsideFolder = !within(pack.realPath, realFolder);
-        pack.fileName = std::move(name);
+        pack.fileName = name;
         pack.inBase = inBase;
         found.push_back(std::move(pack));
     }
