@@ -177,20 +177,29 @@ bool readPacksAnew(const std::vector<SearchPack>& places, const std::vector<std:
 
 } // namespace
 
-PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne,
-                                  const PackReadingSetup& setup, const DoctorProgress& progress,
-                                  std::stop_token stop)
+DoctorCache::DoctorCache(const PackReadingSetup& setup)
+{
+    if (!setup.useCache)
+        return;
+    m_file.emplace("doctor", setup.cacheKey, setup.cacheFolder.value_or(userCacheFolder()));
+    m_reading = std::jthread([this] { m_file->load(); });
+}
+
+PackRecordFile* DoctorCache::records()
+{
+    if (m_reading.joinable())
+        m_reading.join();
+    return m_file ? &*m_file : nullptr;
+}
+
+PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne, DoctorCache& records,
+                                  const DoctorProgress& progress, std::stop_token stop)
 {
     const std::size_t total = places.size();
     PackReadingResult result;
     result.packs.resize(total);
     result.bots.resize(total);
-
-    std::optional<PackRecordFile> cache;
-    if (setup.useCache) {
-        cache.emplace("doctor", setup.cacheKey, setup.cacheFolder.value_or(userCacheFolder()));
-        cache->load();
-    }
+    PackRecordFile* const cache = records.records();
 
     // First the packs whose records hold; only a pack file's stamp tells
     // every change: a folder's does not see a file changed below it.
@@ -202,7 +211,7 @@ PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOneP
     } else if (!takeHeldRecords(places, *cache, stamps, result, toRead, progress, stop)) {
         return result;
     }
-    if (!readPacksAnew(places, toRead, stamps, readOne, cache ? &*cache : nullptr, result, progress, stop))
+    if (!readPacksAnew(places, toRead, stamps, readOne, cache, result, progress, stop))
         return result;
     if (progress)
         progress(total, total);

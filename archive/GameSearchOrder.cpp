@@ -56,6 +56,17 @@ std::vector<SearchPack> inSearchOrder(std::vector<SearchPack> found)
     });
 }
 
+// `folder` / `name` for a name of a listing (never a separator in it), the
+// path parsed once instead of copied and parsed again.
+std::filesystem::path childOf(const std::filesystem::path& folder, std::string_view name)
+{
+    std::string joined = folder.native();
+    if (!joined.empty() && joined.back() != '/')
+        joined += '/';
+    joined += name;
+    return std::filesystem::path(std::move(joined));
+}
+
 // How one name of a listing is taken, told by its type: Sys_ListFiles
 // tells files from folders by stat, so links are followed. Only names that
 // could be a pack cost a look beyond the listing.
@@ -114,14 +125,16 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
             continue;
         SearchPack pack;
         pack.kind = packFolder ? SourceKind::PackFolder : SourceKind::Pack;
-        pack.path = folder / name;
+        pack.path = childOf(folder, name);
         // Within a folder already resolved, a name that is no link is its
-        // own real path: no walk over every part of the path per pack.
-        pack.realPath = type.link || realFolder.empty() ? canonicalOrEmpty(pack.path) : realFolder / name;
+        // own real path, its own name and inside the folder: no walk over
+        // every part of the path per pack.
+        const bool ownRealPath = !type.link && !realFolder.empty();
+        pack.realPath = ownRealPath ? childOf(realFolder, name) : canonicalOrEmpty(pack.path);
         if (pack.isPack())
-            pack.gameOwn = isGameOwnPack(name) || isGameOwnPack(pack.realPath.filename().string())
+            pack.gameOwn = isGameOwnPack(name) || (!ownRealPath && isGameOwnPack(pack.realPath.filename().string()))
                 || (!inBase && within(pack.realPath, base));
-        pack.outsideFolder = !within(pack.realPath, realFolder);
+        pack.outsideFolder = !ownRealPath && !within(pack.realPath, realFolder);
         pack.fileName = name;
         pack.inBase = inBase;
         found.push_back(std::move(pack));
