@@ -30,26 +30,41 @@ unsigned threadsFor(std::size_t packs)
     return static_cast<unsigned>(std::clamp<std::size_t>(useful, 1, std::min(cores, kMostThreads)));
 }
 
-// The pack from its record, when the cache holds one made from this very
-// file; `stamp` is the file's either way, for the record a reading makes.
-// A pack taken gets `place` itself, moved: no copy of its paths.
-bool takeFromCache(PackRecordFile& cache, SearchPack& place, std::optional<PackStamp>& stamp,
-                   DoctorPack& pack, PackBots& bots)
+// What the cache holds for one pack: the file's stamp (for the record a
+// reading makes, when there is none) and the record made from this very
+// file. Safe from many threads at once.
+struct HeldRecord {
+    std::optional<PackStamp> stamp;
+    std::optional<std::string_view> record;
+};
+
+HeldRecord heldRecord(const PackRecordFile& cache, const SearchPack& place)
 {
+    HeldRecord held;
+    if (!place.isPack())
+        return held;
     // One open for the stamp and the question of writers. Not blocking: a
     // named pipe must not hang it.
     const int fd = ::open(place.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return false;
-    stamp = packStampOf(fd);
-    const std::optional<std::string_view> record = stamp ? cache.find(place.fileName, *stamp) : std::nullopt;
+        return held;
+    held.stamp = packStampOf(fd);
+    if (held.stamp)
+        held.record = cache.find(place.fileName, *held.stamp);
     // A pack another program is writing is read each time: whether it is
     // being written is no part of what it held.
-    const bool take = record && !(!place.context() && openForWriting(fd));
+    if (held.record && !place.context() && openForWriting(fd))
+        held.record.reset();
     ::close(fd);
-    if (!take)
-        return false;
-    if (!doctorPackFromRecord(*record, *stamp, pack, bots)) {
+    return held;
+}
+
+// The pack from its record; false when the record is damaged. A pack taken
+// gets `place` itself, moved: no copy of its paths.
+bool takeRecord(PackRecordFile& cache, std::string_view record, const PackStamp& stamp, SearchPack& place,
+                DoctorPack& pack, PackBots& bots)
+{
+    if (!doctorPackFromRecord(record, stamp, pack, bots)) {
         pack = DoctorPack();
         bots = PackBots();
         return false;
@@ -59,46 +74,63 @@ bool takeFromCache(PackRecordFile& cache, SearchPack& place, std::optional<PackS
     return true;
 }
 
-// Takes from the cache every pack whose record holds, the packs split into
-// one run per thread: a record is taken in microseconds, too little to hand
-// over pack by pack. The calling thread takes the first run and tells the
-// progress. `toRead`: the packs left, in order. False when it was stopped.
+// Takes from the cache every pack whose record holds. The calling thread
+// makes the packs from their records, and tells the progress; the other
+// threads, when there are any, meanwhile find the records, a run of packs
+// at a time: they make the system calls and allocate almost nothing, and
+// the packs' many small blocks all come from the calling thread's heap,
+// which grows in large steps where a thread's own heap grows a page at a
+// time. `toRead`: the packs left, in order. False when it was stopped.
 bool takeHeldRecords(std::vector<SearchPack>& places, PackRecordFile& cache,
                      std::vector<std::optional<PackStamp>>& stamps, PackReadingResult& result,
                      std::vector<std::size_t>& toRead, const DoctorProgress& progress, std::stop_token stop)
 {
+    constexpr std::size_t kRun = 32;
     const std::size_t total = places.size();
-    const unsigned runs = threadsFor(total);
-    std::vector<std::vector<std::size_t>> left(runs);
-    std::atomic<std::size_t> taken{0};
-    std::atomic<bool> stopped{false};
-    const auto takeRun = [&](unsigned run) {
-        std::size_t told = static_cast<std::size_t>(-1);
-        for (std::size_t p = total * run / runs; p < total * (run + 1) / runs; ++p) {
-            if (stop.stop_requested()) {
-                stopped = true;
-                return;
-            }
-            if (run == 0 && progress && told != taken) {
-                told = taken;
-                progress(told, total);
-            }
-            if (places[p].isPack() && takeFromCache(cache, places[p], stamps[p], result.packs[p], result.bots[p]))
+    const std::size_t runs = (total + kRun - 1) / kRun;
+    const unsigned finders = threadsFor(total) - 1;
+    std::vector<std::optional<std::string_view>> records(total);
+    std::vector<std::atomic<bool>> found(runs);
+    std::atomic<std::size_t> nextRun{0};
+    std::atomic<bool> stopping{false};
+    const auto findRun = [&](std::size_t run) {
+        for (std::size_t p = run * kRun; p < std::min(total, (run + 1) * kRun); ++p) {
+            HeldRecord held = heldRecord(cache, places[p]);
+            stamps[p] = held.stamp;
+            records[p] = held.record;
+        }
+        found[run].store(true, std::memory_order_release);
+        found[run].notify_one();
+    };
+    const auto findRuns = [&] {
+        for (std::size_t run = nextRun++; run < runs && !stopping; run = nextRun++)
+            findRun(run);
+    };
+
+    std::vector<std::jthread> finding;
+    for (unsigned t = 0; t < finders; ++t)
+        finding.emplace_back(findRuns);
+    std::size_t taken = 0;
+    for (std::size_t run = 0; run < runs; ++run) {
+        if (stop.stop_requested()) {
+            stopping = true;
+            break;
+        }
+        if (progress)
+            progress(taken, total);
+        if (finders == 0)
+            findRun(nextRun++);
+        found[run].wait(false, std::memory_order_acquire);
+        for (std::size_t p = run * kRun; p < std::min(total, (run + 1) * kRun); ++p) {
+            if (records[p] && takeRecord(cache, *records[p], *stamps[p], places[p], result.packs[p], result.bots[p]))
                 ++taken;
             else
-                left[run].push_back(p);
+                toRead.push_back(p);
         }
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (unsigned run = 1; run < runs; ++run)
-            workers.emplace_back(takeRun, run);
-        takeRun(0);
-    } // joins
+    }
+    finding.clear(); // joins
     result.fromCache = taken;
-    result.stopped = stopped;
-    for (const std::vector<std::size_t>& run : left)
-        toRead.insert(toRead.end(), run.begin(), run.end());
+    result.stopped = stopping;
     return !result.stopped;
 }
 
