@@ -2,6 +2,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "LargePageHeap.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     // time; with TZ unset the C library checks /etc/localtime again for each
     // one. Naming that same zone makes it read the file once.
     setenv("TZ", ":/etc/localtime", 0);
+    setUpLargePageHeap();
     // The user's locale, as the window takes it: the system's own error texts
     // in the messages come in the user's language.
     std::setlocale(LC_ALL, "");
