@@ -74,13 +74,13 @@ bool takeRecord(PackRecordFile& cache, std::string_view record, const PackStamp&
     return true;
 }
 
-// Takes from the cache every pack whose record holds. The calling thread
-// makes the packs from their records, and tells the progress; the other
-// threads, when there are any, meanwhile find the records, a run of packs
-// at a time: they make the system calls and allocate almost nothing, and
-// the packs' many small blocks all come from the calling thread's heap,
-// which grows in large steps where a thread's own heap grows a page at a
-// time. `toRead`: the packs left, in order. False when it was stopped.
+// Takes from the cache every pack whose record holds. Every thread finds
+// records, a run of packs at a time (the system calls); only the calling
+// thread makes the packs from them, in order, and tells the progress. The
+// other threads allocate almost nothing, so the packs' many small blocks
+// all come from the calling thread's heap, which grows in large steps where
+// a thread's own heap grows a page at a time. `toRead`: the packs left, in
+// order. False when it was stopped.
 bool takeHeldRecords(std::vector<SearchPack>& places, PackRecordFile& cache,
                      std::vector<std::optional<PackStamp>>& stamps, PackReadingResult& result,
                      std::vector<std::size_t>& toRead, const DoctorProgress& progress, std::stop_token stop)
@@ -118,9 +118,14 @@ bool takeHeldRecords(std::vector<SearchPack>& places, PackRecordFile& cache,
         }
         if (progress)
             progress(taken, total);
-        if (finders == 0)
-            findRun(nextRun++);
-        found[run].wait(false, std::memory_order_acquire);
+        // Runs not yet found are found here too, until this one is.
+        while (!found[run].load(std::memory_order_acquire)) {
+            const std::size_t unclaimed = nextRun++;
+            if (unclaimed < runs)
+                findRun(unclaimed);
+            else
+                found[run].wait(false, std::memory_order_acquire);
+        }
         for (std::size_t p = run * kRun; p < std::min(total, (run + 1) * kRun); ++p) {
             if (records[p] && takeRecord(cache, *records[p], *stamps[p], places[p], result.packs[p], result.bots[p]))
                 ++taken;
