@@ -214,29 +214,21 @@ bool readPacksAnew(const std::vector<SearchPack>& places, const std::vector<std:
 
 } // namespace
 
-DoctorCache::DoctorCache(const PackReadingSetup& setup)
-{
-    if (!setup.useCache)
-        return;
-    m_file.emplace("doctor", setup.cacheKey, setup.cacheFolder.value_or(userCacheFolder()));
-    m_reading = std::jthread([this] { m_file->load(); });
-}
-
-PackRecordFile* DoctorCache::records()
-{
-    if (m_reading.joinable())
-        m_reading.join();
-    return m_file ? &*m_file : nullptr;
-}
-
-PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne, DoctorCache& records,
-                                  const DoctorProgress& progress, std::stop_token stop)
+PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne,
+                                  const PackReadingSetup& setup, const DoctorProgress& progress,
+                                  std::stop_token stop)
 {
     const std::size_t total = places.size();
     PackReadingResult result;
     result.packs.resize(total);
     result.bots.resize(total);
-    PackRecordFile* const cache = records.records();
+
+    std::optional<PackRecordFile> records;
+    if (setup.useCache) {
+        records.emplace("doctor", setup.cacheKey, setup.cacheFolder.value_or(userCacheFolder()));
+        records->load();
+    }
+    PackRecordFile* const cache = records ? &*records : nullptr;
 
     // First the packs whose records hold; only a pack file's stamp tells
     // every change: a folder's does not see a file changed below it.

@@ -6,13 +6,11 @@
 // and a stop is heard on the calling thread.
 
 #include "archive/FolderDoctor.h"
-#include "archive/PackRecordFile.h"
 
 #include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace korvelin {
@@ -32,22 +30,9 @@ struct PackReadingResult {
 
 using ReadOnePack = std::function<DoctorPack(const SearchPack& place, PackBots& bots)>;
 
-// The doctor's cache file for one setup, read on another thread from the
-// moment this is made: the folder is listed meanwhile.
-class DoctorCache {
-public:
-    explicit DoctorCache(const PackReadingSetup& setup);
-    // The records, once read; null when the setup uses no cache. Called
-    // from one thread.
-    PackRecordFile* records();
-
-private:
-    std::optional<PackRecordFile> m_file;
-    std::jthread m_reading; // joined before m_file goes
-};
-
 // A pack taken from the cache gets its place moved out of `places`.
-PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne, DoctorCache& cache,
-                                  const DoctorProgress& progress, std::stop_token stop);
+PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOnePack& readOne,
+                                  const PackReadingSetup& setup, const DoctorProgress& progress,
+                                  std::stop_token stop);
 
 } // namespace korvelin

@@ -456,8 +456,6 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
                              const DoctorProgress& progress, const FolderReadOptions& options,
                              std::stop_token stop)
 {
-    // The cache file is read while the folder is listed.
-    DoctorCache cache(doctorReadingSetup(folder, base, options.engine));
     FolderReading reading;
     reading.folder = folder;
     // What saves that died left goes first; what cannot go is reported.
@@ -470,7 +468,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         return reading;
     }
     PackReadingResult read =
-        readDoctorPacks(std::move(order.packs), readPack, cache, progress, stop);
+        readDoctorPacks(std::move(order.packs), readPack, doctorReadingSetup(folder, base, options.engine), progress, stop);
     if (read.stopped) {
         reading.outcome = FileOutcome::failure(FileProblem::Failed, "the reading was stopped");
         return reading;
