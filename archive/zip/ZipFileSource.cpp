@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include <unistd.h>
@@ -14,13 +15,54 @@ namespace korvelin {
 
 namespace {
 
+// Reads smaller than this are served from a buffer of this size: libzip
+// reads a central directory too large for its first look at the file's
+// end one record at a time, two small reads an entry, and a pack of
+// thousands of entries (Korvelin's own) made thousands of system calls.
+constexpr std::size_t kReadAhead = 64 * 1024;
+
 struct FileSource {
     int fd = -1;
     std::uint64_t size = 0;
     std::uint64_t offset = 0;
     time_t modified = 0;
     zip_error_t error;
+    std::unique_ptr<char[]> ahead; // the bytes at aheadStart, aheadLength of them
+    std::uint64_t aheadStart = 0;
+    std::size_t aheadLength = 0;
 };
+
+// Reads up to `wanted` bytes at the source's offset into `data`; false with
+// the source's error set when the read fails.
+bool readAt(FileSource& source, char* data, std::size_t wanted, std::size_t& got)
+{
+    int error = 0;
+    const auto fail = [&] {
+        zip_error_set(&source.error, ZIP_ER_READ, error);
+        return false;
+    };
+    if (wanted == 0) {
+        got = 0;
+        return true;
+    }
+    if (wanted >= kReadAhead) {
+        return readUpTo(source.fd, data, wanted, source.offset, got, error) || fail();
+    }
+    const bool held = source.ahead && source.offset >= source.aheadStart
+        && source.offset + wanted <= source.aheadStart + source.aheadLength;
+    if (!held) {
+        if (!source.ahead)
+            source.ahead = std::make_unique_for_overwrite<char[]>(kReadAhead);
+        source.aheadStart = source.offset;
+        source.aheadLength = 0;
+        if (!readUpTo(source.fd, source.ahead.get(), kReadAhead, source.offset, source.aheadLength, error))
+            return fail();
+    }
+    const std::size_t at = static_cast<std::size_t>(source.offset - source.aheadStart);
+    got = std::min(wanted, source.aheadLength - at);
+    std::copy_n(source.ahead.get() + at, got, data);
+    return true;
+}
 
 zip_int64_t readSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
@@ -32,12 +74,8 @@ zip_int64_t readSource(void* state, void* data, zip_uint64_t length, zip_source_
     case ZIP_SOURCE_READ: {
         const std::uint64_t wanted = std::min<std::uint64_t>(length, source->size - std::min(source->size, source->offset));
         std::size_t got = 0;
-        int error = 0;
-        if (!readUpTo(source->fd, static_cast<char*>(data), static_cast<std::size_t>(wanted), source->offset, got,
-                      error)) {
-            zip_error_set(&source->error, ZIP_ER_READ, error);
+        if (!readAt(*source, static_cast<char*>(data), static_cast<std::size_t>(wanted), got))
             return -1;
-        }
         source->offset += got;
         return static_cast<zip_int64_t>(got);
     }
