@@ -1,6 +1,7 @@
 #include "OwnPackRun.h"
 
 #include "CliSupport.h"
+#include "KeptToExit.h"
 
 #include "archive/EngineMessages.h"
 #include "archive/OwnPack.h"
@@ -23,10 +24,11 @@ int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
         base = pathArgument(*options.base);
     if (base && !std::filesystem::is_directory(*base, error))
         return failure(folderMissingText(language, *options.base));
-    const FolderReading reading = readForOwnPack(folder, base, options.engine, terminalProgress("reading"));
+    const FolderReading& reading =
+        keepToExit(readForOwnPack(folder, base, options.engine, terminalProgress("reading")));
     if (!reading.outcome)
         return failure(archiveUnreadableText(language, options.folder, reading.outcome));
-    const Result<OwnPackPlan> plan = planOwnPack(reading, folder, {}, base);
+    const Result<OwnPackPlan>& plan = keepToExit(planOwnPack(reading, folder, {}, base));
     const std::string name = plan ? plan->path.filename().string() : std::string(kOwnPackFileName);
     if (!plan)
         return failure(saveFailedText(language, name, plan.whyNot()));
