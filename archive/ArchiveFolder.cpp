@@ -4,33 +4,52 @@
 #include "files/Text.h"
 
 #include <algorithm>
-#include <system_error>
+#include <memory>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace korvelin {
+
+namespace {
+
+// An ordinary file, or a link to one; a folder named *.pk3 is not.
+bool isFileOrLinkToOne(DIR* listing, const dirent& entry)
+{
+    if (entry.d_type == DT_REG)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat status {};
+    return fstatat(dirfd(listing), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
 
 std::vector<std::string> archiveListNames(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
-    // What killed saves left goes whenever the folder is read.
-    (void)removeDeadCommitLeftovers(folder);
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error)
+    // One listing gives the archives and what killed saves left, which goes
+    // whenever the folder is read: a folder of thousands of packs is
+    // listed once.
+    std::vector<std::string> leftovers;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+    if (!listing)
         return names;
-    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
-        if (error)
-            break;
-        const std::u8string utf8 = it->path().filename().u8string();
-        std::string name(utf8.begin(), utf8.end());
-        if (name.empty() || name.front() == '.' || !endsWithNoCase(name, ".pk3")
-            || equalsNoCase(name, "PAK0.PK3"))
+    while (const dirent* entry = readdir(listing.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with('.')) {
+            if (name != "." && name != "..")
+                leftovers.emplace_back(name);
             continue;
-        // A link to an archive lists like the archive; a folder named *.pk3 does not.
-        std::error_code kind;
-        if (!it->is_regular_file(kind))
+        }
+        if (!endsWithNoCase(name, ".pk3") || equalsNoCase(name, "PAK0.PK3") || !isFileOrLinkToOne(listing.get(), *entry))
             continue;
-        names.push_back(std::move(name));
+        names.emplace_back(name);
     }
+    (void)removeDeadCommitLeftovers(folder, std::move(leftovers));
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
     return names;

@@ -11,7 +11,7 @@ namespace korvelin {
 // without regard to case, sorted without regard to case (compareNoCase), the
 // game's own "PAK0.PK3" in any case left out. A folder that cannot be read
 // gives an empty list. What saves that died left in the folder is removed
-// first (see ZipLeftovers).
+// on the way (see ZipLeftovers).
 std::vector<std::string> archiveListNames(const std::filesystem::path& folder);
 
 } // namespace korvelin

@@ -70,18 +70,19 @@ FileOutcome removeDeadLeftover(int folder, const std::string& name, uid_t archiv
     return outcome;
 }
 
-std::vector<CommitLeftover> removeDeadCommitLeftovers(const std::filesystem::path& folder)
+namespace {
+
+// Removes the dead ones of the leftovers `names` in the folder open as
+// `folderFd`.
+std::vector<CommitLeftover> removeDeadOf(int folderFd, std::vector<std::string> names)
 {
     std::vector<CommitLeftover> kept;
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return kept;
     std::map<std::string, std::vector<std::string>> byArchive;
-    for (std::string& name :
-         namesInFolder(folderFd, [](const char* name) { return name[0] == '.' && archiveOfLeftoverName(name); }))
-        byArchive[*archiveOfLeftoverName(name)].push_back(std::move(name));
-
-    for (const auto& [archiveName, names] : byArchive) {
+    for (std::string& name : names) {
+        if (std::optional<std::string> archive = archiveOfLeftoverName(name))
+            byArchive[*archive].push_back(std::move(name));
+    }
+    for (const auto& [archiveName, leftovers] : byArchive) {
         // A commit of the archive now at the name, alive: its files stay.
         CommitLock lock;
         uid_t owner = geteuid();
@@ -92,11 +93,36 @@ std::vector<CommitLeftover> removeDeadCommitLeftovers(const std::filesystem::pat
                               std::chrono::milliseconds(0)))
                 continue;
         }
-        for (const std::string& name : names) {
+        for (const std::string& name : leftovers) {
             if (FileOutcome removed = removeDeadLeftover(folderFd, name, owner); !removed)
                 kept.push_back({name, archiveName, std::move(removed)});
         }
     }
+    return kept;
+}
+
+} // namespace
+
+std::vector<CommitLeftover> removeDeadCommitLeftovers(const std::filesystem::path& folder)
+{
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return {};
+    std::vector<CommitLeftover> kept = removeDeadOf(
+        folderFd, namesInFolder(folderFd, [](const char* name) { return name[0] == '.' && archiveOfLeftoverName(name); }));
+    close(folderFd);
+    return kept;
+}
+
+std::vector<CommitLeftover> removeDeadCommitLeftovers(const std::filesystem::path& folder,
+                                                      std::vector<std::string> names)
+{
+    if (names.empty())
+        return {};
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return {};
+    std::vector<CommitLeftover> kept = removeDeadOf(folderFd, std::move(names));
     close(folderFd);
     return kept;
 }

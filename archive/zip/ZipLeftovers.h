@@ -43,5 +43,9 @@ FileOutcome removeDeadLeftover(int folder, const std::string& name, uid_t archiv
 // Removes every leftover of dead commits in `folder`; those found but not
 // removable, with why. Nothing when the folder cannot be listed.
 std::vector<CommitLeftover> removeDeadCommitLeftovers(const std::filesystem::path& folder);
+// The same for a listing of `folder` just made: `names` are the names it
+// gave (any of them; those no leftover has are passed over).
+std::vector<CommitLeftover> removeDeadCommitLeftovers(const std::filesystem::path& folder,
+                                                      std::vector<std::string> names);
 
 } // namespace korvelin
