@@ -1,6 +1,7 @@
 #include "archive/ArchiveFolder.h"
 
 #include "archive/zip/ZipLeftovers.h"
+#include "files/ListedKind.h"
 #include "files/Text.h"
 
 #include <algorithm>
@@ -8,25 +9,8 @@
 #include <string_view>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace korvelin {
-
-namespace {
-
-// An ordinary file, or a link to one; a folder named *.pk3 is not.
-bool isFileOrLinkToOne(DIR* listing, const dirent& entry)
-{
-    if (entry.d_type == DT_REG)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
-    struct stat status {};
-    return fstatat(dirfd(listing), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
-}
-
-} // namespace
 
 std::vector<std::string> archiveListNames(const std::filesystem::path& folder)
 {
@@ -45,7 +29,9 @@ std::vector<std::string> archiveListNames(const std::filesystem::path& folder)
                 leftovers.emplace_back(name);
             continue;
         }
-        if (!endsWithNoCase(name, ".pk3") || equalsNoCase(name, "PAK0.PK3") || !isFileOrLinkToOne(listing.get(), *entry))
+        // A link to an archive lists like the archive; a folder named *.pk3 does not.
+        if (!endsWithNoCase(name, ".pk3") || equalsNoCase(name, "PAK0.PK3")
+            || !listedKind(dirfd(listing.get()), *entry).regularFile)
             continue;
         names.emplace_back(name);
     }

@@ -3,6 +3,7 @@
 #include "archive/FolderEntrySource.h"
 #include "archive/PackScripts.h"
 #include "files/Text.h"
+#include "files/ListedKind.h"
 #include "files/SortedByPlace.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <system_error>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace korvelin {
 
@@ -67,34 +66,6 @@ std::filesystem::path childOf(const std::filesystem::path& folder, std::string_v
     return std::filesystem::path(std::move(joined));
 }
 
-// How one name of a listing is taken, told by its type: Sys_ListFiles
-// tells files from folders by stat, so links are followed. Only names that
-// could be a pack cost a look beyond the listing.
-struct ListedType {
-    bool folder = false;
-    bool regularFile = false;
-    bool link = false; // or a name whose kind cannot be told
-};
-
-ListedType listedType(DIR* listing, const dirent& entry)
-{
-    ListedType type;
-    if (entry.d_type == DT_DIR || entry.d_type == DT_REG) {
-        type.folder = entry.d_type == DT_DIR;
-        type.regularFile = entry.d_type == DT_REG;
-        return type;
-    }
-    struct stat own {};
-    type.link = entry.d_type == DT_LNK
-        || fstatat(dirfd(listing), entry.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(own.st_mode);
-    struct stat target {};
-    if (fstatat(dirfd(listing), entry.d_name, &target, 0) == 0) {
-        type.folder = S_ISDIR(target.st_mode);
-        type.regularFile = S_ISREG(target.st_mode);
-    }
-    return type;
-}
-
 // The packs and ".pk3dir" folders of one folder and its loose files, the
 // first searched first; false when the folder cannot be listed. `base`: the
 // install folder (canonical; empty: none).
@@ -118,7 +89,8 @@ bool addFolder(const std::filesystem::path& folder, bool inBase, const std::file
         const bool packName = endsWithNoCase(name, ".pk3");
         if (!packName && !endsWithNoCase(name, ".pk3dir"))
             continue;
-        const ListedType type = listedType(listing.get(), *entry);
+        // Sys_ListFiles tells files from folders by stat: links are followed.
+        const ListedKind type = listedKind(dirfd(listing.get()), *entry);
         const bool packFolder = type.folder && !packName;
         const bool packFile = !type.folder && type.regularFile && packName;
         if (!packFolder && !packFile)

@@ -6,29 +6,14 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include "files/ListedKind.h"
+
 #include <dirent.h>
-#include <sys/stat.h>
 #endif
 
 namespace korvelin::ui {
 
 #ifdef Q_OS_UNIX
-
-namespace {
-
-// The entry's type as the folder tells it, or, for a link or a file system
-// that does not tell, as the entry it leads to is.
-bool isFolder(int folderHandle, const dirent& entry)
-{
-    if (entry.d_type == DT_DIR)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
-    struct stat status {};
-    return fstatat(folderHandle, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
-}
-
-} // namespace
 
 QStringList subfolderNames(const QString& folder)
 {
@@ -40,7 +25,7 @@ QStringList subfolderNames(const QString& folder)
         const QByteArrayView name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        if (isFolder(dirfd(dir), *entry))
+        if (listedKind(dirfd(dir), *entry).folder)
             names << QFile::decodeName(entry->d_name);
     }
     closedir(dir);
