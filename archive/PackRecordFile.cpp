@@ -1,5 +1,6 @@
 #include "archive/PackRecordFile.h"
 
+#include "files/DiskFile.h"
 #include "files/UserFolders.h"
 
 #include <algorithm>
@@ -131,12 +132,9 @@ void PackRecordFile::load()
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const auto size = static_cast<std::size_t>(st.st_size);
         buffer = std::make_unique_for_overwrite<char[]>(size);
-        while (got < size) {
-            const ssize_t done = ::read(fd, buffer.get() + got, size - got);
-            if (done <= 0)
-                break;
-            got += static_cast<std::size_t>(done);
-        }
+        int error = 0;
+        if (!readUpTo(fd, buffer.get(), size, 0, got, error))
+            got = 0; // read as empty
     }
     ::close(fd);
     const std::string_view bytes(buffer.get(), got);
