@@ -47,7 +47,7 @@ import subprocess
 import tempfile
 import zipfile
 
-from scale import OWN_PACK, game_folder, run
+from scale import OWN_PACK, game_folder, keep_round, run
 
 GOAL = 1.5
 FRAG_LIMITS = ("25", "26")
@@ -126,10 +126,7 @@ def main():
                 check(args.cli, name, pack, original, value, maps, env)
             if round_number == 0:
                 continue  # warm-up
-            for name in got:
-                times[name].append(got[name][0])
-                cpu[name].append(got[name][1])
-                peak[name] = max(peak[name], got[name][2])
+            keep_round(got, times, cpu, peak)
             ratios.append(got["own pack"][0] / got["map pack"][0])
     finally:
         for scratch in folders:

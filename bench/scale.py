@@ -51,6 +51,15 @@ def run(argv, env):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
 
 
+def keep_round(got, times, cpu, peak):
+    """Adds one counted round's runs (name: (wall, processor, peak)) to the
+    figures of each command."""
+    for name in got:
+        times[name].append(got[name][0])
+        cpu[name].append(got[name][1])
+        peak[name] = max(peak[name], got[name][2])
+
+
 def game_folder(folder):
     """A scratch baseq3 folder beside FOLDER holding hard links to its files:
     the same packs, the same inodes, no copy."""
@@ -139,10 +148,7 @@ def time_folder(args, folder, env, clear, goals):
                     print("warning: the second own-pack run wrote its pack again")
             if round_number == 0:
                 continue  # warm-up
-            for name in got:
-                times[name].append(got[name][0])
-                cpu[name].append(got[name][1])
-                peak[name] = max(peak[name], got[name][2])
+            keep_round(got, times, cpu, peak)
             for name in ratios:
                 ratios[name].append(got[name][0] / got[goal_of(name)[1]][0])
         print("\n-- %s: %d packs, %d rounds after one warm-up" % (os.path.basename(folder), packs, args.rounds))
