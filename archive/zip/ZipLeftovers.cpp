@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <random>
 #include <string_view>
 
 #include <fcntl.h>
@@ -45,6 +46,19 @@ std::optional<std::string> archiveOfLeftoverName(const std::string& fileName)
         || !std::all_of(fileName.end() - kRandomLength, fileName.end(), isAsciiAlnum))
         return std::nullopt;
     return fileName.substr(1, mark - 1);
+}
+
+std::string newLeftoverName(const std::string& archiveName)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // Within the file system's 255 bytes, as ZipRewriteSource cuts it.
+    constexpr std::size_t kNameKept = 200;
+    static thread_local std::mt19937_64 generator(std::random_device{}() ^ static_cast<std::uint64_t>(getpid()));
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = "." + archiveName.substr(0, kNameKept) + std::string(kMark);
+    for (std::size_t i = 0; i < kRandomLength; ++i)
+        name += kLetters[pick(generator)];
+    return name;
 }
 
 FileOutcome removeDeadLeftover(int folder, const std::string& name, uid_t archiveOwner)
@@ -94,8 +108,11 @@ std::vector<CommitLeftover> removeDeadOf(int folderFd, std::vector<std::string> 
                 continue;
         }
         for (const std::string& name : leftovers) {
-            if (FileOutcome removed = removeDeadLeftover(folderFd, name, owner); !removed)
-                kept.push_back({name, archiveName, std::move(removed)});
+            if (FileOutcome removed = removeDeadLeftover(folderFd, name, owner); !removed) {
+                struct stat left {};
+                const bool sized = fstatat(folderFd, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0;
+                kept.push_back({name, archiveName, std::move(removed), sized ? static_cast<std::uint64_t>(left.st_size) : 0});
+            }
         }
     }
     return kept;

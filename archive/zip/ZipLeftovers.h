@@ -2,7 +2,8 @@
 // What commits that died left in a folder: a rewrite killed before its swap
 // leaves its partly written new archive, one killed right after it the
 // whole old archive, each as ".<archive name>.korvelin-save-XXXXXX" (see
-// ZipRewriteSource). Every command that reads a folder removes them, as
+// ZipRewriteSource; a whole archive written anew, see ZipWholeArchive,
+// leaves the same). Every command that reads a folder removes them, as
 // the work folders of dead runs are removed: only what no living commit
 // holds, told by locks the system lets go when a process ends however it
 // ends, never by a process id:
@@ -15,6 +16,7 @@
 
 #include "files/FileOutcome.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,11 +30,14 @@ struct CommitLeftover {
     std::string name;        // the leftover's file name
     std::string archiveName; // the archive it is a copy of (its name cut to 200 bytes)
     FileOutcome why;         // why it could not be removed
+    std::uint64_t size = 0;  // its size in bytes: a copy of a whole pack may be large
 };
 
 // The archive name in a temporary name of a rewrite; nullopt for any
 // other name.
 std::optional<std::string> archiveOfLeftoverName(const std::string& fileName);
+// A fresh temporary name of that pattern for a commit of `archiveName`.
+std::string newLeftoverName(const std::string& archiveName);
 
 // Removes the leftover `name` in `folder` (a handle of the folder) when no
 // commit holds it (the caller has made sure no commit of its archive is

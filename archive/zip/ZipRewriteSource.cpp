@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string_view>
 
 #include <fcntl.h>
@@ -46,18 +45,6 @@ std::string temporaryPrefix(const std::string& archiveName)
 bool isAsciiAlnum(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string randomSuffix()
-{
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static thread_local std::mt19937_64 generator(std::random_device{}()
-                                                  ^ static_cast<std::uint64_t>(getpid()));
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-    std::string suffix(kRandomLength, 'x');
-    for (char& c : suffix)
-        c = kAlphabet[pick(generator)];
-    return suffix;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -413,9 +400,8 @@ bool ZipRewriteSource::beginWrite(std::uint64_t keptBytes)
 bool ZipRewriteSource::createTemporary()
 {
     removeLeftovers(m_folder, m_archiveName, m_archiveStat.st_uid);
-    const std::string prefix = temporaryPrefix(m_archiveName);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix + randomSuffix();
+        std::string name = newLeftoverName(m_archiveName);
         // Read as well: its directory is checked before the swap.
         const int fd = openat(m_folder, name.c_str(),
                               O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);

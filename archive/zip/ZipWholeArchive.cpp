@@ -4,9 +4,15 @@
 #include "archive/zip/ZipArchive.h"
 #include "archive/zip/ZipCommitLock.h"
 #include "archive/zip/ZipReasons.h"
-#include "files/DurableFileSave.h"
+#include "archive/zip/ZipLeftovers.h"
+#include "files/DiskFile.h"
 
 #include <zip.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvelin {
 
@@ -106,11 +112,102 @@ Result<std::string> wholeArchiveBytes(const std::vector<WholeArchiveEntry>& entr
     return bytes;
 }
 
-FileOutcome writeWholeArchive(const std::filesystem::path& archive, const std::optional<FileFingerprint>& loaded,
-                              const std::string& bytes)
+namespace {
+
+// Gives `fd`, written whole, the archive's name: in place of the archive
+// (`replace`), else only where no file has that name.
+FileOutcome giveArchiveName(int folder, const std::string& temporary, const std::string& name, bool replace)
 {
-    if (!loaded)
-        return createFileDurably(archive, bytes);
+    if (replace)
+        return renameat(folder, temporary.c_str(), folder, name.c_str()) == 0
+            ? FileOutcome::success()
+            : failureFromErrno(errno, "cannot put the file in place");
+    // A link, unlike a rename, never takes the place of a file that
+    // appeared meanwhile.
+    if (linkat(folder, temporary.c_str(), folder, name.c_str(), 0) != 0)
+        return errno == EEXIST ? FileOutcome::failure(FileProblem::Failed, "a file of that name is there already")
+                               : failureFromErrno(errno, "cannot put the file in place");
+    (void)unlinkat(folder, temporary.c_str(), 0);
+    return FileOutcome::success();
+}
+
+// Writes `bytes` into a new file beside `archive` and gives it the
+// archive's name. The new file is named and locked as a commit's temporary
+// file (ZipLeftovers.h) from its first byte: one whose command was killed
+// before the rename is removed by the next reading of the folder, never
+// left behind as a whole second copy. `mode`: the archive's bits to keep;
+// none for a new archive (0666 less the umask).
+FileOutcome writeBeside(const std::filesystem::path& archive, const std::string& bytes, std::optional<mode_t> mode,
+                        const CommitObserver& observe)
+{
+    const std::filesystem::path parent = archive.has_parent_path() ? archive.parent_path() : ".";
+    const int folder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return failureFromErrno(errno, "cannot open the folder");
+    const std::string name = archive.filename().string();
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = newLeftoverName(name);
+        fd = openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
+                    mode ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        FileOutcome failed = failureFromErrno(errno, "cannot create a file in the folder");
+        close(folder);
+        return failed;
+    }
+    // Held until the file is closed: a reading that finds it unlocked
+    // knows its writer is gone.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
+    int error = 0;
+    FileOutcome outcome = FileOutcome::success();
+    if (mode && fchmod(fd, *mode) != 0)
+        outcome = failureFromErrno(errno, "cannot write the file");
+    else if (!writeAllAt(fd, bytes, 0, error))
+        outcome = failureFromErrno(error, "cannot write the file");
+    // On the disk before it takes the name, so that a crash right after
+    // leaves the old bytes or the new, never an empty file.
+    else if (fdatasync(fd) != 0 && errno != EINVAL)
+        outcome = failureFromErrno(errno, "cannot write the file");
+    else {
+        if (observe)
+            observe(CommitPoint::BeforeSwap, fd);
+        outcome = giveArchiveName(folder, temporary, name, mode.has_value());
+    }
+    if (!outcome)
+        (void)unlinkat(folder, temporary.c_str(), 0);
+    close(fd);
+    close(folder);
+    return outcome;
+}
+
+// The permission bits the archive passes on to its replacement, with the
+// owner's bits the running user has on it.
+mode_t keptArchiveMode(const std::filesystem::path& archive)
+{
+    struct stat st {};
+    mode_t mode = stat(archive.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;
+    if (access(archive.c_str(), R_OK) == 0)
+        mode |= S_IRUSR;
+    if (access(archive.c_str(), W_OK) == 0)
+        mode |= S_IWUSR;
+    return mode;
+}
+
+} // namespace
+
+FileOutcome writeWholeArchive(const std::filesystem::path& archive, const std::optional<FileFingerprint>& loaded,
+                              const std::string& bytes, const CommitObserver& observe)
+{
+    if (!loaded) {
+        struct stat any {};
+        if (lstat(archive.c_str(), &any) == 0)
+            return FileOutcome::failure(FileProblem::Failed, "a file of that name is there already");
+        return writeBeside(archive, bytes, std::nullopt, observe);
+    }
     CommitLock lock;
     if (FileOutcome locked = lock.acquire(loaded->device, loaded->inode, ZipUpdate::kLockWait); !locked)
         return locked;
@@ -120,7 +217,7 @@ FileOutcome writeWholeArchive(const std::filesystem::path& archive, const std::o
         return writable;
     if (openForWriting(archive))
         return FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
-    return saveFileDurably(archive, bytes);
+    return writeBeside(archive, bytes, keptArchiveMode(archive), observe);
 }
 
 } // namespace korvelin

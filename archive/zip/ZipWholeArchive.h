@@ -8,6 +8,7 @@
 // changed since it was read or held open for writing by another program,
 // flushed to the disk before the rename (DurableFileSave.h).
 
+#include "archive/zip/ZipCommitPoint.h"
 #include "files/DiskFile.h"
 #include "files/FileOutcome.h"
 #include "files/Result.h"
@@ -32,7 +33,11 @@ Result<std::string> wholeArchiveBytes(const std::vector<WholeArchiveEntry>& entr
 
 // Puts `bytes` at `archive`: a new file when `loaded` is none (failing when
 // any file has that name), else in place of the file `loaded` describes.
+// The new file is written beside it under the name of a commit's temporary
+// file (ZipLeftovers.h), locked while it is written; `observe` hears
+// CommitPoint::BeforeSwap once it is written and flushed, before it takes
+// the archive's name.
 FileOutcome writeWholeArchive(const std::filesystem::path& archive, const std::optional<FileFingerprint>& loaded,
-                              const std::string& bytes);
+                              const std::string& bytes, const CommitObserver& observe = {});
 
 } // namespace korvelin
