@@ -22,6 +22,7 @@
 #include "archive/WorkFolder.h"
 #include "archive/zip/ZipArchive.h"
 #include "model/MapTable.h"
+#include "archive/LevelShotLimit.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,10 +31,6 @@
 #include <vector>
 
 namespace korvelin {
-
-// A level shot is a picture of a few hundred kilobytes; anything far larger
-// is not unpacked.
-inline constexpr std::uint64_t kLevelShotUnpackLimit = 32 * 1024 * 1024;
 
 enum class LoadStatus {
     Loaded,     // at least one map

@@ -51,6 +51,14 @@ const char* polishReason(const std::string& reason)
          "plik należy do grupy, do której nie należysz, a zapisanego pliku nie można jej oddać"},
         {engine_reason::kBlockTooLarge,
          "opis mapy dałby skrypt 8192 bajtów lub większy, który gra pomija"},
+        {engine_reason::kFolderChangedWhilePlanned,
+         "paczka z folderu zmieniła się, gdy powstawała paczka Korvelina; nic nie zapisano"},
+        {engine_reason::kOwnPackNameTaken,
+         "tak nazywa się Twoja paczka (zawiera mapy albo nie zrobił jej Korvelin): zmień jej nazwę, a Korvelin "
+         "zrobi własną"},
+        {engine_reason::kOwnPackChanged, "paczka Korvelina zmieniła się na dysku od wczytania"},
+        {engine_reason::kBaseOverlapsFolder,
+         "podany folder instalacji gry (--base) to sam folder gry, folder nad nim albo folder w nim"},
     };
     for (const auto& [english, text] : kTexts) {
         if (reason == english)
@@ -103,6 +111,15 @@ std::string saveFailedText(Language language, std::string_view fileName, const F
             + problemText(language, outcome) + ". Plik pozostał bez zmian !"
         : "Cannot save the file: " + std::string(fileName) + " - " + problemText(language, outcome)
             + ". The file is unchanged !";
+}
+
+std::string createFailedText(Language language, std::string_view fileName, const FileOutcome& outcome)
+{
+    return polish(language)
+        ? "Nie mogę utworzyć pliku: " + std::string(fileName) + " - " + problemText(language, outcome)
+            + ". Nic nie zapisano !"
+        : "Cannot create the file: " + std::string(fileName) + " - " + problemText(language, outcome)
+            + ". Nothing was written !";
 }
 
 std::string hideFailedText(Language language, std::string_view fileName, const FileOutcome& outcome)
@@ -281,10 +298,12 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
         return pl ? "inny program wciąż zapisuje tę paczkę (pobieranie?): Korvelin jej nie zmieni, dopóki jej nie zamknie"
                   : "another program is still writing this pack (a download?): Korvelin leaves it alone until it closes it";
     case ProblemKind::SaveLeftover:
-        return pl ? "w folderze została kopia paczki po przerwanym zapisie, " + inQuotes(problem.entry)
-                      + ", i nie da się jej usunąć (" + other + ")"
-                  : "a save that was stopped left a copy of the pack in the folder, " + inQuotes(problem.entry)
-                      + ", and it cannot be removed (" + other + ")";
+        return pl ? "w folderze została kopia paczki po przerwanym zapisie, " + inQuotes(problem.entry) + " ("
+                      + countedPolish(problem.capacity, "bajt", "bajty", "bajtów") + "), i nie da się jej usunąć ("
+                      + other + ")"
+                  : "a save that was stopped left a copy of the pack in the folder, " + inQuotes(problem.entry) + " ("
+                      + countedEnglish(problem.capacity, "byte", "bytes") + "), and it cannot be removed (" + other
+                      + ")";
     case ProblemKind::NoType:
         return pl ? "blok mapy w " + entry + " nie ma \"type\": menu gry i ioquake3 nie pokazują jej przy żadnym "
                       "trybie gry (menu Team Arena bierze ją jako free for all)"
@@ -319,6 +338,13 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
                       "fix zbuduje ją od nowa"
                   : "Korvelin's pack is gone (deleted by hand?): the menu edits that lived only in it are lost; "
                       "fix builds it anew";
+    case ProblemKind::StrayOwnPackRecord:
+        return pl ? "paczka nosi zapis paczki Korvelina (" + entry
+                      + "), ale nią nie jest (inna nazwa albo zawiera mapy): Korvelin traktuje ją jak paczkę z mapami "
+                        "i nigdy jej nie przebuduje ani nie usunie"
+                  : "the pack carries the record of Korvelin's pack (" + entry
+                      + ") but is not Korvelin's pack (another name, or it holds maps): Korvelin takes it for a map "
+                        "pack and never rebuilds or removes it";
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";

@@ -29,6 +29,8 @@ std::string archiveUnreadableText(Language language, std::string_view fileName,
 // A save that could not be made; the archive is unchanged.
 std::string saveFailedText(Language language, std::string_view fileName,
                            const FileOutcome& outcome);
+// The same for a file that was not there before: nothing was written.
+std::string createFailedText(Language language, std::string_view fileName, const FileOutcome& outcome);
 // A map that could not be set not visible; the archive is unchanged.
 std::string hideFailedText(Language language, std::string_view fileName,
                            const FileOutcome& outcome);
@@ -102,6 +104,19 @@ inline constexpr const char* kReceiverNotWritten =
 // A map's details alone would make a script the game ignores as too large.
 inline constexpr const char* kBlockTooLarge =
     "a map's details would make a script of 8192 bytes or more, which the game ignores";
+// Korvelin's own pack is planned from the packs as read; one of them
+// changed before it was written.
+inline constexpr const char* kFolderChangedWhilePlanned =
+    "a pack of the folder changed while Korvelin's pack was being made; nothing was written";
+// A player's pack has the name Korvelin's own pack takes.
+inline constexpr const char* kOwnPackNameTaken =
+    "a pack of yours has this name (it holds maps, or Korvelin did not make it): rename it, and Korvelin can make "
+    "its own";
+// The own pack to remove is no longer the one read.
+inline constexpr const char* kOwnPackChanged = "Korvelin's pack changed on disk since it was read";
+// --base names the game folder itself, a folder above it or one inside it.
+inline constexpr const char* kBaseOverlapsFolder =
+    "the install folder given (--base) is the game folder itself, a folder above it or a folder inside it";
 } // namespace engine_reason
 
 } // namespace korvelin

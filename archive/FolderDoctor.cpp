@@ -10,8 +10,9 @@
 #include "archive/UnwrittenSources.h"
 #include "archive/zip/OpenWriters.h"
 #include "archive/zip/PackChecksum.h"
-#include "archive/OwnPack.h"
+#include "archive/LevelShotLimit.h"
 #include "archive/OwnPackRecord.h"
+#include "archive/OwnPackRemoval.h"
 #include "archive/OwnPackTrace.h"
 #include "model/AddedBots.h"
 #include "model/ArenaScript.h"
@@ -31,8 +32,6 @@ namespace {
 
 // MAX_QPATH: the game cannot open a path this long ("maps/<map>.bsp").
 constexpr std::size_t kMaxGamePath = 64;
-// A level shot larger than this is no picture anyone made; it is not decoded.
-constexpr std::uint64_t kLevelShotLimit = 16 * 1024 * 1024;
 
 constexpr std::string_view kScripts = "scripts/";
 
@@ -150,7 +149,7 @@ void judgeLevelShots(const EntrySource& zip, const PackSurvey& survey, DoctorPac
         if (jpg == survey.levelShots.end())
             continue;
         std::string bytes;
-        const FileOutcome read = zip.read(*jpg->second, kLevelShotLimit, bytes);
+        const FileOutcome read = zip.read(*jpg->second, kLevelShotUnpackLimit, bytes);
         const JpegJudgement judged = read ? judgeGameJpeg(bytes) : JpegJudgement{JpegVerdict::NotShown, read.reason()};
         if (judged.verdict == JpegVerdict::NotShown)
             pack.badJpegs.emplace_back(map, judged.reason);
@@ -262,6 +261,21 @@ bool DoctorPack::holds(std::string_view lookupKey) const
     return std::binary_search(lookupNames.begin(), lookupNames.end(), lookupKey);
 }
 
+bool DoctorPack::isOwnPack() const
+{
+    return carriesOwnPackRecordInPlayersFolder() && maps.empty() && isOwnPackFileName(place.fileName);
+}
+
+bool DoctorPack::carriesStrayOwnPackRecord() const
+{
+    return carriesOwnPackRecordInPlayersFolder() && !isOwnPack();
+}
+
+bool DoctorPack::carriesOwnPackRecordInPlayersFolder() const
+{
+    return ownPackRecord && place.isPack() && !place.context() && isOwnPackRecordText(*ownPackRecord);
+}
+
 bool badMapName(std::string_view raw)
 {
     if (raw.empty())
@@ -300,6 +314,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::OwnPackTwice: return "own-pack-twice";
     case ProblemKind::OwnPackLeftOut: return "own-pack-full";
     case ProblemKind::OwnPackGone: return "own-pack-gone";
+    case ProblemKind::StrayOwnPackRecord: return "stray-own-pack-record";
     }
     return "unknown";
 }
@@ -458,8 +473,13 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
 {
     FolderReading reading;
     reading.folder = folder;
+    if (base && baseOverlapsFolder(folder, *base)) {
+        reading.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kBaseOverlapsFolder);
+        return reading;
+    }
     // What saves that died left goes first; what cannot go is reported.
     reading.leftovers = removeDeadCommitLeftovers(folder);
+    finishOwnPackRemoval(folder);
     reading.game = gameOfFolder(folder, base);
     reading.limits = options.limits.value_or(listLimitsOf(reading.game));
     SearchOrder order = gameSearchOrder(folder, base, options.engine);
@@ -576,6 +596,7 @@ private:
             problem.archive = leftover.archiveName;
             problem.entry = leftover.name;
             problem.other = leftover.why.reason();
+            problem.capacity = leftover.size;
             m_problems.push_back(std::move(problem));
         }
         if (m_reading.botsFile && reported(*m_reading.botsFile) && !m_packs[*m_reading.botsFile].isOwnPack()) {
@@ -765,6 +786,8 @@ private:
     {
         std::optional<std::size_t> first;
         for (std::size_t p = 0; p < m_packs.size(); ++p) {
+            if (m_packs[p].carriesStrayOwnPackRecord())
+                add(ProblemKind::StrayOwnPackRecord, p, "", std::string(kOwnPackRecordEntry));
             if (!m_packs[p].isOwnPack())
                 continue;
             if (first)

@@ -57,6 +57,7 @@ enum class ProblemKind {
     OwnPackTwice,      // a second own pack
     OwnPackLeftOut,    // a map past the game's ceiling, left out of the own pack
     OwnPackGone,       // the own pack Korvelin wrote is no longer there
+    StrayOwnPackRecord, // a player's pack carries an own pack's record
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -109,12 +110,19 @@ struct DoctorPack {
     std::vector<std::pair<std::string, std::string>> flawedJpegs;
     // The number the game knows the pack by (PackChecksum.h); 0 for a folder.
     std::int32_t gameChecksum = 0;
-    // The bytes of its "korvelin/own-pack.txt": the pack is Korvelin's own
-    // (OwnPack.h) when it is a pack of the player's folder.
+    // The bytes of its "korvelin/own-pack.txt" (OwnPackRecord.h).
     std::optional<std::string> ownPackRecord;
 
     bool readable() const { return outcome.ok(); }
-    bool isOwnPack() const { return ownPackRecord && place.isPack() && !place.context(); }
+    // Korvelin's own pack (OwnPack.h): a pack of the player's folder named
+    // as the own pack is, holding no map, whose record Korvelin wrote. Any
+    // other pack is a player's, whatever entries it holds: Korvelin never
+    // rewrites it as its own pack nor removes it.
+    bool isOwnPack() const;
+    // A player's pack carrying an own pack's record (a copy, or a pack
+    // built from a folder that had one).
+    bool carriesStrayOwnPackRecord() const;
+    bool carriesOwnPackRecordInPlayersFolder() const;
     // Whether the pack holds an entry of that lookup key among lookupNames.
     bool holds(std::string_view lookupKey) const;
 };

@@ -5,6 +5,7 @@
 #include "archive/zip/ZipArchive.h"
 #include "files/Text.h"
 
+#include <iterator>
 #include <string>
 
 #include <dirent.h>
@@ -105,6 +106,24 @@ GameKind gameOfFolder(const std::filesystem::path& folder, const std::optional<s
     if (const GameKind byPacks = gameOfPacks(folder); byPacks != GameKind::Unknown)
         return byPacks;
     return base ? gameOfPacks(*base) : GameKind::Unknown;
+}
+
+bool baseOverlapsFolder(const std::filesystem::path& folder, const std::filesystem::path& base)
+{
+    std::error_code error;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
+    const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(base, error), error);
+    const auto within = [](const std::filesystem::path& inner, const std::filesystem::path& outer) {
+        auto i = inner.begin();
+        for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+            if (o->empty() && std::next(o) == outer.end())
+                return true; // a trailing "/"
+            if (i == inner.end() || *i != *o)
+                return false;
+        }
+        return true;
+    };
+    return within(a, b) || within(b, a);
 }
 
 } // namespace korvelin

@@ -48,4 +48,10 @@ GameListLimits listLimitsOf(GameKind game);
 GameKind gameOfFolder(const std::filesystem::path& folder,
                       const std::optional<std::filesystem::path>& base = std::nullopt);
 
+// Whether `base`, given as the game's install folder, is `folder` itself, a
+// folder above it or one inside it (links resolved): the game would then
+// search packs twice, and Korvelin would take the player's packs for the
+// install's or write a pack where it reads the install.
+bool baseOverlapsFolder(const std::filesystem::path& folder, const std::filesystem::path& base);
+
 } // namespace korvelin

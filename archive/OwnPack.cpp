@@ -1,8 +1,10 @@
 #include "archive/OwnPack.h"
 
+#include "archive/EngineMessages.h"
 #include "archive/GameBots.h"
 #include "archive/GameMemoryCeiling.h"
 #include "archive/GameSearchOrder.h"
+#include "archive/LevelShotLimit.h"
 #include "archive/NewMapBlock.h"
 #include "archive/OwnPackTrace.h"
 #include "archive/PackScripts.h"
@@ -85,6 +87,8 @@ public:
     {
         if (FileOutcome read = readOwnPacks(); !read)
             return read;
+        if (FileOutcome name = nameIsFree(); !name)
+            return name;
         takeChanges();
         findSourcesReadFirst();
         keepGameLists();
@@ -126,6 +130,17 @@ private:
         for (const DoctorPack& pack : m_packs) {
             for (const std::string& map : pack.hiddenMaps)
                 m_hidden.insert(mapMatchKey(map));
+        }
+        return FileOutcome::success();
+    }
+
+    // A player's pack of the own pack's name (one holding maps, or a
+    // record Korvelin did not write) is never written in its place.
+    FileOutcome nameIsFree() const
+    {
+        for (const DoctorPack& pack : m_packs) {
+            if (pack.place.isPack() && !pack.place.inBase && isOwnPackFileName(pack.place.fileName))
+                return FileOutcome::failure(FileProblem::Failed, engine_reason::kOwnPackNameTaken);
         }
         return FileOutcome::success();
     }
@@ -194,8 +209,8 @@ private:
             if (!isLevelShot(entry) || !m_keptNames.insert(entryLookupKey(entry.name)).second)
                 continue;
             std::string bytes;
-            if (FileOutcome read = zip.read(entry, ZipArchive::kNoLimit, bytes); !read)
-                return read;
+            if (FileOutcome read = zip.read(entry, kLevelShotUnpackLimit, bytes); !read)
+                return FileOutcome::failure(read.problem(), entry.name + ": " + read.reason());
             m_levelShots.push_back({entry.name, std::move(bytes)});
         }
         return FileOutcome::success();
@@ -625,30 +640,78 @@ FolderReading readForOwnPack(const std::filesystem::path& folder, std::optional<
     if (base || !reading.outcome || reading.ownPacks.empty())
         return reading;
     const std::optional<OwnPackRecord> record = parseOwnPackRecord(reading.ownPacks.front().ownPackRecord.value_or(""));
-    if (!record || record->base.empty() || !std::filesystem::is_directory(record->base))
+    if (!record || record->base.empty() || !std::filesystem::is_directory(record->base)
+        || baseOverlapsFolder(folder, record->base))
         return reading;
     base = std::filesystem::path(record->base);
     return readGameFolder(folder, base, progress, options);
 }
 
-FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan)
+namespace {
+
+// Every pack of the player's folder the plan was made from is still the
+// file read. One being written (a download) or unreadable gave the plan
+// nothing to rely on, and a download must not stop the build.
+FileOutcome packsStillAsRead(const FolderReading& reading)
+{
+    for (const DoctorPack& pack : reading.packs) {
+        if (!pack.place.isPack() || pack.place.inBase || !pack.readable() || pack.beingWritten)
+            continue;
+        if (fingerprintOf(pack.place.path) != pack.fingerprint)
+            return FileOutcome::failure(FileProblem::ChangedOnDisk, engine_reason::kFolderChangedWhilePlanned);
+    }
+    return FileOutcome::success();
+}
+
+// The own packs merged into the first, each under its commit lock and only
+// while it is still the file read.
+FileOutcome removeMergedOwnPacks(const FolderReading& reading)
+{
+    for (std::size_t o = 1; o < reading.ownPacks.size(); ++o) {
+        const DoctorPack& own = reading.ownPacks[o];
+        CommitLock lock;
+        if (FileOutcome locked = lock.acquire(own.fingerprint.device, own.fingerprint.inode, ZipUpdate::kLockWait);
+            !locked)
+            return locked;
+        if (!checkStillAsLoaded(own.place.path, own.fingerprint))
+            continue; // changed since: no longer the copy that was merged
+        if (::unlink(own.place.path.c_str()) != 0 && errno != ENOENT)
+            return failureFromErrno(errno, "cannot remove the other own pack");
+    }
+    return FileOutcome::success();
+}
+
+} // namespace
+
+FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan, const OwnPackObserver& observe)
 {
     if (plan.unchanged)
         return FileOutcome::success();
     Result<std::string> bytes = wholeArchiveBytes(plan.entries, kEntryDate);
     if (!bytes)
         return bytes.whyNot();
+    CommitLock folderLock;
+    if (FileOutcome locked = lockOwnPackFolder(plan.path.parent_path(), folderLock); !locked)
+        return locked;
+    if (FileOutcome same = packsStillAsRead(reading); !same)
+        return same;
+    if (observe)
+        observe(OwnPackStep::Checked);
     const std::optional<FileFingerprint> loaded =
         plan.exists ? std::optional<FileFingerprint>(reading.ownPacks.front().fingerprint) : std::nullopt;
-    if (FileOutcome written = writeWholeArchive(plan.path, loaded, *bytes); !written)
-        return written;
+    const CommitObserver written = [&](CommitPoint point, int) {
+        if (observe && point == CommitPoint::BeforeSwap)
+            observe(OwnPackStep::Written);
+    };
+    if (FileOutcome put = writeWholeArchive(plan.path, loaded, *bytes, written); !put)
+        return put;
     rememberOwnPack(plan.path.parent_path());
-    for (std::size_t o = 1; o < reading.ownPacks.size(); ++o) {
-        if (fingerprintOf(reading.ownPacks[o].place.path) == reading.ownPacks[o].fingerprint
-            && ::unlink(reading.ownPacks[o].place.path.c_str()) != 0)
-            return failureFromErrno(errno, "cannot remove the other own pack");
-    }
-    return FileOutcome::success();
+    return removeMergedOwnPacks(reading);
+}
+
+bool folderChangedWhilePlanned(const FileOutcome& outcome)
+{
+    return !outcome && outcome.reason() == engine_reason::kFolderChangedWhilePlanned;
 }
 
 bool hasOwnPack(const FolderReading& reading)
@@ -682,8 +745,7 @@ bool mayHoldOwnPack(const std::filesystem::path& folder)
 {
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('~') && name.size() > 4 && asciiLowerCopy(name.substr(name.size() - 4)) == ".pk3")
+        if (isOwnPackFileName(it->path().filename().string()))
             return true;
     }
     return false;
@@ -705,10 +767,14 @@ const ArenaBlock* ownPackBlockOf(const DoctorPack& own, std::string_view rawMap)
 Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path> base,
                                     const OwnPackChanges& changes, GameEngine engine)
 {
-    const FolderReading reading = readForOwnPack(folder, base, engine);
-    if (!reading.outcome)
-        return reading.outcome;
-    return saveIntoOwnPack(reading, folder, base, changes);
+    for (int attempt = 1;; ++attempt) {
+        const FolderReading reading = readForOwnPack(folder, base, engine);
+        if (!reading.outcome)
+            return reading.outcome;
+        Result<OwnPackPlan> saved = saveIntoOwnPack(reading, folder, base, changes);
+        if (saved || !folderChangedWhilePlanned(saved.whyNot()) || attempt == kOwnPackPlanTries)
+            return saved;
+    }
 }
 
 Result<OwnPackPlan> saveIntoOwnPack(const FolderReading& reading, const std::filesystem::path& folder,
@@ -720,18 +786,6 @@ Result<OwnPackPlan> saveIntoOwnPack(const FolderReading& reading, const std::fil
     if (FileOutcome written = writeOwnPack(reading, *plan); !written)
         return written;
     return plan;
-}
-
-FileOutcome removeOwnPacks(const FolderReading& reading)
-{
-    for (const DoctorPack& own : reading.ownPacks) {
-        if (fingerprintOf(own.place.path) != own.fingerprint)
-            return FileOutcome::failure(FileProblem::ChangedOnDisk, "Korvelin's pack changed on disk since it was read");
-        if (::unlink(own.place.path.c_str()) != 0)
-            return failureFromErrno(errno, "cannot remove it");
-        forgetOwnPack(own.place.path.parent_path());
-    }
-    return FileOutcome::success();
 }
 
 } // namespace korvelin

@@ -37,7 +37,9 @@
 // (OwnPackRecord.h).
 
 #include "archive/FolderDoctor.h"
+#include "archive/OwnPackLock.h"
 #include "archive/OwnPackRecord.h"
+#include "archive/OwnPackRemoval.h"
 #include "archive/zip/ZipWholeArchive.h"
 
 #include <filesystem>
@@ -47,8 +49,6 @@
 #include <vector>
 
 namespace korvelin {
-
-inline constexpr std::string_view kOwnPackFileName = "~korvelin.pk3";
 
 // Whether Korvelin may build its own pack in `folder`: the game's base
 // folder (baseq3, baseoa), whose packs a pure server does not all ask for.
@@ -95,8 +95,18 @@ FolderReading readForOwnPack(const std::filesystem::path& folder, std::optional<
                              GameEngine engine = GameEngine::Ioquake3, const DoctorProgress& progress = {});
 
 // Writes the plan in one step (see ZipWholeArchive.h), then removes the own
-// packs it merged. Nothing when it is unchanged.
-FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan);
+// packs it merged. Nothing when it is unchanged. Under the own pack's lock
+// (OwnPackLock.h) it first checks that every pack the plan was made from is
+// still the file read: a failure of reason
+// engine_reason::kFolderChangedWhilePlanned when one changed, so that the
+// caller reads and plans again (saveIntoOwnPack does).
+FileOutcome writeOwnPack(const FolderReading& reading, const OwnPackPlan& plan, const OwnPackObserver& observe = {});
+
+// How often a build is read and planned again while the folder's packs
+// change under it.
+inline constexpr int kOwnPackPlanTries = 3;
+// Whether a write failed because a pack changed after the reading.
+bool folderChangedWhilePlanned(const FileOutcome& outcome);
 
 // Whether the game reads the folder with an own pack (a reading that did
 // not set them aside).
@@ -110,8 +120,8 @@ const ReadBlock* placeTheGameReads(const FolderReading& reading, std::string_vie
 // The pack holding that block; null when none does.
 const DoctorPack* packTheGameReadsFrom(const FolderReading& reading, std::string_view rawMap);
 
-// Whether `folder` holds a pack named as an own pack is ("~*.pk3"): only
-// then need a command read the whole folder to find one.
+// Whether `folder` holds a pack named as an own pack is (isOwnPackFileName):
+// only then need a command read the whole folder to find one.
 bool mayHoldOwnPack(const std::filesystem::path& folder);
 
 // The block the own pack `own` gives a map in a script the game reads;
@@ -125,12 +135,10 @@ Result<OwnPackPlan> saveIntoOwnPack(const FolderReading& reading, const std::fil
 
 // Reads `folder` (with `base`) with its own packs set aside, and writes its
 // own pack with `changes` made: a save, a hide or a new level shot in a
-// folder that has one. The plan written, or why nothing was.
+// folder that has one. Read and planned again (a few times) while a pack
+// changes meanwhile. The plan written, or why nothing was.
 Result<OwnPackPlan> saveIntoOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path> base,
                                     const OwnPackChanges& changes, GameEngine engine = GameEngine::Ioquake3);
 
-// The own packs of a folder read with them set aside: each removed when it
-// is still the file read.
-FileOutcome removeOwnPacks(const FolderReading& reading);
 
 } // namespace korvelin

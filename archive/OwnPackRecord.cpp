@@ -1,5 +1,7 @@
 #include "archive/OwnPackRecord.h"
 
+#include "files/Text.h"
+
 #include <charconv>
 
 namespace korvelin {
@@ -108,9 +110,22 @@ std::string ownPackRecordText(const OwnPackRecord& record)
     return text;
 }
 
+bool isOwnPackFileName(std::string_view fileName)
+{
+    return asciiLowerCopy(fileName) == kOwnPackFileName;
+}
+
+bool isOwnPackRecordText(std::string_view text)
+{
+    std::string_view first = text.substr(0, text.find('\n'));
+    if (first.ends_with('\r'))
+        first.remove_suffix(1);
+    return first == kFirstLine;
+}
+
 std::optional<OwnPackRecord> parseOwnPackRecord(std::string_view text)
 {
-    if (!text.starts_with(kFirstLine))
+    if (!isOwnPackRecordText(text))
         return std::nullopt;
     OwnPackRecord record;
     std::size_t at = 0;

@@ -19,6 +19,12 @@
 namespace korvelin {
 
 inline constexpr std::string_view kOwnPackRecordEntry = "korvelin/own-pack.txt";
+inline constexpr std::string_view kOwnPackFileName = "~korvelin.pk3";
+
+// Whether a pack's file name is the own pack's, letters compared without
+// case: a folder may hold "~korvelin.pk3" and "~KORVELIN.PK3" side by side,
+// and the game reads both.
+bool isOwnPackFileName(std::string_view fileName);
 
 struct OwnPackRecord {
     struct Pack {
@@ -34,6 +40,9 @@ struct OwnPackRecord {
 };
 
 std::string ownPackRecordText(const OwnPackRecord& record);
+// Whether the text's first line is the one Korvelin writes: the entry's
+// name alone marks nothing, since any pack may carry an entry of that name.
+bool isOwnPackRecordText(std::string_view text);
 // None when the text is not such a record (its first line says so).
 std::optional<OwnPackRecord> parseOwnPackRecord(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
 #include "archive/GameBots.h"
+#include "archive/GameOfFolder.h"
 #include "archive/ListedElsewhere.h"
 #include "archive/OwnPackLevelShot.h"
 #include "OwnPackEdits.h"
@@ -152,6 +153,9 @@ int runSave(const Arguments& args, Language language)
     const std::filesystem::path archiveFolder = pathArgument(*archive).parent_path().empty()
         ? std::filesystem::path(".")
         : pathArgument(*archive).parent_path();
+    if (baseFolder && baseOverlapsFolder(archiveFolder, *baseFolder))
+        return failure(archiveUnreadableText(
+            language, *base, FileOutcome::failure(FileProblem::Failed, engine_reason::kBaseOverlapsFolder)));
     // A folder with Korvelin's own pack is read once, with it set aside, for
     // the save into it.
     std::optional<FolderReading> aside;

@@ -11,6 +11,21 @@
 
 namespace korvelin::cli {
 
+namespace {
+
+// A folder far past the ceiling would print thousands of these: the first
+// ones, and the doctor names them all.
+void tellLeftOut(const OwnPackPlan& plan, Language language)
+{
+    constexpr std::size_t kLeftOutShown = 20;
+    for (std::size_t m = 0; m < plan.leftOut.size() && m < kLeftOutShown; ++m)
+        std::cout << terminalSafe(ownPackLeftOutText(language, plan.leftOut[m])) << "\n";
+    if (plan.leftOut.size() > kLeftOutShown)
+        std::cout << ownPackMoreLeftOutText(language, plan.leftOut.size() - kLeftOutShown) << "\n";
+}
+
+} // namespace
+
 int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
 {
     const std::filesystem::path folder = pathArgument(options.folder);
@@ -24,31 +39,32 @@ int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
         base = pathArgument(*options.base);
     if (base && !std::filesystem::is_directory(*base, error))
         return failure(folderMissingText(language, *options.base));
-    const FolderReading& reading =
-        keepToExit(readForOwnPack(folder, base, options.engine, terminalProgress("reading")));
-    if (!reading.outcome)
-        return failure(archiveUnreadableText(language, options.folder, reading.outcome));
-    const Result<OwnPackPlan>& plan = keepToExit(planOwnPack(reading, folder, {}, base));
-    const std::string name = plan ? plan->path.filename().string() : std::string(kOwnPackFileName);
-    if (!plan)
-        return failure(saveFailedText(language, name, plan.whyNot()));
-    // A folder far past the ceiling would print thousands of these: the
-    // first ones, and the doctor names them all.
-    constexpr std::size_t kLeftOutShown = 20;
-    for (std::size_t m = 0; m < plan->leftOut.size() && m < kLeftOutShown; ++m)
-        std::cout << terminalSafe(ownPackLeftOutText(language, plan->leftOut[m])) << "\n";
-    if (plan->leftOut.size() > kLeftOutShown)
-        std::cout << ownPackMoreLeftOutText(language, plan->leftOut.size() - kLeftOutShown) << "\n";
-    if (plan->unchanged) {
-        std::cout << terminalSafe(ownPackUnchangedText(language, name)) << "\n";
+    // A pack that changes while the plan is made (a save, a download ending)
+    // has the folder read and planned again.
+    for (int attempt = 1;; ++attempt) {
+        const FolderReading& reading =
+            keepToExit(readForOwnPack(folder, base, options.engine, terminalProgress("reading")));
+        if (!reading.outcome)
+            return failure(archiveUnreadableText(language, options.folder, reading.outcome));
+        const Result<OwnPackPlan>& plan = keepToExit(planOwnPack(reading, folder, {}, base));
+        const std::string name = plan ? plan->path.filename().string() : std::string(kOwnPackFileName);
+        if (!plan)
+            return failure(saveFailedText(language, name, plan.whyNot()));
+        FileOutcome written = FileOutcome::success();
+        if (!dryRun && !plan->unchanged)
+            written = writeOwnPack(reading, *plan);
+        if (folderChangedWhilePlanned(written) && attempt < kOwnPackPlanTries)
+            continue;
+        if (!written)
+            return failure(plan->exists ? saveFailedText(language, name, written)
+                                        : createFailedText(language, name, written));
+        tellLeftOut(*plan, language);
+        if (plan->unchanged)
+            std::cout << terminalSafe(ownPackUnchangedText(language, name)) << "\n";
+        else
+            std::cout << terminalSafe(ownPackWrittenText(language, name, plan->maps, dryRun)) << "\n";
         return kExitDone;
     }
-    if (!dryRun) {
-        if (FileOutcome written = writeOwnPack(reading, *plan); !written)
-            return failure(saveFailedText(language, name, written));
-    }
-    std::cout << terminalSafe(ownPackWrittenText(language, name, plan->maps, dryRun)) << "\n";
-    return kExitDone;
 }
 
 } // namespace korvelin::cli

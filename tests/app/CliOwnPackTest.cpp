@@ -7,8 +7,11 @@
 
 #include "archive/FolderDoctor.h"
 #include "archive/OwnPack.h"
+#include "archive/zip/ZipArchive.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace korvelin;
 using namespace korvelin::test;
@@ -112,6 +115,53 @@ TEST(CliOwnPack, FixTurnsToItWhenTheListsCannotHoldTheMaps)
             EXPECT_TRUE(listed.inGameList) << script.script.name;
     }
     EXPECT_EQ(reading.blocks.size(), 42u);
+}
+
+// A map pack carrying an own pack's record (copied by a map author from a
+// folder that had one) stays a map pack: fix leaves its map in it, own-pack
+// builds the real one beside it, --remove removes only Korvelin's, and the
+// doctor names the stray record.
+TEST(CliOwnPack, AMapPackCarryingItsRecordStaysTheMapPackThroughFixBuildAndRemove)
+{
+    const BaseFolder base;
+    const fs::path pack = base.folder / "charlie.pk3";
+    buildZip(pack, {{"maps/charlie.bsp", "IBSP"},
+                    {"korvelin/own-pack.txt", "Korvelin's own pack, format 1\npack\t0\tcharlie.pk3\n"}});
+    const auto holdsItsMap = [&] {
+        ZipArchive zip;
+        if (!zip.open(pack))
+            return false;
+        return std::any_of(zip.entries().begin(), zip.entries().end(),
+                           [](const ZipEntry& entry) { return entry.name == "maps/charlie.bsp"; });
+    };
+
+    const CliRun doctor = base.run({"doctor", base.folder.string()});
+    EXPECT_NE(doctor.out.find("carries the record of Korvelin's pack"), std::string::npos) << doctor.out;
+    const CliRun fix = base.run({"fix", base.folder.string()});
+    EXPECT_EQ(fix.status, 0) << fix.err;
+    EXPECT_TRUE(holdsItsMap());
+    EXPECT_NE(base.longNameRead("charlie"), "(not read)");
+
+    const std::string fixed = readBytes(pack);
+    EXPECT_EQ(base.run({"own-pack", base.folder.string()}).status, 0);
+    EXPECT_TRUE(fs::exists(base.folder / "~korvelin.pk3"));
+    const CliRun removed = base.run({"own-pack", base.folder.string(), "--remove"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.out.find("charlie.pk3"), std::string::npos) << removed.out;
+    EXPECT_FALSE(fs::exists(base.folder / "~korvelin.pk3"));
+    EXPECT_EQ(readBytes(pack), fixed);
+    EXPECT_TRUE(holdsItsMap());
+}
+
+// An install folder above the game folder is refused with the reason, and
+// nothing is written.
+TEST(CliOwnPack, AnInstallFolderAboveTheGameFolderIsRefused)
+{
+    const BaseFolder base;
+    const CliRun run = base.run({"own-pack", base.folder.string(), "--base", base.folder.parent_path().string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("a folder above it"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(base.folder / "~korvelin.pk3"));
 }
 
 } // namespace

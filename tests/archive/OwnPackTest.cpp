@@ -146,20 +146,22 @@ TEST(OwnPack, RemovingItGivesBackWhatTheGameReadBefore)
     EXPECT_EQ(readKeys(readGameFolder(folders.home, folders.base)), readKeys(before));
 }
 
+// Names differing only in case are two files the game reads both of.
 TEST(OwnPack, ASecondOwnPackIsReportedAndMergedIntoTheFirst)
 {
     const GameFolders folders = mixedFolder();
     buildOwnPack(folders);
-    fs::copy_file(folders.home / "~korvelin.pk3", folders.home / "~korvelin (copy).pk3");
+    fs::copy_file(folders.home / "~korvelin.pk3", folders.home / "~KORVELIN.PK3");
     std::vector<std::string> twice;
     for (const FolderProblem& problem : diagnoseFolder(readGameFolder(folders.home, folders.base))) {
         if (problem.kind == ProblemKind::OwnPackTwice)
             twice.push_back(problem.archive);
     }
-    EXPECT_EQ(twice, std::vector<std::string>{"~korvelin (copy).pk3"}); // the game reads "~korvelin.pk3" first
+    ASSERT_EQ(twice.size(), 1u);
     const OwnPackPlan plan = buildOwnPack(folders);
-    EXPECT_EQ(plan.path.filename(), "~korvelin.pk3");
-    EXPECT_FALSE(fs::exists(folders.home / "~korvelin (copy).pk3"));
+    EXPECT_NE(plan.path.filename(), twice.front()); // the one the game reads first stays
+    EXPECT_FALSE(fs::exists(folders.home / twice.front()));
+    EXPECT_TRUE(fs::exists(plan.path));
 }
 
 TEST(OwnPack, AScriptReadBeforeItIsReported)
