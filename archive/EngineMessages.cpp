@@ -57,6 +57,12 @@ const char* polishReason(const std::string& reason)
          "tak nazywa się Twoja paczka (zawiera mapy albo nie zrobił jej Korvelin): zmień jej nazwę, a Korvelin "
          "zrobi własną"},
         {engine_reason::kOwnPackChanged, "paczka Korvelina zmieniła się na dysku od wczytania"},
+        {engine_reason::kGameListNotFound,
+         "paczka z folderu zastępuje listę map gry (scripts/arenas.txt), a własnej listy gry nie znalazłem: podaj "
+         "folder instalacji gry przez --base (np. /usr/share/games/openarena/baseoa)"},
+        {engine_reason::kGameBotsNotFound,
+         "paczka z folderu zastępuje boty gry (scripts/bots.txt), a własnych botów gry nie znalazłem: podaj folder "
+         "instalacji gry przez --base (np. /usr/share/games/openarena/baseoa)"},
         {engine_reason::kBaseOverlapsFolder,
          "podany folder instalacji gry (--base) to sam folder gry, folder nad nim albo folder w nim"},
     };

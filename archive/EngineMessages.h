@@ -114,6 +114,14 @@ inline constexpr const char* kOwnPackNameTaken =
     "its own";
 // The own pack to remove is no longer the one read.
 inline constexpr const char* kOwnPackChanged = "Korvelin's pack changed on disk since it was read";
+// A player's pack replaces the game's list of maps or of bots, and the
+// game's own is not found: Korvelin's pack would carry an empty one.
+inline constexpr const char* kGameListNotFound =
+    "a pack of the folder replaces the game's list of maps (scripts/arenas.txt), and the game's own list was not "
+    "found: give the game's install folder with --base (e.g. /usr/share/games/openarena/baseoa)";
+inline constexpr const char* kGameBotsNotFound =
+    "a pack of the folder replaces the game's bots (scripts/bots.txt), and the game's own bots were not found: give "
+    "the game's install folder with --base (e.g. /usr/share/games/openarena/baseoa)";
 // --base names the game folder itself, a folder above it or one inside it.
 inline constexpr const char* kBaseOverlapsFolder =
     "the install folder given (--base) is the game folder itself, a folder above it or a folder inside it";

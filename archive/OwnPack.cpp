@@ -232,9 +232,13 @@ private:
     {
         const std::optional<std::size_t> game = gameArenasPack();
         if (m_reading.arenasFile && player(*m_reading.arenasFile)) {
-            m_arenasCopy = std::string();
-            if (game && m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()].readable())
-                m_arenasCopy = *m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()].bytes;
+            // An empty list in its place would take the game's own maps out
+            // of the menus: without the install's list nothing is written.
+            if (!game || !m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()].readable()) {
+                m_refused = FileOutcome::failure(FileProblem::Failed, engine_reason::kGameListNotFound);
+                return;
+            }
+            m_arenasCopy = *m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()].bytes;
         }
         if (game) {
             const ReadScript& list = m_packs[*game].scripts.scripts[*m_packs[*game].scripts.arenasFile()];
@@ -249,12 +253,15 @@ private:
         }
         if (m_reading.botsFile && player(*m_reading.botsFile)) {
             const DoctorPack& pack = m_packs[*m_reading.botsFile];
-            m_botsCopy = std::string();
             for (const DoctorPack& other : m_packs) {
                 if (other.place.context() && other.botsFile) {
-                    m_botsCopy = readEntryAgain(other.place.path, *other.botsFile).value_or("");
+                    m_botsCopy = readEntryAgain(other.place.path, *other.botsFile);
                     break;
                 }
+            }
+            if (!m_botsCopy) {
+                m_refused = FileOutcome::failure(FileProblem::Failed, engine_reason::kGameBotsNotFound);
+                return;
             }
             m_playerBots = readEntryAgain(pack.place.path, *pack.botsFile);
         }

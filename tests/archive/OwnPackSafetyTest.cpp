@@ -17,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -315,4 +317,26 @@ TEST(OwnPackSafety, AnOversizedLevelShotInTheOwnPackIsRefusedNotInflated)
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.whyNot().reason().find("levelshots/alpha.tga"), std::string::npos) << saved.whyNot().reason();
     EXPECT_EQ(fileBytes(folders.home / "~korvelin.pk3"), *forged);
+}
+
+// A player's pack whose arenas file or bots file replaces the game's: without
+// the game's own in the reading (no install folder known), an own pack would
+// carry an empty list and take the game's maps or bots out of the game.
+// Nothing is written, and the reason says what to give.
+TEST(OwnPackSafety, WithoutTheGamesOwnListsAPackReplacingThemStopsTheBuild)
+{
+    const std::vector<std::tuple<std::string, FixtureEntry, const char*>> cases = {
+        {"an arenas file", {"scripts/arenas.txt", arena("mine")}, engine_reason::kGameListNotFound},
+        {"a bots file", {"scripts/bots.txt", "{\nname Mybot\n}\n"}, engine_reason::kGameBotsNotFound},
+    };
+    for (const auto& [name, entry, reason] : cases) {
+        SCOPED_TRACE(name);
+        const GameFolders folders({gamePack()}, {{"mine.pk3", joined({mapFiles("mine"), {entry}})}});
+        std::optional<fs::path> none;
+        const FolderReading alone = readForOwnPack(folders.home, none);
+        const Result<OwnPackPlan> refused = planOwnPack(alone, folders.home, {}, none);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.whyNot().reason(), reason);
+        EXPECT_TRUE(planOwnPack(readAside(folders), folders.home, {}, folders.base));
+    }
 }
