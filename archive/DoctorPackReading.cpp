@@ -226,7 +226,7 @@ PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOneP
     std::optional<PackRecordFile> records;
     if (setup.useCache) {
         records.emplace("doctor", setup.cacheKey, setup.cacheFolder.value_or(userCacheFolder()));
-        records->load();
+        records->load(total, kMostDoctorRecordBytes);
     }
     PackRecordFile* const cache = records ? &*records : nullptr;
 

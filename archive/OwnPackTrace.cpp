@@ -1,11 +1,11 @@
 #include "archive/OwnPackTrace.h"
 
 #include "archive/PackRecordFile.h"
-#include "files/DurableFileSave.h"
+#include "files/KeptFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvelin {
@@ -24,13 +24,19 @@ std::string folderKey(const std::filesystem::path& folder)
     return (error ? std::filesystem::absolute(folder, error) : full).string();
 }
 
+// Thousands of folder paths; a larger trace is none Korvelin wrote.
+constexpr std::uint64_t kMostTraceBytes = 4 * 1024 * 1024;
+
 std::vector<std::string> tracedFolders()
 {
     std::vector<std::string> folders;
-    std::ifstream in(traceFile());
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty())
-            folders.push_back(line);
+    const KeptBytes trace = readKeptFile(traceFile(), kMostTraceBytes);
+    std::string_view text = trace.view();
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (end > 0)
+            folders.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     return folders;
 }
@@ -40,9 +46,14 @@ void saveTrace(const std::vector<std::string>& folders)
     std::string text;
     for (const std::string& folder : folders)
         text += folder + "\n";
+    // Written no larger than it is read: the oldest folders go first.
+    std::size_t cut = 0;
+    for (std::size_t f = 0; text.size() - cut > kMostTraceBytes; ++f)
+        cut += folders[f].size() + 1;
+    text.erase(0, cut);
     std::error_code error;
     std::filesystem::create_directories(traceFile().parent_path(), error);
-    (void)saveFileDurably(traceFile(), text); // a trace that cannot be kept only loses a word
+    (void)replaceKeptFile(traceFile(), text); // a trace that cannot be kept only loses a word
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "archive/PackRecordFile.h"
 
-#include "files/DiskFile.h"
+#include "files/KeptFile.h"
 #include "files/UserFolders.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -68,6 +69,22 @@ PackStamp readStamp(RecordReader& in)
     return stamp;
 }
 
+// What the file adds to each record: the pack's file name (NAME_MAX bytes,
+// each at most 4 once in UTF-8) and the record's length, and the stamp's
+// five numbers, a number taking 10 bytes at most.
+constexpr std::uint64_t kMostRecordFraming = 10 + 4 * NAME_MAX + 10 + 5 * 10;
+
+// The largest file `packs` records of `recordBytes` make with the key.
+std::uint64_t mostFileBytes(std::string_view key, std::size_t packs, std::uint64_t recordBytes)
+{
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t head = kMagic.size() + 10 + key.size() + 10 + 4; // the key, the count, the check sum
+    const std::uint64_t perRecord = std::min(recordBytes, kMost - kMostRecordFraming) + kMostRecordFraming;
+    if (packs > (kMost - head) / perRecord)
+        return kMost;
+    return head + packs * perRecord;
+}
+
 PackStamp stampOf(const struct stat& st)
 {
     return PackStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -117,27 +134,14 @@ PackRecordFile::PackRecordFile(std::string_view kind, std::string key, std::file
     m_settledBeforeNs = nanoseconds(now) - std::chrono::nanoseconds(kSettled).count();
 }
 
-void PackRecordFile::load()
+void PackRecordFile::load(std::size_t packs, std::uint64_t recordBytes)
 {
     m_loaded.clear();
     m_buffer.reset();
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // Left uninitialised: the file's bytes overwrite it, and a cache of
-    // thousands of packs is read on every look at the folder.
-    std::unique_ptr<char[]> buffer;
-    std::size_t got = 0;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        buffer = std::make_unique_for_overwrite<char[]>(size);
-        int error = 0;
-        if (!readUpTo(fd, buffer.get(), size, 0, got, error))
-            got = 0; // read as empty
-    }
-    ::close(fd);
-    const std::string_view bytes(buffer.get(), got);
+    // A cache of thousands of packs is read on every look at the folder: its
+    // bytes are kept as read, and the records point into them.
+    KeptBytes file = readKeptFile(m_path, mostFileBytes(m_key, packs, recordBytes));
+    const std::string_view bytes = file.view();
     if (bytes.size() < kMagic.size() + 4 || !bytes.starts_with(kMagic))
         return;
     const std::string_view body = bytes.substr(0, bytes.size() - 4);
@@ -158,7 +162,7 @@ void PackRecordFile::load()
         loaded.try_emplace(name, stamp, in.textView());
     }
     if (in.ok() && in.atEnd()) {
-        m_buffer = std::move(buffer);
+        m_buffer = std::move(file.data);
         m_loaded = std::move(loaded);
     }
 }

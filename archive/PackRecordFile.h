@@ -56,8 +56,12 @@ public:
     // The file `<kind>-<hash of key>.cache` in `folder`.
     PackRecordFile(std::string_view kind, std::string key, std::filesystem::path folder = userCacheFolder());
 
-    // Reads the file; anything wrong with it leaves no record.
-    void load();
+    // Reads the file when it is no larger than `packs` records of at most
+    // `recordBytes` each make it, with their names and stamps (the packs of
+    // the folder read: no file of theirs needs more). Anything wrong with it,
+    // a larger file, or a name that is no regular file itself (a link, a
+    // named pipe, a device) leaves no record; it is never waited on.
+    void load(std::size_t packs, std::uint64_t recordBytes);
     // The record kept for the pack named `name` when it was made from the
     // file `stamp` describes; null otherwise. Safe from many threads at once
     // (with keep()).
@@ -66,8 +70,9 @@ public:
     void keep(const std::string& name, const PackStamp& stamp, std::string record);
     void keepFound(const std::string& name);
     // Writes the records kept in this run, when they differ from those
-    // loaded, through a temporary file renamed over the old one. Failures
-    // are ignored.
+    // loaded, through a new file renamed over the name: whatever had it (a
+    // link, a named pipe) is replaced, never written through. Failures are
+    // ignored.
     void save();
 
     const std::filesystem::path& path() const { return m_path; }

@@ -9,6 +9,9 @@
 
 #include "archive/ArchiveFolder.h"
 #include "archive/PackRecordFile.h"
+#include "model/ScriptTokenizer.h"
+
+#include <algorithm>
 
 #include <optional>
 #include <system_error>
@@ -44,6 +47,14 @@ std::optional<FilterRecord> filterRecordFrom(std::string_view bytes)
     if (!in.ok() || !in.atEnd())
         return std::nullopt;
     return record;
+}
+
+// A record's ceiling when the cache file is read: two flags and the long
+// name, which is one word of a script (kMaxTokenBytes, each byte at most two
+// in UTF-8) or the name given to a map without one.
+std::uint64_t mostFilterRecordBytes(std::string_view defaultLongName)
+{
+    return 2 + 10 + std::max<std::uint64_t>(2 * kMaxTokenBytes, defaultLongName.size());
 }
 
 // Records depend on the program and, through the long name a map without
@@ -128,7 +139,7 @@ FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const s
     options.defaultLongName = std::string(defaultLongName);
     MapTable table;
     PackRecordFile cache("filter", filterCacheKey(folder, defaultLongName));
-    cache.load();
+    cache.load(names.size(), mostFilterRecordBytes(defaultLongName));
     const OwnPackView ownPack(folder);
     for (const std::string& name : names) {
         if (beforeEachArchive)

@@ -115,24 +115,35 @@ FileOutcome alreadyThere()
     return FileOutcome::failure(FileProblem::Failed, "a file of that name is there already");
 }
 
-FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view bytes, bool createOnly)
+// How a save meets what is at its name.
+enum class Placing {
+    FollowLinks, // saveFileDurably
+    CreateOnly,  // createFileDurably
+    NameOnly,    // replaceNameDurably
+};
+
+FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view bytes, Placing placing)
 {
+    const bool createOnly = placing == Placing::CreateOnly;
+    const bool nameOnly = placing == Placing::NameOnly;
     struct stat existing {};
-    const bool exists = stat(path.c_str(), &existing) == 0;
+    // The name itself when only the name counts: a link there is replaced,
+    // whatever it points at.
+    const bool exists = (nameOnly ? lstat(path.c_str(), &existing) : stat(path.c_str(), &existing)) == 0;
     struct stat any {};
     if (createOnly && (exists || lstat(path.c_str(), &any) == 0))
         return alreadyThere();
-    if (exists && access(path.c_str(), W_OK) != 0)
+    if (exists && !nameOnly && access(path.c_str(), W_OK) != 0)
         return FileOutcome::failure(FileProblem::NoPermission, "no write permission");
     if (exists && S_ISDIR(existing.st_mode))
         return FileOutcome::failure(FileProblem::Failed, "it is a folder");
 
-    const std::filesystem::path file = endOfLinks(path);
+    const std::filesystem::path file = nameOnly ? path : endOfLinks(path);
     std::filesystem::path folder = file.parent_path();
     if (folder.empty())
         folder = ".";
     // Until the old file's bits are copied, no one else may read the new one.
-    const mode_t mode = exists ? 0600 : 0666;
+    const mode_t mode = exists || nameOnly ? 0600 : 0666;
 
     // Unnamed when the system can name it later through /proc.
     std::filesystem::path temporary;
@@ -155,7 +166,7 @@ FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view
             (void)unlink(temporary.c_str());
         return failureFromErrno(error, doing);
     };
-    if (exists)
+    if (exists && !nameOnly)
         (void)fchmod(fd, keptMode(file, existing));
     if (!writeAll(fd, bytes))
         return fail(errno, "cannot write the file");
@@ -207,12 +218,17 @@ FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view
 
 FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes)
 {
-    return writeFileDurably(path, bytes, false);
+    return writeFileDurably(path, bytes, Placing::FollowLinks);
 }
 
 FileOutcome createFileDurably(const std::filesystem::path& path, std::string_view bytes)
 {
-    return writeFileDurably(path, bytes, true);
+    return writeFileDurably(path, bytes, Placing::CreateOnly);
+}
+
+FileOutcome replaceNameDurably(const std::filesystem::path& path, std::string_view bytes)
+{
+    return writeFileDurably(path, bytes, Placing::NameOnly);
 }
 
 } // namespace korvelin

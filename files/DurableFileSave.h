@@ -24,6 +24,12 @@ namespace korvelin {
 // allows (O_TMPFILE), so that not even a killed save leaves one behind.
 FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes);
 
+// Puts a new file holding `bytes` at the name `path`, as durably, in place of
+// whatever has that name: a link, a named pipe or a device node there is
+// replaced as a name, never followed, opened or written through. The new
+// file is the user's alone (0600 at most, less the umask). Refused: a folder.
+FileOutcome replaceNameDurably(const std::filesystem::path& path, std::string_view bytes);
+
 // Writes a new file at `path` holding `bytes`, as durably, but never in
 // place of anything: when a file (or a link, or a folder) of that name is
 // there, or appears meanwhile, nothing is written and it fails as existing.

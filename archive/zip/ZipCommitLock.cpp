@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,85 @@ std::string lockName(std::uint64_t device, std::uint64_t inode)
     std::snprintf(name, sizeof name, "%llx-%llx.lock", static_cast<unsigned long long>(device),
                   static_cast<unsigned long long>(inode));
     return name;
+}
+
+// Whether `name` is a commit's lock file (lockName): "<hex>-<hex>.lock".
+// A work folder's run locks ("run-...") are no business of this sweep.
+bool isCommitLockName(std::string_view name)
+{
+    const auto hex = [](std::string_view digits) {
+        return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+    };
+    constexpr std::string_view kEnd = ".lock";
+    if (!name.ends_with(kEnd))
+        return false;
+    name.remove_suffix(kEnd.size());
+    const std::size_t dash = name.find('-');
+    return dash != std::string_view::npos && hex(name.substr(0, dash)) && hex(name.substr(dash + 1));
+}
+
+// Whether `name` in the folder open as `folder` (AT_FDCWD: a path) still
+// names the file open as `fd`, itself (no link).
+bool stillNamed(int fd, int folder, const char* name)
+{
+    struct stat locked {};
+    struct stat named {};
+    return fstat(fd, &locked) == 0 && fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+}
+
+// Removes the commit lock files in `folder`, but `own`, that no process
+// holds: a commit that was killed leaves its file behind. Each is taken as a
+// commit takes it (exclusively, without waiting) and removed while held and
+// only while it still has its name; a commit that opened it meanwhile finds
+// its name gone once it has the lock, and makes a new file (acquire), so no
+// two commits ever hold locks of one name.
+void removeStaleLockFiles(const std::filesystem::path& folder, const std::string& own)
+{
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    const std::vector<std::string> names =
+        namesInFolder(folderFd, [&](const char* name) { return isCommitLockName(name) && name != own; });
+    for (const std::string& name : names) {
+        const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0
+            && stillNamed(fd, folderFd, name.c_str()))
+            (void)unlinkat(folderFd, name.c_str(), 0);
+        close(fd);
+    }
+    close(folderFd);
+}
+
+// Whether no commit holds the lock file open as `fd` (at `path`), waiting
+// for one that does until `deadline`; nullopt when another file has taken
+// its name meanwhile (a commit's new one), which is then to be looked at.
+std::optional<bool> noCommitHolds(int fd, const std::filesystem::path& path,
+                                  std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0)
+            break;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true; // cannot be told
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    // A file removed before it was locked (a commit done, a stale file
+    // swept) says nothing of a commit that made a new one of its name.
+    struct stat locked {};
+    struct stat named {};
+    if (fstat(fd, &locked) != 0 || lstat(path.c_str(), &named) != 0)
+        return true; // no lock file now: no commit (or it cannot be told)
+    if (locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+        return true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -148,12 +228,10 @@ FileOutcome CommitLock::acquire(std::uint64_t device, std::uint64_t inode, std::
             }
             std::this_thread::sleep_for(kPoll);
         }
-        // The commit that held it may have removed the file meanwhile: the
-        // lock counts only while its file still has the name.
-        struct stat locked {};
-        struct stat named {};
-        if (fstat(fd, &locked) == 0 && lstat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev
-            && locked.st_ino == named.st_ino) {
+        // The commit that held it, or a sweep of stale lock files, may have
+        // removed the file meanwhile: the lock counts only while its file
+        // still has the name.
+        if (stillNamed(fd, AT_FDCWD, path.c_str())) {
             m_fd = fd;
             m_path = path;
             return FileOutcome::success();
@@ -166,6 +244,8 @@ void CommitLock::release()
 {
     if (m_fd < 0)
         return;
+    // Those of killed commits go too, while a commit is here to see to it.
+    removeStaleLockFiles(m_path.parent_path(), m_path.filename().string());
     // Removed while still held, so no one takes a lock on a file about to go.
     removeLockFile(m_path);
     close(m_fd);
@@ -204,26 +284,16 @@ bool waitForCommit(std::uint64_t device, std::uint64_t inode, std::chrono::stead
             return access((folder / name).c_str(), F_OK) != 0 && errno == ENOENT;
         }))
         return true; // no commit of it, or one long gone
-    std::filesystem::path path;
-    const int fd = openLockFile(name, O_RDONLY, path);
-    if (fd < 0)
-        return true; // no commit of it, or one long gone
-    bool free = false;
     for (;;) {
-        if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
-            free = true;
-            break;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            free = true; // cannot be told
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(kPoll);
+        std::filesystem::path path;
+        const int fd = openLockFile(name, O_RDONLY, path);
+        if (fd < 0)
+            return true; // no commit of it, or one long gone
+        const std::optional<bool> free = noCommitHolds(fd, path, deadline);
+        close(fd);
+        if (free)
+            return *free;
     }
-    close(fd);
-    return free;
 }
 
 FileOutcome checkStillAsLoaded(const std::filesystem::path& file, const FileFingerprint& loaded)

@@ -10,7 +10,9 @@
 // ($XDG_RUNTIME_DIR/korvelin, else <temporary folder>/korvelin-locks-<uid>),
 // locked with flock, exclusively by a commit and shared by a reader. A
 // commit removes its lock file when it is done; one that was killed leaves
-// an unlocked file, which counts as no lock.
+// an unlocked file, which counts as no lock and which the next commit to
+// finish removes. A lock counts only while its file still has its name: a
+// commit or reader that locked a file removed meanwhile tries the new one.
 
 #include "files/DiskFile.h"
 #include "files/FileOutcome.h"
@@ -53,7 +55,8 @@ public:
     // out, or with the reason the lock cannot be had at all.
     FileOutcome acquire(std::uint64_t device, std::uint64_t inode, std::chrono::milliseconds wait,
                         const std::function<void()>& onWaiting = {});
-    // Gives the lock up and removes its file.
+    // Gives the lock up and removes its file, and the files of the folder's
+    // other commit locks that no process holds (those of killed commits).
     void release();
     bool held() const { return m_fd >= 0; }
 

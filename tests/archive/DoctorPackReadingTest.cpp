@@ -119,13 +119,22 @@ TEST(DoctorPackReading, ASecondReadingTakesUnchangedPacksFromTheCacheAndFindsThe
              d[d.size() / 2] = static_cast<char>(d[d.size() / 2] ^ 0x20);
              return d;
          }},
-        {"its check sum changed", [](const std::string& g) { return g.substr(0, g.size() - 1) + "?"; }},
+        // A bit flipped: a byte overwritten by a fixed one would be no
+        // change when it already was that one.
+        {"its check sum changed",
+         [](const std::string& g) {
+             std::string d = g;
+             d.back() = static_cast<char>(d.back() ^ 0x01);
+             return d;
+         }},
         {"empty", [](const std::string&) { return std::string(); }},
         {"other bytes of the same size", [](const std::string& g) { return std::string(g.size(), 'x'); }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
-        writeBytes(cacheFile, damage.damage(good));
+        const std::string bytes = damage.damage(good);
+        ASSERT_NE(bytes, good) << "a damage that changes nothing tests nothing";
+        writeBytes(cacheFile, bytes);
         const FolderReading damaged = readGameFolder(game, base);
         ASSERT_TRUE(damaged.outcome.ok());
         EXPECT_EQ(damaged.fromCache, 0u);
