@@ -344,6 +344,13 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
                       "fix zbuduje ją od nowa"
                   : "Korvelin's pack is gone (deleted by hand?): the menu edits that lived only in it are lost; "
                       "fix builds it anew";
+    case ProblemKind::OwnPackGameListWrong:
+        return pl ? "kopia listy map gry w paczce Korvelina (" + entry
+                      + ") pomija mapy gry, więc menu ich nie pokaże; fix zbuduje ją od nowa (podaj --base, "
+                        "jeśli folder instalacji gry nie jest znany)"
+                  : "Korvelin's pack's copy of the game's list of maps (" + entry
+                      + ") lacks maps of the game, so the menus do not show them; fix builds it anew (give --base "
+                        "when the game's install folder is not known)";
     case ProblemKind::StrayOwnPackRecord:
         return pl ? "paczka nosi zapis paczki Korvelina (" + entry
                       + "), ale nią nie jest (inna nazwa albo zawiera mapy): Korvelin traktuje ją jak paczkę z mapami "

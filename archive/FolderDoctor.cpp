@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -315,6 +316,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::OwnPackLeftOut: return "own-pack-full";
     case ProblemKind::OwnPackGone: return "own-pack-gone";
     case ProblemKind::StrayOwnPackRecord: return "stray-own-pack-record";
+    case ProblemKind::OwnPackGameListWrong: return "own-pack-game-list";
     }
     return "unknown";
 }
@@ -331,6 +333,7 @@ bool fixMends(ProblemKind kind)
     case ProblemKind::OwnPackOutOfDate:
     case ProblemKind::OwnPackTwice:
     case ProblemKind::OwnPackGone:
+    case ProblemKind::OwnPackGameListWrong:
         return true;
     default:
         return false;
@@ -819,6 +822,44 @@ private:
         for (const std::string& map : record->leftOutMaps)
             m_ownLeftOut.insert(mapMatchKey(map));
         checkOwnPackSources(*first, *record);
+        checkOwnPackGameList(*first);
+    }
+
+    // The own pack's copy of the game's list of maps, held where a player's
+    // arenas file replaces the game's, must list every map the game's own
+    // list does (an edit changes a block, never which maps there are); an
+    // empty copy takes them all out of the menus. Without the install folder
+    // in the reading only an empty copy can be told.
+    void checkOwnPackGameList(std::size_t own)
+    {
+        const auto copy = m_packs[own].scripts.arenasFile();
+        if (!copy)
+            return;
+        // One that cannot be read lists nothing to the game either.
+        const ReadScript& copyRead = m_packs[own].scripts.scripts[*copy];
+        const std::set<std::string> copied = copyRead.readable() ? mapKeysOf(copyRead.file) : std::set<std::string>{};
+        std::optional<std::set<std::string>> game;
+        for (const DoctorPack& pack : m_packs) {
+            const auto list = pack.place.context() ? pack.scripts.arenasFile() : std::nullopt;
+            if (list && pack.scripts.scripts[*list].readable()) {
+                game = mapKeysOf(pack.scripts.scripts[*list].file);
+                break;
+            }
+        }
+        const bool lacking = game ? !std::includes(copied.begin(), copied.end(), game->begin(), game->end())
+                                  : copied.empty();
+        if (lacking)
+            add(ProblemKind::OwnPackGameListWrong, own, "", "scripts/arenas.txt");
+    }
+
+    static std::set<std::string> mapKeysOf(const ArenaFile& file)
+    {
+        std::set<std::string> keys;
+        for (const ArenaBlock& block : file.blocks) {
+            if (const auto map = block.mapName())
+                keys.insert(mapMatchKey(*map));
+        }
+        return keys;
     }
 
     // Every pack the own pack was made from, by name and the game's checksum.

@@ -58,6 +58,7 @@ enum class ProblemKind {
     OwnPackLeftOut,    // a map past the game's ceiling, left out of the own pack
     OwnPackGone,       // the own pack Korvelin wrote is no longer there
     StrayOwnPackRecord, // a player's pack carries an own pack's record
+    OwnPackGameListWrong, // its copy of the game's list of maps lacks maps of the game's
 };
 
 // The kind's stable name ("not-in-menus", ...).

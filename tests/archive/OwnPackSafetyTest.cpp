@@ -340,3 +340,33 @@ TEST(OwnPackSafety, WithoutTheGamesOwnListsAPackReplacingThemStopsTheBuild)
         EXPECT_TRUE(planOwnPack(readAside(folders), folders.home, {}, folders.base));
     }
 }
+
+// An own pack whose copy of the game's list lacks the game's maps (an empty
+// one, as built before the game's list was required) is reported, with the
+// install folder known or not, and a build mends it.
+TEST(OwnPackSafety, ACopyOfTheGamesListLackingItsMapsIsReportedAndMended)
+{
+    const GameFolders folders({gamePack()}, {{"mine.pk3", joined({mapFiles("mine"), {{"scripts/arenas.txt", arena("mine")}}})}});
+    buildOwnPack(folders);
+    const auto listWrong = [&](const std::optional<fs::path>& base) {
+        return reported(readGameFolder(folders.home, base), ProblemKind::OwnPackGameListWrong, "~korvelin.pk3");
+    };
+    EXPECT_FALSE(listWrong(folders.base));
+
+    ZipArchive zip;
+    ASSERT_TRUE(zip.open(folders.home / "~korvelin.pk3"));
+    std::vector<WholeArchiveEntry> entries;
+    for (const ZipEntry& entry : zip.entries()) {
+        std::string bytes;
+        ASSERT_TRUE(zip.read(entry, ZipArchive::kNoLimit, bytes));
+        entries.push_back({entry.name, entry.name == "scripts/arenas.txt" ? std::string() : std::move(bytes)});
+    }
+    zip.close();
+    writeBytes(folders.home / "~korvelin.pk3", *wholeArchiveBytes(entries, 0));
+    EXPECT_TRUE(listWrong(folders.base));
+    EXPECT_TRUE(listWrong(std::nullopt));
+
+    EXPECT_FALSE(buildOwnPack(folders).unchanged);
+    EXPECT_FALSE(listWrong(folders.base));
+    EXPECT_NE(blockTheGameReads(readGameFolder(folders.home, folders.base), "q3dm1"), nullptr);
+}
