@@ -20,7 +20,7 @@ std::optional<FoundGame> deepestHolder(const std::vector<FoundGame>& games, cons
         const std::optional<std::filesystem::path> outer = folderOf(game);
         if (!outer || !folderHolds(*outer, folder))
             continue;
-        const std::filesystem::path resolved = resolvedFolder(*outer);
+        const std::filesystem::path resolved = resolvedPath(*outer);
         const std::ptrdiff_t depth = std::distance(resolved.begin(), resolved.end());
         if (depth > holderDepth) {
             holder = &game;

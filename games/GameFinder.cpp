@@ -7,6 +7,7 @@
 #include "games/SteamGames.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korvelin {
 
@@ -49,7 +50,7 @@ public:
         for (const std::filesystem::path& home : homes)
             addWithHome(candidate.game, home);
         if (candidate.game.executable)
-            executables_.push_back(resolvedFolder(*candidate.game.executable));
+            executables_.push_back(resolvedPath(*candidate.game.executable));
     }
 
     std::vector<FoundGame> take() { return std::move(games_); }
@@ -57,12 +58,12 @@ public:
 private:
     bool knownExecutable(const std::filesystem::path& executable) const
     {
-        return std::find(executables_.begin(), executables_.end(), resolvedFolder(executable)) != executables_.end();
+        return std::find(executables_.begin(), executables_.end(), resolvedPath(executable)) != executables_.end();
     }
 
     void addWithHome(const FoundGame& game, const std::filesystem::path& home)
     {
-        const std::filesystem::path resolved = resolvedFolder(home);
+        const std::filesystem::path resolved = resolvedPath(home);
         if (std::find(homes_.begin(), homes_.end(), resolved) != homes_.end())
             return;
         homes_.push_back(resolved);

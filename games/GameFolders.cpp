@@ -60,7 +60,7 @@ std::optional<std::filesystem::file_time_type> newestPackChange(const std::files
     return newest;
 }
 
-std::filesystem::path resolvedFolder(const std::filesystem::path& path)
+std::filesystem::path resolvedPath(const std::filesystem::path& path)
 {
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
@@ -74,8 +74,8 @@ std::filesystem::path resolvedFolder(const std::filesystem::path& path)
 
 bool folderHolds(const std::filesystem::path& outer, const std::filesystem::path& inner)
 {
-    const std::filesystem::path outerResolved = resolvedFolder(outer);
-    const std::filesystem::path innerResolved = resolvedFolder(inner);
+    const std::filesystem::path outerResolved = resolvedPath(outer);
+    const std::filesystem::path innerResolved = resolvedPath(inner);
     auto o = outerResolved.begin();
     auto i = innerResolved.begin();
     for (; o != outerResolved.end(); ++o, ++i) {

@@ -23,9 +23,9 @@ std::vector<std::string> modFoldersOf(const std::filesystem::path& home, std::st
 // own); none when `folder` cannot be read.
 std::optional<std::filesystem::file_time_type> newestPackChange(const std::filesystem::path& folder);
 
-// `path` with every link resolved, or as it is (made absolute, tidied) when
-// it does not exist: two names of one folder give one answer.
-std::filesystem::path resolvedFolder(const std::filesystem::path& path);
+// `path` made absolute with every link resolved (as far as it exists, the
+// rest tidied): two names of one file or folder give one answer.
+std::filesystem::path resolvedPath(const std::filesystem::path& path);
 
 // Whether `inner` is `outer` or lies inside it, both resolved.
 bool folderHolds(const std::filesystem::path& outer, const std::filesystem::path& inner);

@@ -3,6 +3,7 @@
 #include "games/GameFolders.h"
 #include "games/Ioquake3Home.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <system_error>

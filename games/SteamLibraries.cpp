@@ -124,6 +124,7 @@ std::vector<std::filesystem::path> libraryFoldersIn(std::string_view vdfText)
 std::vector<std::filesystem::path> steamLibraries(const GameEnvironment& environment)
 {
     const std::filesystem::path steamFolders[] = {environment.home / ".steam" / "steam",
+                                                  environment.home / ".local" / "share" / "Steam",
                                                   dataHome(environment) / "Steam"};
     std::vector<std::filesystem::path> libraries;
     std::vector<std::filesystem::path> resolved;

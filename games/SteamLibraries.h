@@ -16,8 +16,9 @@ namespace korvelin {
 std::vector<std::filesystem::path> libraryFoldersIn(std::string_view vdfText);
 
 // Every Steam library of the player, each once (by its resolved path): the
-// Steam folders themselves ("~/.steam/steam", "$XDG_DATA_HOME/Steam") and
-// the libraries their "steamapps/libraryfolders.vdf" lists, in that order.
+// Steam folders themselves ("~/.steam/steam", "~/.local/share/Steam",
+// "$XDG_DATA_HOME/Steam") and the libraries their
+// "steamapps/libraryfolders.vdf" lists, in that order.
 std::vector<std::filesystem::path> steamLibraries(const GameEnvironment& environment);
 
 } // namespace korvelin
