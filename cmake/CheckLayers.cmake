@@ -1,19 +1,20 @@
 # Fails when a file of a layer includes a header of a layer above it. The
-# layers, lowest first: files/; archive/zip/; model/; pictures/; archive/ and
-# launch/; ui/ and app/ (which may use everything). Run as
+# layers, lowest first: files/; games/; archive/zip/; model/; pictures/;
+# archive/ and launch/; ui/ and app/ (which may use everything). Run as
 #   cmake -DSOURCE_DIR=<top of the tree> -P CheckLayers.cmake
 # by every build, before any library of the engine is compiled.
 
 # Each checked folder and the folders its includes may name.
 set(layer_files "files")
+set(layer_games "files;games")
 set(layer_zip "files;archive/zip")
-set(layer_model "files;model")
+set(layer_model "files;games;model")
 set(layer_pictures "files;model;pictures")
-set(layer_launch "files;model;launch")
-set(layer_archive "files;archive;model;pictures")
+set(layer_launch "files;games;model;launch")
+set(layer_archive "files;games;archive;model;pictures")
 
 set(problems "")
-foreach(layer files zip model pictures launch archive)
+foreach(layer files games zip model pictures launch archive)
   if(layer STREQUAL "zip")
     set(folder "archive/zip")
   else()

@@ -40,5 +40,6 @@ int runLaunch(const Arguments& args, Language language);
 int runDoctor(const Arguments& args, Language language);
 int runFix(const Arguments& args, Language language);
 int runOwnPack(const Arguments& args, Language language);
+int runGames(const Arguments& args, Language language);
 
 } // namespace korvelin::cli

@@ -48,6 +48,10 @@ const std::vector<Command>& commands()
          "build or bring up to date Korvelin's own pack (\"~korvelin.pk3\"), which the game reads first:\n"
          "                   every map of FOLDER in the menus, no map pack changed (--remove: delete it)",
          runOwnPack},
+        {"games", "games [--json]",
+         "list the games installed on this machine, each with its install folder and the home\n"
+         "                   folder it keeps downloaded packs in (--json: as JSON)",
+         runGames},
         {"tga2bmp", "tga2bmp FILE",
          "write the BMP twin of an uncompressed TGA level shot and print the result", runTga2Bmp},
     };

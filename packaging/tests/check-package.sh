@@ -214,6 +214,7 @@ completion)
     expect "sub folder" korvelin-cli list ""
     expect "shot.tga sub folder" korvelin-cli tga2bmp ""
     expect "--bsp-names --json --lang" korvelin-cli show one.pk3 --
+    expect "--json" korvelin-cli games ""
     expect "--visible" korvelin-cli filter . --v
     expect "ffa,team ffa,tourney" korvelin-cli save one.pk3 --map m1 --types ffa,t
     expect "Sarge Slash Sorlag Stripe" korvelin-cli launch . q3dm1 --bots S
