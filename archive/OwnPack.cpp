@@ -4,6 +4,7 @@
 #include "archive/GameBots.h"
 #include "archive/GameMemoryCeiling.h"
 #include "archive/GameSearchOrder.h"
+#include "archive/InstallOfFolder.h"
 #include "archive/LevelShotLimit.h"
 #include "archive/NewMapBlock.h"
 #include "archive/OwnPackTrace.h"
@@ -643,6 +644,10 @@ FolderReading readForOwnPack(const std::filesystem::path& folder, std::optional<
     FolderReadOptions options;
     options.engine = engine;
     options.setOwnPacksAside = true;
+    if (!base) {
+        if (const std::optional<FolderInstall> found = installOfFolder(folder))
+            base = found->base;
+    }
     FolderReading reading = readGameFolder(folder, base, progress, options);
     if (base || !reading.outcome || reading.ownPacks.empty())
         return reading;

@@ -89,8 +89,9 @@ Result<OwnPackPlan> planOwnPack(const FolderReading& reading, const std::filesys
                                 const std::optional<std::filesystem::path>& base = std::nullopt);
 
 // `folder` read with its own packs set aside, with `base`, else the install
-// folder its own pack was made with (so that a command given none plans
-// the pack as the last one did); `base` is set to the folder used.
+// of the game whose home holds the folder (InstallOfFolder.h), else the
+// install folder its own pack was made with (so that a command given none
+// plans the pack as the last one did); `base` is set to the folder used.
 FolderReading readForOwnPack(const std::filesystem::path& folder, std::optional<std::filesystem::path>& base,
                              GameEngine engine = GameEngine::Ioquake3, const DoctorProgress& progress = {});
 

@@ -36,6 +36,7 @@ int runDoctor(const Arguments& args, Language language)
     DoctorOptions options;
     if (auto error = parseDoctorOptions(args, "doctor", "--json", options))
         return usageError(*error);
+    takeFoundInstall(options, language);
     auto read = readFolderOrReport(options, language);
     if (!read)
         return kExitFailed;
@@ -47,7 +48,10 @@ int runDoctor(const Arguments& args, Language language)
 
     if (options.flag) {
         std::cout << "{" << jsonName("folder", options.folder) << ", \"packs\": " << ownPacks << ", "
-                  << gameJsonFields(reading.game, reading.limits) << ", \"problems\": [";
+                  << gameJsonFields(reading.game, reading.limits) << ", \"install\": "
+                  << (options.base ? jsonString(*options.base) : std::string("null"))
+                  << ", \"install_found_for\": " << (options.foundGame ? jsonString(*options.foundGame) : std::string("null"))
+                  << ", \"problems\": [";
         for (std::size_t i = 0; i < problems.size(); ++i) {
             const FolderProblem& problem = problems[i];
             std::cout << (i == 0 ? "\n  " : ",\n  ") << "{\"kind\": "

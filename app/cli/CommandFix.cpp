@@ -22,6 +22,7 @@ int runFix(const Arguments& args, Language language)
     DoctorOptions options;
     if (auto error = parseDoctorOptions(args, "fix", std::vector<std::string>{"--dry-run", "--own-pack"}, options))
         return usageError(*error);
+    takeFoundInstall(options, language);
     const auto reading = readFolderOrReport(options, language);
     if (!reading)
         return kExitFailed;

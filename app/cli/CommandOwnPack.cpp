@@ -50,6 +50,7 @@ int runOwnPack(const Arguments& args, Language language)
     DoctorOptions options;
     if (auto error = parseDoctorOptions(args, "own-pack", std::vector<std::string>{"--dry-run", "--remove"}, options))
         return usageError(*error);
+    takeFoundInstall(options, language);
     const bool dryRun = options.has("--dry-run");
     if (options.has("--remove"))
         return removeOwnPack(options, language, dryRun);

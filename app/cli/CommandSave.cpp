@@ -7,6 +7,7 @@
 #include "archive/ListedElsewhere.h"
 #include "archive/OwnPackLevelShot.h"
 #include "OwnPackEdits.h"
+#include "DoctorOptions.h"
 #include "model/ArenaScriptWriter.h"
 #include "model/ScriptText.h"
 #include "files/Text.h"
@@ -156,6 +157,8 @@ int runSave(const Arguments& args, Language language)
     if (baseFolder && baseOverlapsFolder(archiveFolder, *baseFolder))
         return failure(archiveUnreadableText(
             language, *base, FileOutcome::failure(FileProblem::Failed, engine_reason::kBaseOverlapsFolder)));
+    if (!baseFolder)
+        baseFolder = foundInstallFor(archiveFolder, language);
     // A folder with Korvelin's own pack is read once, with it set aside, for
     // the save into it.
     std::optional<FolderReading> aside;

@@ -1,9 +1,11 @@
 #include "CliSupport.h"
 #include "OwnPackEdits.h"
 #include "GameJson.h"
+#include "DoctorOptions.h"
 
 #include "archive/EngineMessages.h"
 #include "archive/zip/EntryName.h"
+#include "archive/GameBots.h"
 #include "archive/GameOfFolder.h"
 #include "archive/PackScriptSet.h"
 #include "model/AddedBots.h"
@@ -231,6 +233,14 @@ int runShow(const Arguments& args, Language language)
     options.inMapNames = bspNames;
     options.defaultLongName = defaultLongNameText(language);
     MapTable table;
+    // In a game's home, a new block's bots come from that game, as save
+    // gives them, so that what show predicts is what save writes. Elsewhere
+    // the folder is not read: a reading opens every pack, and would break
+    // another program's commit of this one in place.
+    const std::filesystem::path folder =
+        pathArgument(archive).parent_path().empty() ? std::filesystem::path(".") : pathArgument(archive).parent_path();
+    if (const auto install = foundInstallFor(folder, language))
+        table.setBotChoices(readGameBotChoices(folder, install));
     // Without a work folder nothing is unpacked: show prints the level shots'
     // entry names, never their pictures.
     const auto loaded = loadOrReport(archive, options, table, nullptr, language, true);

@@ -1,5 +1,7 @@
 #include "DoctorOptions.h"
 
+#include "archive/InstallOfFolder.h"
+
 #include "CliSupport.h"
 
 #include "archive/EngineMessages.h"
@@ -65,6 +67,29 @@ std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::
         return command + " takes one FOLDER";
     options.folder = positional[0];
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> foundInstallFor(const std::filesystem::path& folder, Language language,
+                                                     std::optional<std::string>* gameId)
+{
+    const std::optional<FolderInstall> found = installOfFolder(folder);
+    if (!found)
+        return std::nullopt;
+    if (gameId != nullptr)
+        *gameId = found->gameId;
+    const bool pl = language == Language::Polish;
+    std::cerr << "korvelin-cli: " << (pl ? "folder instalacji gry: " : "the game's install folder: ")
+              << terminalSafe(found->base.string()) << " (" << terminalSafe(found->gameId)
+              << (pl ? ", znaleziony)" : ", found)") << "\n";
+    return found->base;
+}
+
+void takeFoundInstall(DoctorOptions& options, Language language)
+{
+    if (options.base)
+        return;
+    if (const auto base = foundInstallFor(pathArgument(options.folder), language, &options.foundGame))
+        options.base = base->string();
 }
 
 std::optional<FolderReading> readFolderOrReport(const DoctorOptions& options, Language language)

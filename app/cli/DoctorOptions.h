@@ -22,6 +22,8 @@ struct DoctorOptions {
     bool has(std::string_view flagName) const;
     bool ownPacksAside = false; // read the folder with Korvelin's own packs set aside
     GameEngine engine = GameEngine::Ioquake3; // --engine ioquake3|quake3e
+    // The game whose install gave `base` when --base was not given.
+    std::optional<std::string> foundGame;
 };
 
 // Parses the arguments of `command`; an error text for wrong usage.
@@ -30,6 +32,14 @@ std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::
 // The same with several flags of its own, the first setting `flag`.
 std::optional<std::string> parseDoctorOptions(const Arguments& args, const std::string& command,
                                               const std::vector<std::string>& flagNames, DoctorOptions& options);
+
+// Without --base: the install folder of the game whose home holds the
+// folder becomes `base` (archive/InstallOfFolder.h), and standard error
+// says which.
+void takeFoundInstall(DoctorOptions& options, Language language);
+// The same for one folder, the note printed; none when no game's is found.
+std::optional<std::filesystem::path> foundInstallFor(const std::filesystem::path& folder, Language language,
+                                                     std::optional<std::string>* gameId = nullptr);
 
 // Reads the folders; on failure prints the message and returns nothing.
 std::optional<FolderReading> readFolderOrReport(const DoctorOptions& options, Language language);

@@ -1,0 +1,21 @@
+#include "archive/InstallOfFolder.h"
+
+#include "archive/GameOfFolder.h"
+#include "games/GameChoice.h"
+#include "games/GameFinder.h"
+#include "games/GameFolders.h"
+
+namespace korvelin {
+
+std::optional<FolderInstall> installOfFolder(const std::filesystem::path& folder, const GameEnvironment& environment)
+{
+    const std::optional<FoundGame> game = gameHoldingFolder(findGames(environment), folder);
+    if (!game || !game->install)
+        return std::nullopt;
+    const std::filesystem::path base = *game->install / game->baseFolderName;
+    if (!isFolder(base) || baseOverlapsFolder(folder, base))
+        return std::nullopt;
+    return FolderInstall{base, game->id};
+}
+
+} // namespace korvelin

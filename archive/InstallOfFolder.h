@@ -1,0 +1,26 @@
+#pragma once
+// The game's install folder for a game folder when none is given: the
+// install of the game whose home holds the folder (games/GameChoice.h), as
+// `--base` names it, its base folder ("/usr/lib/openarena/baseoa"). The
+// game's own packs, arenas and bots then come from the game the player
+// plays, so that every command sees the folder as that game does.
+
+#include "games/GameEnvironment.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvelin {
+
+struct FolderInstall {
+    std::filesystem::path base; // the install's base folder
+    std::string gameId;         // FoundGame::id
+};
+
+// None when no game found holds `folder`, its install was not found, or
+// its base folder is the folder itself, above or inside it.
+std::optional<FolderInstall> installOfFolder(const std::filesystem::path& folder,
+                                             const GameEnvironment& environment = GameEnvironment::fromProcess());
+
+} // namespace korvelin
