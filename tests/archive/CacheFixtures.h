@@ -6,6 +6,7 @@
 #include "archive/zip/ZipFixtures.h"
 
 #include "archive/PackRecordFile.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,9 @@
 namespace korvelin::test {
 
 // Points the user's cache folder at `folder` while it lives.
-class CacheHome {
+class CacheHome : public testsupport::ScopedVariable {
 public:
-    explicit CacheHome(const fs::path& folder)
-    {
-        if (const char* old = std::getenv("XDG_CACHE_HOME"))
-            m_old = old;
-        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-    }
-    ~CacheHome()
-    {
-        if (m_old)
-            setenv("XDG_CACHE_HOME", m_old->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
-    }
-
-private:
-    std::optional<std::string> m_old;
+    explicit CacheHome(const fs::path& folder) : ScopedVariable("XDG_CACHE_HOME", folder.string()) {}
 };
 
 // Packs changed within the last second get no record: wait until the

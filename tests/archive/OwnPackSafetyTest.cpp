@@ -3,9 +3,10 @@
 // command killed at any of their steps leaving, after the next reading of
 // the folder, what the player asked and no copy behind.
 
-#include "FolderFixtures.h"
+#include "OwnPackFixtures.h"
 
 #include "archive/EngineMessages.h"
+#include "archive/LevelShotLimit.h"
 #include "archive/OwnPack.h"
 #include "archive/OwnPackTrace.h"
 #include "archive/zip/ZipArchive.h"
@@ -27,36 +28,6 @@ using namespace korvelin;
 using namespace korvelin::test;
 
 namespace {
-
-std::string fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::map<std::string, std::string> folderBytes(const fs::path& folder)
-{
-    std::map<std::string, std::string> bytes;
-    for (const auto& entry : fs::directory_iterator(folder))
-        bytes[entry.path().filename().string()] = fileBytes(entry.path());
-    return bytes;
-}
-
-FolderReading readAside(const GameFolders& folders)
-{
-    FolderReadOptions options;
-    options.setOwnPacksAside = true;
-    return readGameFolder(folders.home, folders.base, {}, options);
-}
-
-OwnPackPlan buildOwnPack(const GameFolders& folders)
-{
-    const FolderReading reading = readAside(folders);
-    Result<OwnPackPlan> plan = planOwnPack(reading, folders.home, {}, folders.base);
-    EXPECT_TRUE(plan) << plan.whyNot().reason();
-    EXPECT_TRUE(writeOwnPack(reading, *plan).ok());
-    return *plan;
-}
 
 GameFolders twoMaps()
 {
@@ -297,26 +268,16 @@ TEST(OwnPackSafety, AnOversizedLevelShotInTheOwnPackIsRefusedNotInflated)
 {
     const GameFolders folders = twoMaps();
     buildOwnPack(folders);
-    ZipArchive zip;
-    ASSERT_TRUE(zip.open(folders.home / "~korvelin.pk3"));
-    std::vector<WholeArchiveEntry> entries;
-    for (const ZipEntry& entry : zip.entries()) {
-        std::string bytes;
-        ASSERT_TRUE(zip.read(entry, ZipArchive::kNoLimit, bytes));
-        entries.push_back({entry.name, std::move(bytes)});
-    }
-    zip.close();
-    entries.insert(entries.end() - 1, {"levelshots/alpha.tga", std::string(kLevelShotUnpackLimit + 1, '\0')});
-    Result<std::string> forged = wholeArchiveBytes(entries, 0);
-    ASSERT_TRUE(forged);
-    writeBytes(folders.home / "~korvelin.pk3", *forged);
+    const std::string forged = rewritePack(folders.home / "~korvelin.pk3", [](std::vector<WholeArchiveEntry>& entries) {
+        entries.insert(entries.end() - 1, {"levelshots/alpha.tga", std::string(kLevelShotUnpackLimit + 1, '\0')});
+    });
 
     OwnPackChanges changes;
     changes.hide = {"bravo"};
     const Result<OwnPackPlan> saved = saveIntoOwnPack(folders.home, folders.base, changes);
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.whyNot().reason().find("levelshots/alpha.tga"), std::string::npos) << saved.whyNot().reason();
-    EXPECT_EQ(fileBytes(folders.home / "~korvelin.pk3"), *forged);
+    EXPECT_EQ(fileBytes(folders.home / "~korvelin.pk3"), forged);
 }
 
 // A player's pack whose arenas file or bots file replaces the game's: without
@@ -353,16 +314,12 @@ TEST(OwnPackSafety, ACopyOfTheGamesListLackingItsMapsIsReportedAndMended)
     };
     EXPECT_FALSE(listWrong(folders.base));
 
-    ZipArchive zip;
-    ASSERT_TRUE(zip.open(folders.home / "~korvelin.pk3"));
-    std::vector<WholeArchiveEntry> entries;
-    for (const ZipEntry& entry : zip.entries()) {
-        std::string bytes;
-        ASSERT_TRUE(zip.read(entry, ZipArchive::kNoLimit, bytes));
-        entries.push_back({entry.name, entry.name == "scripts/arenas.txt" ? std::string() : std::move(bytes)});
-    }
-    zip.close();
-    writeBytes(folders.home / "~korvelin.pk3", *wholeArchiveBytes(entries, 0));
+    rewritePack(folders.home / "~korvelin.pk3", [](std::vector<WholeArchiveEntry>& entries) {
+        for (WholeArchiveEntry& entry : entries) {
+            if (entry.name == "scripts/arenas.txt")
+                entry.bytes.clear();
+        }
+    });
     EXPECT_TRUE(listWrong(folders.base));
     EXPECT_TRUE(listWrong(std::nullopt));
 

@@ -2,7 +2,7 @@
 // left byte for byte, kept true as the folder changes, and gone without a
 // trace when removed.
 
-#include "FolderFixtures.h"
+#include "OwnPackFixtures.h"
 
 #include "archive/GameMemoryCeiling.h"
 #include "archive/OwnPack.h"
@@ -23,37 +23,6 @@ using namespace korvelin;
 using namespace korvelin::test;
 
 namespace {
-
-std::string fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::map<std::string, std::string> folderBytes(const fs::path& folder)
-{
-    std::map<std::string, std::string> bytes;
-    for (const auto& entry : fs::directory_iterator(folder))
-        bytes[entry.path().filename().string()] = fileBytes(entry.path());
-    return bytes;
-}
-
-FolderReading readAside(const GameFolders& folders)
-{
-    FolderReadOptions options;
-    options.setOwnPacksAside = true;
-    return readGameFolder(folders.home, folders.base, {}, options);
-}
-
-// Plans and writes the own pack; the plan.
-OwnPackPlan buildOwnPack(const GameFolders& folders)
-{
-    const FolderReading reading = readAside(folders);
-    Result<OwnPackPlan> plan = planOwnPack(reading, folders.home, {}, folders.base);
-    EXPECT_TRUE(plan) << plan.whyNot().reason();
-    EXPECT_TRUE(writeOwnPack(reading, *plan).ok());
-    return *plan;
-}
 
 std::vector<std::string> entryNames(const fs::path& pack)
 {

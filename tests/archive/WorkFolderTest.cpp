@@ -3,6 +3,7 @@
 #include "archive/zip/ZipFixtures.h"
 
 #include "support/ChildOutput.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -235,24 +236,16 @@ fs::path leftByAKilledRun(const fs::path& parent, std::optional<uid_t> user = st
 // for the test's life (so nothing is left in the real one).
 class RuntimeFolder {
 public:
-    explicit RuntimeFolder(const fs::path& folder)
-    {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
-            m_old = old;
-        fs::create_directory(folder);
-        chmod(folder.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    }
-    ~RuntimeFolder()
-    {
-        if (m_old)
-            setenv("XDG_RUNTIME_DIR", m_old->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
+    explicit RuntimeFolder(const fs::path& folder) : m_variable(prepared(folder), folder.string()) {}
 
 private:
-    std::optional<std::string> m_old;
+    static std::string prepared(const fs::path& folder)
+    {
+        fs::create_directory(folder);
+        chmod(folder.c_str(), 0700);
+        return "XDG_RUNTIME_DIR";
+    }
+    testsupport::ScopedVariable m_variable;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "archive/zip/ZipCommitLock.h"
 
 #include "ZipFixtures.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,9 @@ namespace {
 
 // Points the user's runtime folder, where the locks are, at `folder` while
 // it lives.
-class RuntimeHome {
+class RuntimeHome : public testsupport::ScopedVariable {
 public:
-    explicit RuntimeHome(const fs::path& folder)
-    {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
-            m_old = old;
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    }
-    ~RuntimeHome()
-    {
-        if (m_old)
-            setenv("XDG_RUNTIME_DIR", m_old->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    std::optional<std::string> m_old;
+    explicit RuntimeHome(const fs::path& folder) : ScopedVariable("XDG_RUNTIME_DIR", folder.string()) {}
 };
 
 // A lock file of the folder held by another open of it, as another process
