@@ -18,4 +18,10 @@ std::optional<FolderInstall> installOfFolder(const std::filesystem::path& folder
     return FolderInstall{base, game->id};
 }
 
+std::optional<std::filesystem::path> installBaseOfFolder(const std::filesystem::path& folder)
+{
+    const std::optional<FolderInstall> found = installOfFolder(folder);
+    return found ? std::optional<std::filesystem::path>(found->base) : std::nullopt;
+}
+
 } // namespace korvelin

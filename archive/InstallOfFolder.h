@@ -22,5 +22,7 @@ struct FolderInstall {
 // its base folder is the folder itself, above or inside it.
 std::optional<FolderInstall> installOfFolder(const std::filesystem::path& folder,
                                              const GameEnvironment& environment = GameEnvironment::fromProcess());
+// Its base folder alone, as the readings take it.
+std::optional<std::filesystem::path> installBaseOfFolder(const std::filesystem::path& folder);
 
 } // namespace korvelin
