@@ -87,7 +87,7 @@ void AboutWindow::build()
 
     m_siteNameLabel = placed(new QLabel(this), AboutControl::SiteNameLabel, rectTw(3120, 2400, 2535, 255));
     m_siteNameLabel->setText(QStringLiteral("Brennvik Quake 3 Unofficial Page"));
-    QFont underlined = namedFont("MS Sans Serif", 8.25);
+    QFont underlined = namedFont(DesignFamily::MsSansSerif, 8.25);
     underlined.setUnderline(true);
     m_siteNameLabel->setFont(underlined);
 
@@ -97,7 +97,7 @@ void AboutWindow::build()
     m_authorCreditLabel =
         placed(new QLabel(m_authorFrame), AboutControl::AuthorCreditLabel, rectTw(120, 360, 2775, 255));
     m_authorCreditLabel->setText(qs(project::kAuthorCredit));
-    m_authorCreditLabel->setFont(namedFont("MS Sans Serif", 8.25, true));
+    m_authorCreditLabel->setFont(namedFont(DesignFamily::MsSansSerif, 8.25, true));
 
     m_homePageLink = placed(new ClickableLabel(m_authorFrame), AboutControl::HomePageLink, rectTw(120, 600, 3195, 195));
     m_homePageLink->setText(address(project::kAuthorHomePage));

@@ -6,6 +6,7 @@
 
 #include "model/Language.h"
 #include "ui/Dialogs.h"
+#include "ui/FontFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,9 @@ MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName);
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path);
 // The web page `address` could not be opened: no web browser.
 MessageBoxSpec cannotOpenPageMessage(Language language, const QString& address);
+// At start-up: a font file the windows draw with cannot be used; the
+// program ends. Names the file, the reason and the package that holds it.
+MessageBoxSpec fontFileMessage(Language language, const FontFileProblem& problem);
 // Written into the About window's help box when the help file is missing.
 QString helpFileMissingText(Language language);
 
