@@ -247,11 +247,18 @@ void DoctorWindow::showOwnPackOffer()
     m_ownPackButton->setEnabled(m_ownPackOffered);
 }
 
+bool DoctorWindow::readyToFix()
+{
+    const BeforeFix before = m_beforeFix ? m_beforeFix() : BeforeFix::NothingWritten;
+    if (before == BeforeFix::Written)
+        readFolder();
+    return before != BeforeFix::Stop;
+}
+
 void DoctorWindow::onOwnPackClicked()
 {
-    if (m_beforeFix && m_beforeFix())
-        readFolder();
-    mendThroughOwnPack();
+    if (readyToFix())
+        mendThroughOwnPack();
 }
 
 void DoctorWindow::mendThroughOwnPack()
@@ -273,8 +280,8 @@ void DoctorWindow::mendThroughOwnPack()
 
 void DoctorWindow::onFixClicked()
 {
-    if (m_beforeFix && m_beforeFix())
-        readFolder();
+    if (!readyToFix())
+        return;
     // The map packs stay as they are where the game reads the own pack first.
     if (fixGoesThroughOwnPack(m_reading)) {
         mendThroughOwnPack();

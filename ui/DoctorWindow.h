@@ -30,6 +30,8 @@ class QTreeWidget;
 
 namespace korvelin::ui {
 
+enum class BeforeFix { NothingWritten, Written, Stop };
+
 class DoctorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +43,9 @@ public:
     void open(const std::filesystem::path& folder, Language language);
     // Texts a language switch sets while the window exists.
     void setLanguage(Language language);
-    // Runs when Fix is pressed, before anything is planned; true means it
-    // wrote into the folder, which is then read again.
-    void setBeforeFix(std::function<bool()> beforeFix) { m_beforeFix = std::move(beforeFix); }
+    // Runs when Fix (or the own pack button) is pressed, before anything is
+    // planned: Written, the folder is read again first; Stop, nothing is done.
+    void setBeforeFix(std::function<BeforeFix()> beforeFix) { m_beforeFix = std::move(beforeFix); }
 
     void onFixClicked();
     void onCloseClicked();
@@ -73,6 +75,8 @@ private:
     // pack built or brought up to date, the map packs left as they are.
     void mendThroughOwnPack();
     void showOwnPackOffer();
+    // Runs the step before Fix; false when Fix must not run.
+    bool readyToFix();
 
     std::filesystem::path m_folder;
     Language m_language = Language::Polish;
@@ -83,7 +87,7 @@ private:
     bool m_ownPackOffered = false;
     bool m_readingNow = false;
     std::stop_source m_stopReading;
-    std::function<bool()> m_beforeFix;
+    std::function<BeforeFix()> m_beforeFix;
 
     QLabel* m_folderLabel = nullptr;
     QTreeWidget* m_problemList = nullptr;

@@ -77,8 +77,13 @@ std::optional<MainWindow::FilterChoice> MainWindow::filterChoice() const
 
 void MainWindow::onArchiveDriveChanged()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the drive of the
+    // loaded archive's folder shows again.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        showFolderOfLoadedArchive();
+        return;
+    }
     applyPendingEdits();
     openFolderOfChosenDrive(*m_archiveDriveList, *m_archiveFolderList);
     // Nothing of the archive shown before stays.
@@ -90,8 +95,13 @@ void MainWindow::onArchiveDriveChanged()
 
 void MainWindow::onArchiveFolderChanged()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the loaded
+    // archive's folder opens again.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        showFolderOfLoadedArchive();
+        return;
+    }
     applyPendingEdits();
     m_archiveDriveList->followFolder(m_archiveFolderList->path());
     m_unreadablePacks.clear();
@@ -154,8 +164,13 @@ void MainWindow::refreshArchiveListFromDisk()
 
 void MainWindow::onFilterChosen()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the filter shows
+    // the choice the list follows.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        showFilterAsApplied();
+        return;
+    }
     applyPendingEdits();
     // A filter chosen while the picture browser is open closes it as Cancel
     // does, so the archive list never shows over the picture files.
@@ -169,6 +184,7 @@ void MainWindow::onFilterChosen()
     // The file names show, not the long names of an earlier walk.
     showDefaultPicture();
     m_chains.select(m_fileNamesOption);
+    m_filterApplied = m_filterChoice->currentIndex();
     // A choice the box does not show counts as the first.
     const FilterChoice choice = filterChoice().value_or(FilterChoice::All);
     if (choice == FilterChoice::All) {
@@ -271,8 +287,13 @@ void MainWindow::onLongNameChosen()
 
 void MainWindow::onArchiveChosen()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the loaded
+    // archive stays chosen.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        chooseLoadedArchiveAgain();
+        return;
+    }
     applyPendingEdits();
     m_arenasFileNotice->hide();
     if (m_archiveList->currentItem() != nullptr && !m_archiveList->currentItem()->text().isEmpty())

@@ -146,6 +146,7 @@ MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName)
                                       : QStringLiteral("Changes to the file: ") + fileName
                                           + QStringLiteral(" are not saved.\nSave them?"),
                                   {}, MessageIcon::Question);
+    box.buttons = MessageButtons::YesNoCancel;
     box.defaultButton = DefaultButton::Yes;
     return box;
 }

@@ -48,14 +48,15 @@ struct ChangedCharacterNames {
     QString toSpaces;
 };
 MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names);
-// Before an action that drops edits not yet saved in the archive `fileName`:
-// Yes saves them first. Yes is preselected.
 // Saving gives blocks to maps the game already lists from other files of
 // the folder: each line "map (file)"; the menus will show them twice.
 MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles);
 // The same maps, in a base game folder without Korvelin's own pack: Yes
 // builds it and saves the changes there, listing each map once.
 MessageBoxSpec ownPackInsteadQuestion(Language language, const QStringList& mapsAndFiles);
+// Before an action that drops edits not yet saved in the archive `fileName`:
+// Yes saves them first, No drops them, Cancel (Escape, the close button)
+// keeps them and the action does not happen. Yes is preselected.
 MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName);
 // The picture `path` could not be opened: no program to show it.
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path);

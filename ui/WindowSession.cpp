@@ -298,6 +298,18 @@ bool WindowSession::takeWaitingClose()
     return waiting;
 }
 
+void WindowSession::enterEditsQuestion(bool cancelled)
+{
+    if (m_editsQuestionDepth++ == 0)
+        m_editsQuestionCancelled = cancelled;
+}
+
+void WindowSession::leaveEditsQuestion()
+{
+    if (--m_editsQuestionDepth == 0)
+        m_editsQuestionCancelled = false;
+}
+
 bool WindowSession::beginClosing()
 {
     if (m_closed)

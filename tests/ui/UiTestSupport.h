@@ -68,26 +68,36 @@ public:
         MessageBoxSpec box;
     };
 
-    void answer(bool yes) { m_answers.push_back(yes); }
+    void answer(bool yes) { m_answers.push_back(yes ? Answer::Yes : Answer::No); }
+    void answer(Answer given) { m_answers.push_back(given); }
 
     bool ask(const MessageBoxSpec& box) override
     {
-        m_shown.push_back({true, box});
-        if (m_answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << box.text.toStdString();
-            return false;
-        }
-        const bool yes = m_answers.front();
-        m_answers.pop_front();
-        return yes;
+        const Answer given = next(box);
+        EXPECT_NE(given, Answer::Cancel) << "a question of Yes and No: " << box.text.toStdString();
+        return given == Answer::Yes;
     }
+
+    Answer askOrCancel(const MessageBoxSpec& box) override { return next(box); }
 
     void tell(const MessageBoxSpec& box) override { m_shown.push_back({false, box}); }
 
     const std::vector<Shown>& shown() const { return m_shown; }
 
 private:
-    std::deque<bool> m_answers;
+    Answer next(const MessageBoxSpec& box)
+    {
+        m_shown.push_back({true, box});
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << box.text.toStdString();
+            return Answer::No;
+        }
+        const Answer given = m_answers.front();
+        m_answers.pop_front();
+        return given;
+    }
+
+    std::deque<Answer> m_answers;
     std::vector<Shown> m_shown;
 };
 
