@@ -158,6 +158,9 @@ private:
     // The folder read again after the own pack changed; the maps judged
     // anew, and with `details` their details read from it too.
     void readOwnPackAgain(bool details);
+    // After a save through the own pack: each map's picture is the level
+    // shot the own pack holds now, but those of `failures`.
+    void takeSavedOwnPackLevelShots(const WorkFolder& workFolder, const std::vector<PictureCopyFailure>& failures);
 
     std::unique_ptr<LoadedArchive> m_loaded;
     std::unique_ptr<FolderReading> m_ownPack; // the folder as the game reads it, when it holds an own pack
