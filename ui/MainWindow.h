@@ -228,7 +228,9 @@ private:
     void endProgram();
 
     // Browser (MainWindowBrowser.cpp)
-    void resetPanels();
+    // Nothing of the archive shown before stays: the default picture, empty
+    // details, types and bots, no maps, marks or notices, no archive loaded.
+    void showNoArchive();
     void disableArchiveButtons();
     void showDefaultPicture();
     void refreshArchiveCount();

@@ -165,12 +165,9 @@ void MainWindow::loadSelectedArchive()
     BusyScope busy(*this);
     m_archiveList->setEnabled(false);
     setCursor(Qt::WaitCursor);
-    // Nothing of the archive shown before stays.
-    clearMapDetails();
-    clearGameTypes();
-    clearBots();
-    clearLists();
-    m_session.mapTable().clearCells();
+    // Nothing of the archive shown before stays, also behind a message
+    // that this one holds no map.
+    showNoArchive();
     // The one point of a load at which the window handles its events.
     QCoreApplication::processEvents();
     showVisibilityMarks(false);
@@ -230,7 +227,6 @@ void MainWindow::endLoadWithoutMaps()
     setCursor(Qt::ArrowCursor);
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton, m_startButton, m_hideButton})
         button->setEnabled(false);
-    showDefaultPicture();
     m_archiveList->setEnabled(true);
 }
 

@@ -49,15 +49,13 @@ void MainWindow::refreshArchiveCount()
     setCaption(m_archiveCountLabel, QString::number(m_archiveList->count()));
 }
 
-void MainWindow::resetPanels()
+void MainWindow::showNoArchive()
 {
-    m_arenasFileNotice->hide();
+    clearMapDetails();
     clearGameTypes();
     clearBots();
-    clearMapDetails();
-    m_mapChoice->clear();
-    showVisibilityMarks(false);
-    forgetLoadedArchive();
+    clearLists();
+    m_session.mapTable().clearCells();
 }
 
 std::optional<MainWindow::FilterChoice> MainWindow::filterChoice() const
@@ -86,11 +84,9 @@ void MainWindow::onArchiveDriveChanged()
     }
     applyPendingEdits();
     openFolderOfChosenDrive(*m_archiveDriveList, *m_archiveFolderList);
-    // Nothing of the archive shown before stays.
-    showDefaultPicture();
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_acceptPictureButton})
         button->setEnabled(false);
-    resetPanels();
+    showNoArchive();
 }
 
 void MainWindow::onArchiveFolderChanged()
@@ -110,10 +106,8 @@ void MainWindow::onArchiveFolderChanged()
         m_chains.select(m_filterChoice, 0);
     // A change of the hidden file list's folder runs fillArchiveList.
     m_archiveFileList->setPath(m_archiveFolderList->path());
-    // Nothing of the archive shown before stays.
-    showDefaultPicture();
     disableArchiveButtons();
-    resetPanels();
+    showNoArchive();
 }
 
 void MainWindow::fillArchiveList()
@@ -178,11 +172,12 @@ void MainWindow::onFilterChosen()
         closePictureBrowser();
         showKeptPicture();
     }
+    // Whatever the choice, no archive is loaded afterwards.
+    showNoArchive();
     // The folder is read afresh; nothing is selected in the archive list afterwards.
     m_archiveFileList->refresh();
     fillArchiveList();
     // The file names show, not the long names of an earlier walk.
-    showDefaultPicture();
     m_chains.select(m_fileNamesOption);
     m_filterApplied = m_filterChoice->currentIndex();
     // A choice the box does not show counts as the first.
@@ -241,17 +236,11 @@ void MainWindow::runFilterWalk(FilterChoice choice)
     if (choice == FilterChoice::Visible)
         m_visibleArchiveList->addItems(longNames);
 
-    // No archive is loaded after the walk.
+    // Nothing is chosen after the walk (what was loaded went before it).
     m_session.setFilterRunning(false);
     m_archiveList->setCurrentRow(-1);
     m_archiveList->show();
     setCursor(Qt::ArrowCursor);
-    clearMapDetails();
-    clearGameTypes();
-    clearBots();
-    clearLists();
-    m_session.mapTable().clearCells();
-    showVisibilityMarks(false);
     // Only the visible archives have their long names listed.
     m_longNamesOption->setEnabled(choice == FilterChoice::Visible);
     // The archives the walk could not read are named with the reason, as

@@ -62,13 +62,8 @@ void MainWindow::switchLanguage(Language chosen)
     m_filterChoice->clear();
     for (std::string_view choice : choices)
         m_filterChoice->addItem(qs(choice));
+    // The filter's first choice, run anew, leaves no archive shown.
     m_chains.select(m_filterChoice, 0);
-
-    clearMapDetails();
-    clearGameTypes();
-    clearBots();
-    clearLists();
-    m_session.mapTable().clearCells();
 }
 
 void MainWindow::applySwitchedText(TextTarget target, TextProperty property, const QString& text)

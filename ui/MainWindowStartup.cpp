@@ -237,9 +237,8 @@ void MainWindow::onDoctorClicked()
             if (m_doctor->mendedSomething()) {
                 m_archiveFileList->refresh();
                 fillArchiveList();
-                showDefaultPicture();
                 disableArchiveButtons();
-                resetPanels();
+                showNoArchive();
             }
             activateWindow();
             setFocus(Qt::OtherFocusReason);

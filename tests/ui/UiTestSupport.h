@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -80,14 +81,25 @@ public:
 
     Answer askOrCancel(const MessageBoxSpec& box) override { return next(box); }
 
-    void tell(const MessageBoxSpec& box) override { m_shown.push_back({false, box}); }
+    void tell(const MessageBoxSpec& box) override
+    {
+        m_shown.push_back({false, box});
+        if (whenShown)
+            whenShown();
+    }
 
     const std::vector<Shown>& shown() const { return m_shown; }
+
+    // Runs as each box shows, while the window stands as the player sees it
+    // behind the box.
+    std::function<void()> whenShown;
 
 private:
     Answer next(const MessageBoxSpec& box)
     {
         m_shown.push_back({true, box});
+        if (whenShown)
+            whenShown();
         if (m_answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << box.text.toStdString();
             return Answer::No;
