@@ -7,12 +7,14 @@
 // the window offers to build one. A pack that cannot be mended is listed with the reason; the others
 // go on. Separate from the main window, which disables itself while this
 // one is open. The reading and the mending are the engine's (FolderDoctor.h,
-// FolderFix.h); this window only shows them. Its controls and their object
-// names are DoctorControl's (Controls.h).
+// FolderFix.h); this window only shows them. The player may enlarge it
+// beyond its design size, and the list grows with it. Its controls and their
+// object names are DoctorControl's (Controls.h).
 
 #include "files/FileOutcome.h"
 #include "archive/FolderDoctor.h"
 #include "model/Language.h"
+#include "ui/GrowingPlaces.h"
 
 #include <QWidget>
 
@@ -59,12 +61,16 @@ public:
     // Whether the last Fix changed at least one pack.
     bool mendedSomething() const { return m_mended; }
 
+    // The size the design drew it at, and the least the player may make it.
+    static QSize designSize();
+
 signals:
     // The window has closed, by its close button or its close box.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -88,6 +94,7 @@ private:
     bool m_readingNow = false;
     std::stop_source m_stopReading;
     std::function<BeforeFix()> m_beforeFix;
+    GrowingPlaces m_places;
 
     QLabel* m_folderLabel = nullptr;
     QTreeWidget* m_problemList = nullptr;
