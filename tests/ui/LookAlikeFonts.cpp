@@ -68,7 +68,9 @@ QByteArray nameTable(const QString& family, const QString& style)
         QByteArray utf16;
         for (QChar c : text)
             append16(utf16, c.unicode());
-        for (quint16 field : {quint16(3), quint16(1), quint16(0x409), id, quint16(utf16.size()), quint16(strings.size())})
+        // Platform 3 (Windows), encoding 1 (Unicode), language 0x409 (English).
+        for (quint16 field :
+             {quint16(3), quint16(1), quint16(0x409), id, quint16(utf16.size()), quint16(strings.size())})
             append16(table, field);
         strings += utf16;
     }

@@ -301,7 +301,8 @@ TEST_F(EditsKept, NoQuestionAfterASaveNorForEditsUndoneByHand)
 
 TEST_F(EditsKept, AYesWhoseSaveWritesNothingKeepsTheEditsAsCancelDoes)
 {
-    pack(QStringLiteral("edited.pk3"), {{"maps/alpha.bsp", "x"}, {"scripts/alpha.arena", arenaBlock("alpha", "Alpha")}});
+    pack(QStringLiteral("edited.pk3"),
+         {{"maps/alpha.bsp", "x"}, {"scripts/alpha.arena", arenaBlock("alpha", "Alpha")}});
     pack(QStringLiteral("other.pk3"), {{"maps/other.bsp", "x"}});
     start();
     load(QStringLiteral("edited.pk3"));
