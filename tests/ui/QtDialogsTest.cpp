@@ -18,9 +18,9 @@
 namespace korvelin::ui {
 namespace {
 
-// Answers the box `dialogs` shows next, by `act` once it is open; the
-// button texts it offered land in `offered`.
-Answer answerShownBox(const MessageBoxSpec& spec, const std::function<void(QMessageBox&)>& act,
+// Shows the question `shown` as the player meets it and answers it by `act`
+// once it is open; the button texts it offered land in `offered`.
+Answer answerShownBox(const MessageBoxSpec& shown, const std::function<void(QMessageBox&)>& act,
                       QStringList* offered = nullptr)
 {
     QtDialogs dialogs;
@@ -36,7 +36,7 @@ Answer answerShownBox(const MessageBoxSpec& spec, const std::function<void(QMess
         }
         act(*box);
     });
-    return dialogs.askOrCancel(spec);
+    return dialogs.askOrCancel(shown);
 }
 
 void pressEscape(QMessageBox& box)
