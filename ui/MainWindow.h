@@ -261,8 +261,6 @@ private:
     // After a save or a hide: what the player hears (where it went, the maps
     // the own pack could not hold).
     void tellDone(bool hidden);
-    // No archive is loaded any more (a folder, filter or language change).
-    void forgetLoadedArchive();
     const WorkFolder* workFolder() const;
     QString loadedFileName() const;
     // One box naming, map by map, each character of a long name that the

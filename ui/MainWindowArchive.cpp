@@ -120,12 +120,6 @@ void MainWindow::updateHideButton()
     m_hideButton->setEnabled(m_session.hideEnabled(chosenMap()));
 }
 
-void MainWindow::forgetLoadedArchive()
-{
-    m_session.forgetLoadedArchive();
-    showOwnPackLabel();
-}
-
 void MainWindow::showOwnPackLabel()
 {
     m_ownPackLabel->setText(QString::fromStdString(m_session.ownPackName()));
