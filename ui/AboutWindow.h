@@ -1,13 +1,15 @@
 #pragma once
 // The About window: what the tool is for, the credits, the help text of the
 // current language and links to the project's web pages. The main window
-// disables itself while this window is open.
+// disables itself while this window is open. The player may enlarge it
+// beyond its design size, and the help text grows with it.
 //
 // Its controls and their object names are AboutControl's (Controls.h);
 // members are named for the control's role, handlers for what they do.
 
 #include "archive/ProgramFolder.h"
 #include "model/Language.h"
+#include "ui/GrowingPlaces.h"
 
 #include <QWidget>
 
@@ -20,6 +22,8 @@ class QToolButton;
 
 namespace korvelin::ui {
 
+enum class AboutControl;
+enum class Picture;
 class ClickableLabel;
 class Dialogs;
 class UrlOpener;
@@ -51,21 +55,31 @@ public:
     void onSitePictureClicked();        // the site's page
     void onHomePageLinkClicked();       // the author's home page
 
+    // The size the design drew it at, and the least the player may make it.
+    static QSize designSize();
+
 signals:
     // The window has closed, by its close button or its close box.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
+    void buildPictures();
+    void buildTexts();
+    void buildAuthorFrame();
+    // A picture `kind` at `design`, following `follow` (GrowingPlaces).
+    ClickableLabel* picture(AboutControl control, QRect design, Picture kind, int follow);
     void openPage(std::string_view page);
 
     ProgramFolder m_programFolder;
     UrlOpener& m_urls;
     Dialogs& m_dialogs;
     Language m_language = Language::None; // as the last opening gave it
+    GrowingPlaces m_places;
 
     ClickableLabel* m_sideStrip = nullptr;
     ClickableLabel* m_gamingGroupPicture = nullptr;

@@ -6,7 +6,7 @@
 
 namespace korvelin::ui {
 
-enum class MessageButtons { Ok, YesNo };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class DefaultButton { Ok, Yes, No };
 enum class MessageIcon { None, Warning, Question };
 
@@ -20,11 +20,17 @@ struct MessageBoxSpec {
     friend bool operator==(const MessageBoxSpec&, const MessageBoxSpec&) = default;
 };
 
+enum class Answer { Yes, No, Cancel };
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A question with Yes and No; true when the answer is Yes.
+    // A question with Yes and No; true when the answer is Yes. Escape and
+    // the box's close button answer No.
     virtual bool ask(const MessageBoxSpec& box) = 0;
+    // A question with Yes, No and Cancel. Escape and the box's close button
+    // answer Cancel.
+    virtual Answer askOrCancel(const MessageBoxSpec& box) = 0;
     // A box with OK only.
     virtual void tell(const MessageBoxSpec& box) = 0;
 };

@@ -57,22 +57,35 @@ std::string ownPackNameIn(const FolderReading& reading)
 
 DoctorWindow::DoctorWindow()
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint)
+                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(qs(objectNameOf(DoctorControl::Window)));
     build();
 }
 
+QSize DoctorWindow::designSize()
+{
+    return QSize(px(12000), px(5400));
+}
+
 void DoctorWindow::build()
 {
-    setFixedSize(px(12000), px(5400));
+    // Long rows are read whole in a larger window: the list takes what the
+    // player adds, the lines and buttons below it follow the bottom edge and
+    // the buttons the right one.
+    setMinimumSize(designSize());
+    resize(designSize());
     setWindowIcon(pictureIcon(Picture::WindowIcon));
     setFont(dialogFont());
+    using Follow = GrowingPlaces::Follow;
+    const int belowAtRight = Follow::WithRight | Follow::WithBottom;
 
-    m_folderLabel = placed(new QLabel(this), DoctorControl::FolderLabel, rectTw(120, 120, 11760, 255));
+    m_folderLabel =
+        m_places.place(new QLabel(this), DoctorControl::FolderLabel, rectTw(120, 120, 11760, 255), Follow::Wider);
     m_folderLabel->setTextFormat(Qt::PlainText);
 
-    m_problemList = placed(new QTreeWidget(this), DoctorControl::ProblemList, rectTw(120, 420, 11760, 3960));
+    m_problemList = m_places.place(new QTreeWidget(this), DoctorControl::ProblemList,
+                                   rectTw(120, 420, 11760, 3960), Follow::Wider | Follow::Taller);
     m_problemList->setColumnCount(4);
     m_problemList->setRootIsDecorated(false);
     m_problemList->setWordWrap(true);
@@ -84,30 +97,42 @@ void DoctorWindow::build()
     m_problemList->setColumnWidth(MapColumn, px(1200));
     m_problemList->setColumnWidth(FixColumn, px(600));
 
-    m_summaryLabel = placed(new QLabel(this), DoctorControl::SummaryLabel, rectTw(120, 4500, 5400, 255));
+    m_summaryLabel = m_places.place(new QLabel(this), DoctorControl::SummaryLabel, rectTw(120, 4500, 5400, 255),
+                                    Follow::WithBottom);
     m_summaryLabel->setTextFormat(Qt::PlainText);
 
-    m_progressBar = placed(new QProgressBar(this), DoctorControl::ProgressBar, rectTw(120, 4860, 5400, 315));
+    m_progressBar = m_places.place(new QProgressBar(this), DoctorControl::ProgressBar, rectTw(120, 4860, 5400, 315),
+                                   Follow::WithBottom);
     m_progressBar->hide();
 
-    m_fixButton = placed(new QPushButton(this), DoctorControl::FixButton, rectTw(8700, 4800, 1500, 420));
+    m_fixButton = m_places.place(new QPushButton(this), DoctorControl::FixButton, rectTw(8700, 4800, 1500, 420),
+                                 belowAtRight);
     m_fixButton->setIcon(pictureIcon(Picture::Doctor));
     connect(m_fixButton, &QPushButton::clicked, this, &DoctorWindow::onFixClicked);
 
-    m_closeButton = placed(new QPushButton(this), DoctorControl::CloseButton, rectTw(10380, 4800, 1500, 420));
+    m_closeButton = m_places.place(new QPushButton(this), DoctorControl::CloseButton,
+                                   rectTw(10380, 4800, 1500, 420), belowAtRight);
     m_closeButton->setIcon(pictureIcon(Picture::Close));
     connect(m_closeButton, &QPushButton::clicked, this, &DoctorWindow::onCloseClicked);
 
-    m_ownPackNote = placed(new QLabel(this), DoctorControl::OwnPackNote, rectTw(5640, 4410, 6240, 390));
+    m_ownPackNote =
+        m_places.place(new QLabel(this), DoctorControl::OwnPackNote, rectTw(5640, 4410, 6240, 390), belowAtRight);
     m_ownPackNote->setTextFormat(Qt::PlainText);
     m_ownPackNote->setWordWrap(true);
     m_ownPackNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_ownPackNote->hide();
-    m_ownPackButton = placed(new QPushButton(this), DoctorControl::OwnPackButton, rectTw(6300, 4800, 2280, 420));
+    m_ownPackButton = m_places.place(new QPushButton(this), DoctorControl::OwnPackButton,
+                                     rectTw(6300, 4800, 2280, 420), belowAtRight);
     m_ownPackButton->hide();
     connect(m_ownPackButton, &QPushButton::clicked, this, &DoctorWindow::onOwnPackClicked);
 
     showTexts();
+}
+
+void DoctorWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_places.apply(size(), designSize());
 }
 
 void DoctorWindow::open(const std::filesystem::path& folder, Language language)
@@ -247,11 +272,18 @@ void DoctorWindow::showOwnPackOffer()
     m_ownPackButton->setEnabled(m_ownPackOffered);
 }
 
+bool DoctorWindow::readyToFix()
+{
+    const BeforeFix before = m_beforeFix ? m_beforeFix() : BeforeFix::NothingWritten;
+    if (before == BeforeFix::Written)
+        readFolder();
+    return before != BeforeFix::Stop;
+}
+
 void DoctorWindow::onOwnPackClicked()
 {
-    if (m_beforeFix && m_beforeFix())
-        readFolder();
-    mendThroughOwnPack();
+    if (readyToFix())
+        mendThroughOwnPack();
 }
 
 void DoctorWindow::mendThroughOwnPack()
@@ -273,8 +305,8 @@ void DoctorWindow::mendThroughOwnPack()
 
 void DoctorWindow::onFixClicked()
 {
-    if (m_beforeFix && m_beforeFix())
-        readFolder();
+    if (!readyToFix())
+        return;
     // The map packs stay as they are where the game reads the own pack first.
     if (fixGoesThroughOwnPack(m_reading)) {
         mendThroughOwnPack();

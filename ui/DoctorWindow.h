@@ -7,12 +7,14 @@
 // the window offers to build one. A pack that cannot be mended is listed with the reason; the others
 // go on. Separate from the main window, which disables itself while this
 // one is open. The reading and the mending are the engine's (FolderDoctor.h,
-// FolderFix.h); this window only shows them. Its controls and their object
-// names are DoctorControl's (Controls.h).
+// FolderFix.h); this window only shows them. The player may enlarge it
+// beyond its design size, and the list grows with it. Its controls and their
+// object names are DoctorControl's (Controls.h).
 
 #include "files/FileOutcome.h"
 #include "archive/FolderDoctor.h"
 #include "model/Language.h"
+#include "ui/GrowingPlaces.h"
 
 #include <QWidget>
 
@@ -30,6 +32,8 @@ class QTreeWidget;
 
 namespace korvelin::ui {
 
+enum class BeforeFix { NothingWritten, Written, Stop };
+
 class DoctorWindow : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +45,9 @@ public:
     void open(const std::filesystem::path& folder, Language language);
     // Texts a language switch sets while the window exists.
     void setLanguage(Language language);
-    // Runs when Fix is pressed, before anything is planned; true means it
-    // wrote into the folder, which is then read again.
-    void setBeforeFix(std::function<bool()> beforeFix) { m_beforeFix = std::move(beforeFix); }
+    // Runs when Fix (or the own pack button) is pressed, before anything is
+    // planned: Written, the folder is read again first; Stop, nothing is done.
+    void setBeforeFix(std::function<BeforeFix()> beforeFix) { m_beforeFix = std::move(beforeFix); }
 
     void onFixClicked();
     void onCloseClicked();
@@ -57,12 +61,16 @@ public:
     // Whether the last Fix changed at least one pack.
     bool mendedSomething() const { return m_mended; }
 
+    // The size the design drew it at, and the least the player may make it.
+    static QSize designSize();
+
 signals:
     // The window has closed, by its close button or its close box.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -73,6 +81,8 @@ private:
     // pack built or brought up to date, the map packs left as they are.
     void mendThroughOwnPack();
     void showOwnPackOffer();
+    // Runs the step before Fix; false when Fix must not run.
+    bool readyToFix();
 
     std::filesystem::path m_folder;
     Language m_language = Language::Polish;
@@ -83,7 +93,8 @@ private:
     bool m_ownPackOffered = false;
     bool m_readingNow = false;
     std::stop_source m_stopReading;
-    std::function<bool()> m_beforeFix;
+    std::function<BeforeFix()> m_beforeFix;
+    GrowingPlaces m_places;
 
     QLabel* m_folderLabel = nullptr;
     QTreeWidget* m_problemList = nullptr;

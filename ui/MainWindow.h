@@ -228,7 +228,9 @@ private:
     void endProgram();
 
     // Browser (MainWindowBrowser.cpp)
-    void resetPanels();
+    // Nothing of the archive shown before stays: the default picture, empty
+    // details, types and bots, no maps, marks or notices, no archive loaded.
+    void showNoArchive();
     void disableArchiveButtons();
     void showDefaultPicture();
     void refreshArchiveCount();
@@ -259,8 +261,6 @@ private:
     // After a save or a hide: what the player hears (where it went, the maps
     // the own pack could not hold).
     void tellDone(bool hidden);
-    // No archive is loaded any more (a folder, filter or language change).
-    void forgetLoadedArchive();
     const WorkFolder* workFolder() const;
     QString loadedFileName() const;
     // One box naming, map by map, each character of a long name that the
@@ -273,8 +273,10 @@ private:
     // Pending edits (MainWindowPendingEdits.cpp)
     // Every handler that drops the loaded archive's details holds one while
     // it runs. The outermost asks, once, whether to save the edits not yet
-    // written (Yes saves); the handler goes on whatever the answer. The
-    // handlers it runs inside itself ask nothing more.
+    // written: Yes saves, No drops them, and the handler goes on; Cancel
+    // (or a save that wrote nothing) keeps them, and the handler puts the
+    // player's choice back and drops nothing. The handlers it runs inside
+    // itself ask nothing more.
     class EditsQuestion {
     public:
         explicit EditsQuestion(MainWindow& form);
@@ -282,12 +284,27 @@ private:
         EditsQuestion(const EditsQuestion&) = delete;
         EditsQuestion& operator=(const EditsQuestion&) = delete;
 
+        // The edits stay: the handler changes nothing but its own control.
+        bool cancelled() const;
+
     private:
         MainWindow& m_form;
     };
-    // Asks as above when no question runs already; true when the archive
-    // was written.
-    bool offerToSaveEdits();
+    enum class EditsOutcome {
+        NoneToAsk, // nothing edited, or a question runs already
+        Saved,     // Yes, and the archive was written
+        Dropped,   // No
+        Kept,      // Cancel, or Yes and nothing written: the edits stay
+    };
+    // Asks as above when no question runs already.
+    EditsOutcome offerToSaveEdits();
+    // After a cancelled question, the controls the player changed show the
+    // loaded archive again: its row, its folder and drive, the filter and
+    // the language as they were.
+    void chooseLoadedArchiveAgain();
+    void showFolderOfLoadedArchive();
+    void showFilterAsApplied();
+    void showLanguageAsApplied();
 
     // While a load, a walk, a save or a hide runs the browser, the language
     // choice, the details and the toolbar take no input, and a request to
@@ -349,6 +366,8 @@ private:
     QtOwnTexts m_qtTexts; // Yes and No of the message boxes in the chosen language
 
     WindowSession m_session;
+    int m_filterApplied = -1;                  // the filter choice the archive list follows
+    Language m_languageApplied = Language::None; // the language the texts are in
     std::optional<QString> m_botsFolder; // the folder whose game bots the bot list holds
     QString m_noNameText;       // long name of a map without a script
     QPixmap m_defaultPicture;

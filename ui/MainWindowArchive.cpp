@@ -120,12 +120,6 @@ void MainWindow::updateHideButton()
     m_hideButton->setEnabled(m_session.hideEnabled(chosenMap()));
 }
 
-void MainWindow::forgetLoadedArchive()
-{
-    m_session.forgetLoadedArchive();
-    showOwnPackLabel();
-}
-
 void MainWindow::showOwnPackLabel()
 {
     m_ownPackLabel->setText(QString::fromStdString(m_session.ownPackName()));
@@ -165,12 +159,9 @@ void MainWindow::loadSelectedArchive()
     BusyScope busy(*this);
     m_archiveList->setEnabled(false);
     setCursor(Qt::WaitCursor);
-    // Nothing of the archive shown before stays.
-    clearMapDetails();
-    clearGameTypes();
-    clearBots();
-    clearLists();
-    m_session.mapTable().clearCells();
+    // Nothing of the archive shown before stays, also behind a message
+    // that this one holds no map.
+    showNoArchive();
     // The one point of a load at which the window handles its events.
     QCoreApplication::processEvents();
     showVisibilityMarks(false);
@@ -230,7 +221,6 @@ void MainWindow::endLoadWithoutMaps()
     setCursor(Qt::ArrowCursor);
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_openPictureButton, m_startButton, m_hideButton})
         button->setEnabled(false);
-    showDefaultPicture();
     m_archiveList->setEnabled(true);
 }
 

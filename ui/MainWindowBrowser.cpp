@@ -49,15 +49,13 @@ void MainWindow::refreshArchiveCount()
     setCaption(m_archiveCountLabel, QString::number(m_archiveList->count()));
 }
 
-void MainWindow::resetPanels()
+void MainWindow::showNoArchive()
 {
-    m_arenasFileNotice->hide();
+    clearMapDetails();
     clearGameTypes();
     clearBots();
-    clearMapDetails();
-    m_mapChoice->clear();
-    showVisibilityMarks(false);
-    forgetLoadedArchive();
+    clearLists();
+    m_session.mapTable().clearCells();
 }
 
 std::optional<MainWindow::FilterChoice> MainWindow::filterChoice() const
@@ -77,21 +75,29 @@ std::optional<MainWindow::FilterChoice> MainWindow::filterChoice() const
 
 void MainWindow::onArchiveDriveChanged()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the drive of the
+    // loaded archive's folder shows again.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        showFolderOfLoadedArchive();
+        return;
+    }
     applyPendingEdits();
     openFolderOfChosenDrive(*m_archiveDriveList, *m_archiveFolderList);
-    // Nothing of the archive shown before stays.
-    showDefaultPicture();
     for (QToolButton* button : {m_saveButton, m_changePictureButton, m_acceptPictureButton})
         button->setEnabled(false);
-    resetPanels();
+    showNoArchive();
 }
 
 void MainWindow::onArchiveFolderChanged()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the loaded
+    // archive's folder opens again.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        showFolderOfLoadedArchive();
+        return;
+    }
     applyPendingEdits();
     m_archiveDriveList->followFolder(m_archiveFolderList->path());
     m_unreadablePacks.clear();
@@ -100,10 +106,8 @@ void MainWindow::onArchiveFolderChanged()
         m_chains.select(m_filterChoice, 0);
     // A change of the hidden file list's folder runs fillArchiveList.
     m_archiveFileList->setPath(m_archiveFolderList->path());
-    // Nothing of the archive shown before stays.
-    showDefaultPicture();
     disableArchiveButtons();
-    resetPanels();
+    showNoArchive();
 }
 
 void MainWindow::fillArchiveList()
@@ -154,8 +158,13 @@ void MainWindow::refreshArchiveListFromDisk()
 
 void MainWindow::onFilterChosen()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the filter shows
+    // the choice the list follows.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        showFilterAsApplied();
+        return;
+    }
     applyPendingEdits();
     // A filter chosen while the picture browser is open closes it as Cancel
     // does, so the archive list never shows over the picture files.
@@ -163,12 +172,14 @@ void MainWindow::onFilterChosen()
         closePictureBrowser();
         showKeptPicture();
     }
+    // Whatever the choice, no archive is loaded afterwards.
+    showNoArchive();
     // The folder is read afresh; nothing is selected in the archive list afterwards.
     m_archiveFileList->refresh();
     fillArchiveList();
     // The file names show, not the long names of an earlier walk.
-    showDefaultPicture();
     m_chains.select(m_fileNamesOption);
+    m_filterApplied = m_filterChoice->currentIndex();
     // A choice the box does not show counts as the first.
     const FilterChoice choice = filterChoice().value_or(FilterChoice::All);
     if (choice == FilterChoice::All) {
@@ -225,17 +236,11 @@ void MainWindow::runFilterWalk(FilterChoice choice)
     if (choice == FilterChoice::Visible)
         m_visibleArchiveList->addItems(longNames);
 
-    // No archive is loaded after the walk.
+    // Nothing is chosen after the walk (what was loaded went before it).
     m_session.setFilterRunning(false);
     m_archiveList->setCurrentRow(-1);
     m_archiveList->show();
     setCursor(Qt::ArrowCursor);
-    clearMapDetails();
-    clearGameTypes();
-    clearBots();
-    clearLists();
-    m_session.mapTable().clearCells();
-    showVisibilityMarks(false);
     // Only the visible archives have their long names listed.
     m_longNamesOption->setEnabled(choice == FilterChoice::Visible);
     // The archives the walk could not read are named with the reason, as
@@ -271,8 +276,13 @@ void MainWindow::onLongNameChosen()
 
 void MainWindow::onArchiveChosen()
 {
-    // Edits not yet saved are offered a save first.
+    // Edits not yet saved are offered a save first; kept, the loaded
+    // archive stays chosen.
     const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        chooseLoadedArchiveAgain();
+        return;
+    }
     applyPendingEdits();
     m_arenasFileNotice->hide();
     if (m_archiveList->currentItem() != nullptr && !m_archiveList->currentItem()->text().isEmpty())

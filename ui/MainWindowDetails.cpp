@@ -212,6 +212,9 @@ void MainWindow::clearMapDetails()
 {
     // Nothing typed is lost by emptying the boxes.
     applyPendingEdits();
+    // The picture goes with the details: no map's picture stays under
+    // another map's, or under none.
+    showDefaultPicture();
     m_mapCountBox->setText(QStringLiteral("0"));
     m_longNameEdit->clear();
     m_fragLimitEdit->clear();

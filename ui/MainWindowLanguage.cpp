@@ -39,12 +39,18 @@ void MainWindow::onEnglishChosen()
 void MainWindow::switchLanguage(Language chosen)
 {
     applyPendingEdits();
+    // Edits not yet saved are offered a save first, in the chosen language;
+    // kept, the language stays as it was, in the settings file too.
+    m_qtTexts.follow(chosen);
+    const EditsQuestion question(*this);
+    if (question.cancelled()) {
+        showLanguageAsApplied();
+        return;
+    }
+    m_languageApplied = chosen;
     // A settings file that cannot be written keeps the old language for the
     // next start; this one goes on in the chosen language.
     SettingsFile(m_programFolder.settingsFile()).write(chosen);
-    m_qtTexts.follow(chosen);
-    // Edits not yet saved are offered a save first, in the chosen language.
-    const EditsQuestion question(*this);
 
     for (const SwitchedText& row : kSwitchedTexts)
         applySwitchedText(row.target, row.property, row.text(chosen));
@@ -56,13 +62,8 @@ void MainWindow::switchLanguage(Language chosen)
     m_filterChoice->clear();
     for (std::string_view choice : choices)
         m_filterChoice->addItem(qs(choice));
+    // The filter's first choice, run anew, leaves no archive shown.
     m_chains.select(m_filterChoice, 0);
-
-    clearMapDetails();
-    clearGameTypes();
-    clearBots();
-    clearLists();
-    m_session.mapTable().clearCells();
 }
 
 void MainWindow::applySwitchedText(TextTarget target, TextProperty property, const QString& text)

@@ -96,7 +96,7 @@ QListWidget* checkList(QWidget* parent, Control control, QRect geometry)
     auto* list = placed(new QListWidget(parent), control, geometry);
     // The design's bitmap font fits its row; a substitute is held to the
     // same height in pixels.
-    QFont font = namedFont("Terminal", 9);
+    QFont font = namedFont(DesignFamily::Terminal, 9);
     font.setPixelSize(kCheckRowPx - 3);
     list->setFont(font);
     keepRowHeight(list, kCheckRowPx);
@@ -328,7 +328,7 @@ void MainWindow::buildPicturePanel()
     m_pictureView->setFrameShadow(QFrame::Plain);
     m_pictureView->setCursor(Qt::WhatsThisCursor);
 
-    const QFont warningFont = namedFont("Arial", 9, true);
+    const QFont warningFont = namedFont(DesignFamily::Arial, 9, true);
     m_arenasFileNotice = label(m_pictureFrame, Control::ArenasFileNotice, rectTw(2010, 0, 1425, 225), QString(),
                                Qt::AlignHCenter | Qt::AlignTop);
     m_arenasFileNotice->setFont(warningFont);
@@ -359,12 +359,12 @@ void MainWindow::buildTitle()
 {
     m_titleLabel = label(this, Control::TitleLabel, rectTw(2595, 2640, 5055, 660), QStringLiteral("Korvelin v1.6"),
                    Qt::AlignHCenter | Qt::AlignTop);
-    m_titleLabel->setFont(namedFont("Arial Black", 24, false, true));
+    m_titleLabel->setFont(namedFont(DesignFamily::ArialBlack, 24, false, true));
     setTextColour(m_titleLabel, kDarkBlue);
     setSizedToText(m_titleLabel);
 
     m_editionLabel = label(this, Control::EditionLabel, rectTw(7200, 2980, 255, 195), QStringLiteral("SV"));
-    m_editionLabel->setFont(namedFont("MS Sans Serif", 8.25, true));
+    m_editionLabel->setFont(namedFont(DesignFamily::MsSansSerif, 8.25, true));
     setTextColour(m_editionLabel, kDarkBlue);
     setSizedToText(m_editionLabel);
 

@@ -147,7 +147,8 @@ void MainWindow::showMapPicture(std::size_t map)
     if (showPictureFile(QString::fromStdString(twin))) {
         setPictureKind(QStringLiteral("TGA"));
     } else {
-        // The picture area keeps what it showed.
+        // Nothing new to show: the picture area keeps the default picture
+        // a map choice put there first.
         setPictureKind(kCompressedTga);
     }
     keepShownPicture();

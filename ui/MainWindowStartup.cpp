@@ -158,10 +158,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Edits not yet saved are offered a save; either answer closes the
-    // window. A session that ends gives no time to ask.
-    if (!m_session.closed() && !qApp->isSavingSession())
-        offerToSaveEdits();
+    // Edits not yet saved are offered a save; Yes (saved) and No close the
+    // window, Cancel keeps it open with the edits. A session that ends
+    // gives no time to ask.
+    if (!m_session.closed() && !qApp->isSavingSession() && offerToSaveEdits() == EditsOutcome::Kept) {
+        event->ignore();
+        return;
+    }
     cleanUpOnClose();
     event->accept();
 }
@@ -214,17 +217,28 @@ void MainWindow::onDoctorClicked()
     if (m_doctor == nullptr) {
         m_doctor = std::make_unique<DoctorWindow>();
         // Fix may rewrite the loaded archive and the folder is read afresh
-        // afterwards: the edits not yet saved are offered a save first.
-        m_doctor->setBeforeFix([this] { return offerToSaveEdits(); });
+        // afterwards: the edits not yet saved are offered a save first, and
+        // kept, Fix does not run.
+        m_doctor->setBeforeFix([this] {
+            switch (offerToSaveEdits()) {
+            case EditsOutcome::Saved:
+                return BeforeFix::Written;
+            case EditsOutcome::Kept:
+                return BeforeFix::Stop;
+            case EditsOutcome::NoneToAsk:
+            case EditsOutcome::Dropped:
+                break;
+            }
+            return BeforeFix::NothingWritten;
+        });
         connect(m_doctor.get(), &DoctorWindow::closed, this, [this] {
             setEnabled(true);
             // Packs the doctor mended are read afresh when chosen again.
             if (m_doctor->mendedSomething()) {
                 m_archiveFileList->refresh();
                 fillArchiveList();
-                showDefaultPicture();
                 disableArchiveButtons();
-                resetPanels();
+                showNoArchive();
             }
             activateWindow();
             setFocus(Qt::OtherFocusReason);

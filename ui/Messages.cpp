@@ -146,6 +146,7 @@ MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName)
                                       : QStringLiteral("Changes to the file: ") + fileName
                                           + QStringLiteral(" are not saved.\nSave them?"),
                                   {}, MessageIcon::Question);
+    box.buttons = MessageButtons::YesNoCancel;
     box.defaultButton = DefaultButton::Yes;
     return box;
 }
@@ -166,6 +167,30 @@ MessageBoxSpec cannotOpenPageMessage(Language language, const QString& address)
                      + QStringLiteral("\nBrak przeglądarki internetowej."));
     return okBox(QStringLiteral("Cannot open the page: ") + address
                  + QStringLiteral("\nNo web browser was found."));
+}
+
+MessageBoxSpec fontFileMessage(Language language, const FontFileProblem& problem)
+{
+    const bool polish = polishByPolishOption(language);
+    QString reason;
+    switch (problem.kind) {
+    case FontFileProblem::Kind::Missing:
+        reason = polish ? QStringLiteral("Brak pliku czcionki: ") : QStringLiteral("The font file is missing: ");
+        break;
+    case FontFileProblem::Kind::Unreadable:
+        reason = polish ? QStringLiteral("Nie mogę odczytać czcionki z pliku: ")
+                        : QStringLiteral("The font file cannot be read: ");
+        break;
+    case FontFileProblem::Kind::OtherFace:
+        reason = (polish ? QStringLiteral("Plik nie zawiera czcionki %1: ")
+                         : QStringLiteral("The file does not hold the font %1: "))
+                     .arg(problem.expected);
+        break;
+    }
+    return okBox(reason + problem.file
+                     + (polish ? QStringLiteral("\nZainstaluj pakiet fonts-dejavu-core.")
+                               : QStringLiteral("\nInstall the package fonts-dejavu-core.")),
+                 {}, MessageIcon::Warning);
 }
 
 QString helpFileMissingText(Language language)

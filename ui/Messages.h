@@ -6,6 +6,7 @@
 
 #include "model/Language.h"
 #include "ui/Dialogs.h"
+#include "ui/FontFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,19 +48,23 @@ struct ChangedCharacterNames {
     QString toSpaces;
 };
 MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names);
-// Before an action that drops edits not yet saved in the archive `fileName`:
-// Yes saves them first. Yes is preselected.
 // Saving gives blocks to maps the game already lists from other files of
 // the folder: each line "map (file)"; the menus will show them twice.
 MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles);
 // The same maps, in a base game folder without Korvelin's own pack: Yes
 // builds it and saves the changes there, listing each map once.
 MessageBoxSpec ownPackInsteadQuestion(Language language, const QStringList& mapsAndFiles);
+// Before an action that drops edits not yet saved in the archive `fileName`:
+// Yes saves them first, No drops them, Cancel (Escape, the close button)
+// keeps them and the action does not happen. Yes is preselected.
 MessageBoxSpec unsavedEditsQuestion(Language language, const QString& fileName);
 // The picture `path` could not be opened: no program to show it.
 MessageBoxSpec cannotOpenPictureMessage(Language language, const QString& path);
 // The web page `address` could not be opened: no web browser.
 MessageBoxSpec cannotOpenPageMessage(Language language, const QString& address);
+// At start-up: a font file the windows draw with cannot be used; the
+// program ends. Names the file, the reason and the package that holds it.
+MessageBoxSpec fontFileMessage(Language language, const FontFileProblem& problem);
 // Written into the About window's help box when the help file is missing.
 QString helpFileMissingText(Language language);
 

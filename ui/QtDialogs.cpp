@@ -23,6 +23,33 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButtons qtButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+// What Escape and the box's close button answer.
+QMessageBox::StandardButton escapeButton(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo:
+        return QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Cancel;
+    case MessageButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
 QMessageBox::StandardButton qtButton(DefaultButton button)
 {
     switch (button) {
@@ -63,20 +90,29 @@ void keepTitleWhole(QMessageBox& box)
 
 int QtDialogs::show(const MessageBoxSpec& box)
 {
-    const QMessageBox::StandardButtons buttons = box.buttons == MessageButtons::YesNo
-        ? QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No)
-        : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox message(qtIcon(box.icon), box.title, box.text, buttons, m_owner.data());
+    // The toolkit's own buttons, in the language its texts follow (QtOwnTexts).
+    QMessageBox message(qtIcon(box.icon), box.title, box.text, qtButtons(box.buttons), m_owner.data());
     message.setDefaultButton(qtButton(box.defaultButton));
+    message.setEscapeButton(escapeButton(box.buttons));
     keepTitleWhole(message);
-    if (box.buttons == MessageButtons::YesNo)
-        message.setEscapeButton(QMessageBox::No);
     return message.exec();
 }
 
 bool QtDialogs::ask(const MessageBoxSpec& box)
 {
     return show(box) == QMessageBox::Yes;
+}
+
+Answer QtDialogs::askOrCancel(const MessageBoxSpec& box)
+{
+    switch (show(box)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 void QtDialogs::tell(const MessageBoxSpec& box)

@@ -20,6 +20,7 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     bool ask(const MessageBoxSpec& box) override;
+    Answer askOrCancel(const MessageBoxSpec& box) override;
     void tell(const MessageBoxSpec& box) override;
 
 private:

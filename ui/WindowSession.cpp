@@ -152,8 +152,10 @@ SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const W
     }
     for (std::size_t i = 0; i < toWrite.size(); ++i)
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
-    if (m_ownPack != nullptr)
+    if (m_ownPack != nullptr) {
         readOwnPackAgain(true);
+        takeSavedOwnPackLevelShots(*workFolder, saved.copyFailures);
+    }
     m_savedTable = m_mapTable;
     // A replacement picture saved is the archive's level shot now: the next
     // save leaves it be.
@@ -213,6 +215,19 @@ SaveOutcome WindowSession::saveThroughOwnPack(const WorkFolder& workFolder)
             m_leftOut.push_back(map);
     }
     return saved;
+}
+
+void WindowSession::takeSavedOwnPackLevelShots(const WorkFolder& workFolder,
+                                               const std::vector<PictureCopyFailure>& failures)
+{
+    // A picture saved is the own pack's level shot now, a TGA: the window
+    // shows and names that one, as the game does. A picture that could not
+    // be made into one still awaits its save.
+    takeOwnPackLevelShots(*m_ownPack, *m_loaded, m_mapTable, workFolder);
+    for (const PictureCopyFailure& failure : failures) {
+        if (failure.map < m_mapTable.mapCount())
+            m_mapTable.row(failure.map).picture = failure.picture;
+    }
 }
 
 void WindowSession::readOwnPackAgain(bool details)
@@ -296,6 +311,18 @@ bool WindowSession::takeWaitingClose()
     if (waiting)
         m_closeWaiting = false;
     return waiting;
+}
+
+void WindowSession::enterEditsQuestion(bool cancelled)
+{
+    if (m_editsQuestionDepth++ == 0)
+        m_editsQuestionCancelled = cancelled;
+}
+
+void WindowSession::leaveEditsQuestion()
+{
+    if (--m_editsQuestionDepth == 0)
+        m_editsQuestionCancelled = false;
 }
 
 bool WindowSession::beginClosing()

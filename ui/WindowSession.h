@@ -141,10 +141,16 @@ public:
 
     // --- The question about edits not yet saved ---
     // Handlers that drop the loaded archive's details nest; only the
-    // outermost asks.
+    // outermost asks. When the player cancels its question, that handler
+    // and every one it runs inside itself drop nothing: putting the
+    // player's choice back runs handlers too.
     bool mayAskAboutEdits() const { return m_editsQuestionDepth == 0; }
-    void enterEditsQuestion() { ++m_editsQuestionDepth; }
-    void leaveEditsQuestion() { --m_editsQuestionDepth; }
+    // A handler begins; `cancelled`: the question it just asked was cancelled.
+    void enterEditsQuestion(bool cancelled = false);
+    void leaveEditsQuestion();
+    // The outermost handler's question was cancelled: nothing is dropped
+    // until it ends.
+    bool editsQuestionCancelled() const { return m_editsQuestionCancelled; }
 
 private:
     void keepEntryLists();
@@ -152,6 +158,9 @@ private:
     // The folder read again after the own pack changed; the maps judged
     // anew, and with `details` their details read from it too.
     void readOwnPackAgain(bool details);
+    // After a save through the own pack: each map's picture is the level
+    // shot the own pack holds now, but those of `failures`.
+    void takeSavedOwnPackLevelShots(const WorkFolder& workFolder, const std::vector<PictureCopyFailure>& failures);
 
     std::unique_ptr<LoadedArchive> m_loaded;
     std::unique_ptr<FolderReading> m_ownPack; // the folder as the game reads it, when it holds an own pack
@@ -168,6 +177,7 @@ private:
     bool m_closed = false;
     bool m_filterRunning = false;
     int m_editsQuestionDepth = 0;
+    bool m_editsQuestionCancelled = false;
 };
 
 } // namespace korvelin::ui

@@ -1,8 +1,11 @@
 // korvelin: the window.
 
 #include "archive/ProgramFolder.h"
+#include "archive/SettingsFile.h"
 #include "launch/ProcessStarter.h"
+#include "ui/Fonts.h"
 #include "ui/MainWindow.h"
+#include "ui/Messages.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
@@ -24,6 +27,14 @@ int main(int argc, char** argv)
 
     using namespace korvelin;
     ui::QtDialogs dialogs;
+    const ProgramFolder programFolder = ProgramFolder::ofRunningProgram();
+    // The windows' layout was measured with these faces; without one it
+    // would take whatever the machine has, so the program names the file it
+    // cannot use and ends.
+    if (const auto problem = ui::useDesignFonts(ui::fontFolder())) {
+        dialogs.tell(ui::fontFileMessage(SettingsFile(programFolder.settingsFile()).read(), *problem));
+        return 1;
+    }
     ui::DesktopUrlOpener urls;
     SystemProcessStarter starter;
     // The private work folder: made by startup, emptied by every load and at
@@ -36,7 +47,7 @@ int main(int argc, char** argv)
     options.defaultGameFolder = arguments.size() > 1 ? arguments.at(1) : qtPath(defaultGameFolder());
     options.workFolder = &workFolder;
 
-    ui::MainWindow window(ProgramFolder::ofRunningProgram(), dialogs, urls, starter, options);
+    ui::MainWindow window(programFolder, dialogs, urls, starter, options);
     dialogs.setOwner(&window);
     if (window.start() == ui::StartupOutcome::EndProgram)
         return 1;

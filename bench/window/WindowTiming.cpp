@@ -27,6 +27,7 @@
 #include "archive/ProgramFolder.h"
 #include "launch/ProcessStarter.h"
 #include "ui/Dialogs.h"
+#include "ui/Fonts.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPaths.h"
 #include "ui/TemporaryWorkFolder.h"
@@ -57,6 +58,11 @@ public:
     {
         shown.push_back(box.text);
         return false;
+    }
+    ui::Answer askOrCancel(const ui::MessageBoxSpec& box) override
+    {
+        shown.push_back(box.text);
+        return ui::Answer::No;
     }
     void tell(const ui::MessageBoxSpec& box) override { shown.push_back(box.text); }
     std::vector<QString> shown;
@@ -201,6 +207,9 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvelin"));
+    // The window's own faces, as the window program loads them.
+    if (const auto problem = ui::useDesignFonts(ui::fontFolder()))
+        return fail("the font file cannot be used: " + problem->file.toStdString());
     const QString folder = QString::fromLocal8Bit(argv[first]);
     if (folderOpen)
         return timeFolderOpen(folder, runs);

@@ -77,6 +77,38 @@ TEST(About, OpensOverADisabledMainWindowWithTheHelpOfTheCurrentLanguage)
     EXPECT_TRUE(form.isEnabled());
 }
 
+TEST(About, ThePlayerMayEnlargeItAndTheHelpGrowsWithIt)
+{
+    WindowHarness h;
+    writeFile(h.programPath + QStringLiteral("/Korvelinp.inf"), QByteArray("A long line of help. ").repeated(40));
+    MainWindow& form = h.start();
+    form.show();
+    openAbout(h);
+    AboutWindow* about = form.aboutWindow();
+    EXPECT_EQ(about->size(), AboutWindow::designSize());
+    inAbout<QToolButton>(form, AboutControl::HelpButton)->click();
+    auto* help = inAbout<QPlainTextEdit>(form, AboutControl::HelpText);
+    const QRect helpAtDesign = help->geometry();
+    auto* author = inAbout<QWidget>(form, AboutControl::AuthorFrame);
+    const QRect authorAtDesign = author->geometry();
+
+    const QSize extra(400, 260);
+    about->resize(AboutWindow::designSize() + extra);
+    QApplication::processEvents();
+
+    EXPECT_EQ(help->geometry(), helpAtDesign.adjusted(0, 0, extra.width(), extra.height()));
+    // The credits stay below the help, centred across.
+    EXPECT_EQ(author->geometry(), authorAtDesign.translated(extra.width() / 2, extra.height()));
+    for (const QWidget* child : about->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->objectName() != qs(objectNameOf(AboutControl::SideStrip)))
+            EXPECT_TRUE(about->rect().contains(child->geometry())) << child->objectName().toStdString();
+    }
+
+    about->resize(AboutWindow::designSize() - QSize(100, 100));
+    EXPECT_EQ(about->size(), AboutWindow::designSize()) << "never smaller than the design";
+    EXPECT_EQ(help->geometry(), helpAtDesign);
+}
+
 TEST(About, FollowsALanguageSwitchAndReportsAMissingHelpFile)
 {
     WindowHarness h;

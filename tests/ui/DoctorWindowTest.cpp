@@ -6,6 +6,7 @@
 
 #include "archive/FolderDoctor.h"
 #include "ui/DoctorWindow.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -128,6 +129,40 @@ TEST_F(DoctorWindowTest, ListsTheFolderShownAndFixMendsItThenReadsItAgain)
     inDoctor<QPushButton>(DoctorControl::CloseButton)->click();
     EXPECT_FALSE(doctor->isVisible());
     EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(DoctorWindowTest, ThePlayerMayEnlargeItAndTheListGrowsWithIt)
+{
+    buildFolder();
+    start();
+    DoctorWindow* doctor = openDoctor();
+    ASSERT_NE(doctor, nullptr);
+    EXPECT_EQ(doctor->size(), DoctorWindow::designSize());
+    auto* list = inDoctor<QTreeWidget>(DoctorControl::ProblemList);
+    const QRect listAtDesign = list->geometry();
+    const int problemAtDesign = list->columnWidth(2);
+    std::vector<std::pair<QWidget*, QRect>> below;
+    for (DoctorControl control : {DoctorControl::FixButton, DoctorControl::CloseButton, DoctorControl::OwnPackButton,
+                                  DoctorControl::OwnPackNote})
+        below.emplace_back(inDoctor<QWidget>(control), inDoctor<QWidget>(control)->geometry());
+
+    const QSize extra(450, 300);
+    doctor->resize(DoctorWindow::designSize() + extra);
+    QApplication::processEvents();
+
+    EXPECT_EQ(list->geometry(), listAtDesign.adjusted(0, 0, extra.width(), extra.height()));
+    EXPECT_EQ(list->columnWidth(2), problemAtDesign + extra.width()) << "the problems' column takes the width";
+    for (const auto& [widget, atDesign] : below)
+        EXPECT_EQ(widget->geometry(), atDesign.translated(extra.width(), extra.height()))
+            << widget->objectName().toStdString();
+    EXPECT_EQ(inDoctor<QWidget>(DoctorControl::SummaryLabel)->y(), px(4500) + extra.height());
+    for (const QWidget* child : doctor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(doctor->rect().contains(child->geometry())) << child->objectName().toStdString();
+
+    // Never smaller than the design.
+    doctor->resize(DoctorWindow::designSize() - QSize(200, 100));
+    EXPECT_EQ(doctor->size(), DoctorWindow::designSize());
+    EXPECT_EQ(list->geometry(), listAtDesign);
 }
 
 TEST_F(DoctorWindowTest, APackThatCannotBeWrittenIsShownWithItsReasonAndTheOthersAreMended)

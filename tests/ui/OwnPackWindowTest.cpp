@@ -166,6 +166,9 @@ TEST_F(OwnPackWindow, ANewPictureIsTheOwnPacksLevelShot)
     ASSERT_GT(tga.size(), 18u);
     EXPECT_EQ(tga[2], 2) << "an uncompressed true-colour TGA";
     EXPECT_FALSE(form->session().pictureAwaitingSave());
+    // Named as what the own pack holds, the moment it is saved.
+    EXPECT_EQ(pictureKind(), QStringLiteral("TGA"));
+    EXPECT_TRUE(closeColour(middleColour(shownPicture()), kGreen));
 
     // Loaded again, the map shows the own pack's picture, the one the game shows.
     load(QStringLiteral("kv-two.pk3"));

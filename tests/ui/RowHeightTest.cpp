@@ -141,7 +141,7 @@ void expectLookOfTheStyle(const Rows& rows, const QFont& font)
 
 std::vector<QFont> fonts()
 {
-    return {dialogFont(), namedFont("Terminal", 9), QFont(QStringLiteral("DejaVu Serif"), 12)};
+    return {dialogFont(), namedFont(DesignFamily::Terminal, 9), QFont(QStringLiteral("DejaVu Serif"), 12)};
 }
 
 TEST(RowHeight, RowsLookAsTheStyleMeasuresThem)

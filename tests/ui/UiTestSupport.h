@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -68,26 +69,47 @@ public:
         MessageBoxSpec box;
     };
 
-    void answer(bool yes) { m_answers.push_back(yes); }
+    void answer(bool yes) { m_answers.push_back(yes ? Answer::Yes : Answer::No); }
+    void answer(Answer given) { m_answers.push_back(given); }
 
     bool ask(const MessageBoxSpec& box) override
     {
-        m_shown.push_back({true, box});
-        if (m_answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << box.text.toStdString();
-            return false;
-        }
-        const bool yes = m_answers.front();
-        m_answers.pop_front();
-        return yes;
+        const Answer given = next(box);
+        EXPECT_NE(given, Answer::Cancel) << "a question of Yes and No: " << box.text.toStdString();
+        return given == Answer::Yes;
     }
 
-    void tell(const MessageBoxSpec& box) override { m_shown.push_back({false, box}); }
+    Answer askOrCancel(const MessageBoxSpec& box) override { return next(box); }
+
+    void tell(const MessageBoxSpec& box) override
+    {
+        m_shown.push_back({false, box});
+        if (whenShown)
+            whenShown();
+    }
 
     const std::vector<Shown>& shown() const { return m_shown; }
 
+    // Runs as each box shows, while the window stands as the player sees it
+    // behind the box.
+    std::function<void()> whenShown;
+
 private:
-    std::deque<bool> m_answers;
+    Answer next(const MessageBoxSpec& box)
+    {
+        m_shown.push_back({true, box});
+        if (whenShown)
+            whenShown();
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << box.text.toStdString();
+            return Answer::No;
+        }
+        const Answer given = m_answers.front();
+        m_answers.pop_front();
+        return given;
+    }
+
+    std::deque<Answer> m_answers;
     std::vector<Shown> m_shown;
 };
 

@@ -154,5 +154,26 @@ TEST(WindowSession, WorkNestsAndACloseAskedMeanwhileWaitsForItsEnd)
     EXPECT_FALSE(session.beginClosing());
 }
 
+TEST(WindowSession, ACancelledQuestionHoldsForTheHandlersInsideItsOwnAndNoLonger)
+{
+    WindowSession session;
+    EXPECT_TRUE(session.mayAskAboutEdits());
+    session.enterEditsQuestion(true); // a folder opened, its question cancelled
+    EXPECT_FALSE(session.mayAskAboutEdits());
+    session.enterEditsQuestion(); // putting the folder back runs the handler again
+    EXPECT_TRUE(session.editsQuestionCancelled()) << "it drops nothing either";
+    session.leaveEditsQuestion();
+    EXPECT_TRUE(session.editsQuestionCancelled());
+    session.leaveEditsQuestion();
+    EXPECT_FALSE(session.editsQuestionCancelled());
+
+    session.enterEditsQuestion(false); // the next action, answered No
+    session.enterEditsQuestion(true);  // a handler inside it cannot cancel it
+    EXPECT_FALSE(session.editsQuestionCancelled());
+    session.leaveEditsQuestion();
+    session.leaveEditsQuestion();
+    EXPECT_TRUE(session.mayAskAboutEdits());
+}
+
 } // namespace
 } // namespace korvelin::ui
