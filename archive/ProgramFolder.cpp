@@ -1,5 +1,8 @@
 #include "archive/ProgramFolder.h"
 
+#include "games/GameChoice.h"
+#include "games/GameFinder.h"
+
 #include "archive/SettingsFile.h"
 #include "files/UserFolders.h"
 
@@ -107,6 +110,8 @@ std::optional<std::filesystem::path> ProgramFolder::helpFile(std::string_view na
 
 std::filesystem::path defaultGameFolder()
 {
+    if (const auto found = preferredGameFolder(findGames(GameEnvironment::fromProcess())))
+        return *found;
     return homeFolder() / ".q3a" / "baseq3";
 }
 

@@ -37,8 +37,9 @@ private:
     std::filesystem::path m_folder;
 };
 
-// The folder the archive browser opens on: where the player's own archives
-// live for the game, "<home folder>/.q3a/baseq3".
+// The folder the archive browser opens on: the base folder of the game's
+// home that holds packs, the most recently changed one when several do
+// (games/GameChoice.h), else "<home folder>/.q3a/baseq3".
 std::filesystem::path defaultGameFolder();
 
 } // namespace korvelin

@@ -1,52 +1,10 @@
 #include "games/DebianPackages.h"
 
-#include "files/Text.h"
-
-#include <fstream>
-
 #include <zlib.h>
 
 namespace korvelin {
 
 namespace {
-
-// The value of "Field: value" when `line` is that field.
-std::optional<std::string_view> fieldValue(std::string_view line, std::string_view field)
-{
-    if (line.size() <= field.size() || line[field.size()] != ':' || !startsWithNoCase(line, field))
-        return std::nullopt;
-    return trimCharacters(line.substr(field.size() + 1), " \t\r");
-}
-
-std::optional<std::string> versionInStatus(const GameEnvironment& environment, std::string_view package)
-{
-    std::ifstream status(systemPath(environment, "/var/lib/dpkg/status"));
-    bool inStanza = false;
-    bool installed = false;
-    std::string version;
-    std::string line;
-    auto answer = [&]() -> std::optional<std::string> {
-        if (inStanza && installed && !version.empty())
-            return version;
-        return std::nullopt;
-    };
-    while (std::getline(status, line)) {
-        if (trimCharacters(line, " \t\r").empty()) {
-            if (auto found = answer())
-                return found;
-            inStanza = installed = false;
-            version.clear();
-            continue;
-        }
-        if (auto name = fieldValue(line, "Package"))
-            inStanza = *name == package;
-        else if (auto state = fieldValue(line, "Status"))
-            installed = state->ends_with(" installed");
-        else if (auto value = fieldValue(line, "Version"))
-            version = std::string(*value);
-    }
-    return answer();
-}
 
 std::optional<std::string> versionInChangelog(const GameEnvironment& environment, std::string_view package)
 {
@@ -73,8 +31,6 @@ std::optional<std::string> versionInChangelog(const GameEnvironment& environment
 std::optional<std::string> installedPackageVersion(const GameEnvironment& environment,
                                                    std::string_view package)
 {
-    if (auto version = versionInStatus(environment, package))
-        return version;
     return versionInChangelog(environment, package);
 }
 

@@ -2,6 +2,7 @@
 
 #include "archive/EngineMessages.h"
 #include "archive/FolderFix.h"
+#include "archive/InstallOfFolder.h"
 #include "archive/OwnPack.h"
 #include "archive/OwnPackOffer.h"
 #include "model/CountedWords.h"
@@ -173,7 +174,7 @@ void DoctorWindow::readFolder()
     std::atomic<bool> finished{false};
     FolderReading reading;
     std::jthread reader([&, stop = m_stopReading.get_token()] {
-        reading = readGameFolder(m_folder, std::nullopt, [&](std::size_t now, std::size_t all) {
+        reading = readGameFolder(m_folder, installBaseOfFolder(m_folder), [&](std::size_t now, std::size_t all) {
             total = all;
             done = now;
         }, {}, stop);

@@ -135,7 +135,7 @@ bool MainWindow::buildOwnPack()
     }
     showOwnPackLabel();
     if (!built)
-        m_dialogs.tell(engineMessage(saveFailedText(language(), std::string(kOwnPackFileName), built)));
+        m_dialogs.tell(engineMessage(createFailedText(language(), std::string(kOwnPackFileName), built)));
     return built.ok();
 }
 

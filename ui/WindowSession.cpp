@@ -1,5 +1,6 @@
 #include "ui/WindowSession.h"
 
+#include "archive/InstallOfFolder.h"
 #include "archive/WorkFolder.h"
 #include "files/Text.h"
 #include "model/NameKeys.h"
@@ -117,7 +118,8 @@ SaveOptions WindowSession::mapsListedElsewhere(std::vector<ListedElsewhere>& edi
     // The own pack lists every map once, whatever the other packs hold.
     if (m_loaded == nullptr || m_ownPack != nullptr || !hasMapsWithoutBlocks(*m_loaded))
         return options;
-    const FolderReading reading = readGameFolder(m_loaded->path.parent_path(), std::nullopt);
+    const FolderReading reading =
+        readGameFolder(m_loaded->path.parent_path(), installBaseOfFolder(m_loaded->path.parent_path()));
     for (const ListedElsewhere& listed : korvelin::mapsListedElsewhere(*m_loaded, reading)) {
         const bool edited = listed.map < m_mapTable.mapCount()
             && scriptValuesOf(m_mapTable.row(listed.map)) != scriptValuesOf(m_loaded->maps[listed.map].asRead);

@@ -5,6 +5,8 @@
 #include "archive/SettingsFile.h"
 
 #include "archive/zip/ZipFixtures.h"
+#include "support/FakeMachine.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -122,3 +124,17 @@ TEST(ProgramFolder, SettingsLiveBesideAWritableProgramElseInTheUsersDataFolder)
 
 } // namespace
 } // namespace korvelin
+
+// The window opens on the game's home that holds packs (an OpenArena home
+// here), else on "~/.q3a/baseq3" as before.
+TEST(ProgramFolder, TheDefaultGameFolderIsTheHomeFoundHoldingPacks)
+{
+    korvelin::testsupport::FakeMachine machine;
+    const korvelin::testsupport::ScopedVariable home("HOME", machine.at("~/").string());
+    const korvelin::testsupport::ScopedVariable root("KORVELIN_SYSTEM_ROOT", machine.at("/").string());
+    const korvelin::testsupport::ScopedVariable data("XDG_DATA_HOME", machine.at("~/.local/share").string());
+    const korvelin::testsupport::ScopedVariable path("PATH", machine.folder("empty-bin").string());
+    EXPECT_EQ(korvelin::defaultGameFolder(), machine.at("~/.q3a/baseq3"));
+    machine.pack("~/.openarena/baseoa/map.pk3");
+    EXPECT_EQ(korvelin::defaultGameFolder(), machine.at("~/.openarena/baseoa"));
+}

@@ -78,7 +78,7 @@ const MachineCase kMachines[] = {
          m.folder("~/.local/share/Quake3/baseq3");
      },
      {"ioquake3 ~/.q3a install=/usr/share/games/quake3 mods=cpma", "ioquake3 ~/.local/share/Quake3 no-install"}},
-    {"VersionFromTheChangelogWhenDpkgHasNone",
+    {"VersionFromThePackagesChangelog",
      [](FakeMachine& m) {
          m.program("/usr/lib/ioquake3/ioquake3");
          m.packageChangelog("ioquake3", kBeforeXdg);

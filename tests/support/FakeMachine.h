@@ -66,12 +66,10 @@ public:
         std::filesystem::create_directory_symlink(at(target), at(where));
     }
 
-    // dpkg's record of an installed package.
+    // An installed package, as its changelog tells its version.
     void installedPackage(std::string_view package, std::string_view version) const
     {
-        file("/var/lib/dpkg/status", "Package: other\nStatus: install ok installed\nVersion: 9.99\n\n"
-                                     "Package: " + std::string(package) + "\nStatus: install ok installed\n"
-                                     "Priority: optional\nVersion: " + std::string(version) + "\n");
+        packageChangelog(package, version);
     }
 
     // The package's compressed changelog, its first line naming `version`.
