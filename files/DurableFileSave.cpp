@@ -110,29 +110,19 @@ mode_t keptMode(const std::filesystem::path& file, const struct stat& st)
     return mode;
 }
 
-FileOutcome alreadyThere()
-{
-    return FileOutcome::failure(FileProblem::Failed, "a file of that name is there already");
-}
-
 // How a save meets what is at its name.
 enum class Placing {
     FollowLinks, // saveFileDurably
-    CreateOnly,  // createFileDurably
     NameOnly,    // replaceNameDurably
 };
 
 FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view bytes, Placing placing)
 {
-    const bool createOnly = placing == Placing::CreateOnly;
     const bool nameOnly = placing == Placing::NameOnly;
     struct stat existing {};
     // The name itself when only the name counts: a link there is replaced,
     // whatever it points at.
     const bool exists = (nameOnly ? lstat(path.c_str(), &existing) : stat(path.c_str(), &existing)) == 0;
-    struct stat any {};
-    if (createOnly && (exists || lstat(path.c_str(), &any) == 0))
-        return alreadyThere();
     if (exists && !nameOnly && access(path.c_str(), W_OK) != 0)
         return FileOutcome::failure(FileProblem::NoPermission, "no write permission");
     if (exists && S_ISDIR(existing.st_mode))
@@ -183,11 +173,6 @@ FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view
             (void)close(fd); // the bytes are on the disk and in place already
             return FileOutcome::success();
         }
-        if (createOnly) {
-            const int error = errno;
-            close(fd);
-            return error == EEXIST ? alreadyThere() : failureFromErrno(error, "cannot put the file in place");
-        }
         if (!nameUnnamedFile(fd, file, temporary))
             return fail(errno, "cannot put the file in place");
     }
@@ -196,14 +181,6 @@ FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view
         if (!temporary.empty())
             (void)unlink(temporary.c_str());
         return failureFromErrno(error, "cannot write the file");
-    }
-    // A link, unlike a rename, never takes the place of a file that
-    // appeared meanwhile.
-    if (createOnly) {
-        const int linked = link(temporary.c_str(), file.c_str()) == 0 ? 0 : errno;
-        (void)unlink(temporary.c_str());
-        return linked == 0 ? FileOutcome::success()
-                           : (linked == EEXIST ? alreadyThere() : failureFromErrno(linked, "cannot put the file in place"));
     }
     if (rename(temporary.c_str(), file.c_str()) != 0) {
         const int error = errno;
@@ -219,11 +196,6 @@ FileOutcome writeFileDurably(const std::filesystem::path& path, std::string_view
 FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view bytes)
 {
     return writeFileDurably(path, bytes, Placing::FollowLinks);
-}
-
-FileOutcome createFileDurably(const std::filesystem::path& path, std::string_view bytes)
-{
-    return writeFileDurably(path, bytes, Placing::CreateOnly);
 }
 
 FileOutcome replaceNameDurably(const std::filesystem::path& path, std::string_view bytes)

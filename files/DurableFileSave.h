@@ -30,9 +30,4 @@ FileOutcome saveFileDurably(const std::filesystem::path& path, std::string_view 
 // file is the user's alone (0600 at most, less the umask). Refused: a folder.
 FileOutcome replaceNameDurably(const std::filesystem::path& path, std::string_view bytes);
 
-// Writes a new file at `path` holding `bytes`, as durably, but never in
-// place of anything: when a file (or a link, or a folder) of that name is
-// there, or appears meanwhile, nothing is written and it fails as existing.
-FileOutcome createFileDurably(const std::filesystem::path& path, std::string_view bytes);
-
 } // namespace korvelin

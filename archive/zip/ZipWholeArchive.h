@@ -6,7 +6,7 @@
 // a new file, or in place of the archive as it was read: under the commit
 // lock every Korvelin process takes (ZipCommitLock.h), never over a file
 // changed since it was read or held open for writing by another program,
-// flushed to the disk before the rename (DurableFileSave.h).
+// flushed to the disk before it takes the archive's name.
 
 #include "archive/zip/ZipCommitPoint.h"
 #include "files/DiskFile.h"
