@@ -23,7 +23,9 @@ std::vector<GameCandidate> steamGames(const GameEnvironment& environment)
         std::error_code error;
         if (std::filesystem::is_regular_file(executable, error))
             found.game.executable = executable;
-        found.game.command = {"steam", std::string("steam://rungameid/") + kSteamQuake3AppId};
+        // "-applaunch" passes the arguments after it to the game, as the
+        // launch's "+exec" needs; a "steam://" address would drop them.
+        found.game.command = {"steam", "-applaunch", kSteamQuake3AppId};
         found.game.install = install;
         found.game.baseFolderName = "baseq3";
         found.game.installFound = true;

@@ -11,7 +11,7 @@
 
 namespace korvelin {
 
-// Steam's number of Quake III Arena, which "steam://rungameid/" starts.
+// Steam's number of Quake III Arena, which "steam -applaunch" starts.
 constexpr const char* kSteamQuake3AppId = "2200";
 
 std::vector<GameCandidate> steamGames(const GameEnvironment& environment);

@@ -2,9 +2,11 @@
 // Starting the game on a chosen map: the one road that the window's Start
 // button and the command line's "launch" both take.
 
+#include "games/FoundGame.h"
 #include "launch/GameExecutable.h"
 #include "launch/ProcessStarter.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,17 @@ struct LaunchRequest {
     std::string mapName;                 // the chosen map's name; empty: no map chosen
     std::string fragLimitText;           // the frag-limit field as typed
     std::vector<std::string> tickedBots; // names of the ticked bots, in any order
+    // The game found that plays the folder (GameStart.h): its own command
+    // starts it, in its home. None: the executable beside the folder
+    // (GameExecutable.h).
+    std::optional<FoundGame> game;
 };
 
 enum class LaunchStatus {
     NoMapChosen,        // nothing done
     RefusedMapName,     // the map name could end or chain a game command; nothing written
     RefusedBotName,     // a bot name could; nothing written (`detail` names the bot)
+    RefusedFolderName,  // the game folder's name could split the command line; nothing written
     ExecutableNotFound, // no game beside the archive folder; nothing written
     ConfigNotWritten,   // `detail`: the reason; the old configuration is untouched
     StartFailed,        // configuration written; `detail`: the reason
@@ -33,12 +40,13 @@ struct LaunchOutcome {
     std::string configPath;             // set from ExecutableNotFound on
     std::string program;                // set from ConfigNotWritten on
     std::vector<std::string> arguments; // likewise: "+exec", "Korvelin.cfg"
-    std::string workingFolder;          // likewise: the folder above the archive folder
+    std::string workingFolder;          // likewise: the folder above the archive folder, or the game's home
     std::string detail;
 };
 
-// Checks the names, finds the game's executable, writes the launch
-// configuration and starts the game through `starter` in the folder above the
+// Checks the names, finds the game's executable (the found game's command,
+// else one beside the folder), writes the launch configuration and starts
+// the game through `starter` in the game's home, or in the folder above the
 // archive folder. Stops at the first step that fails, and writes nothing
 // before the names are accepted and the executable is found.
 LaunchOutcome launchGame(const LaunchRequest& request, const LaunchEnvironment& environment,

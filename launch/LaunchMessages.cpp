@@ -16,6 +16,9 @@ std::string launchMessage(const LaunchOutcome& outcome, Language language)
     case LaunchStatus::RefusedBotName:
         return polish ? "Nazwa bota zawiera niedozwolone znaki !"
                       : "Bot name contains forbidden characters !";
+    case LaunchStatus::RefusedFolderName:
+        return (polish ? "Nazwa folderu gry zawiera niedozwolone znaki: " : "Game folder name contains forbidden characters: ")
+            + outcome.detail;
     case LaunchStatus::ExecutableNotFound:
         return polish ? "Nie znalazłem Quake3.exe !" : "Not found Quake3.exe !";
     case LaunchStatus::ConfigNotWritten:

@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 
 #include "launch/GameLaunch.h"
+#include "launch/GameStart.h"
 #include "launch/LaunchMessages.h"
 #include "files/Text.h"
 
@@ -41,6 +42,14 @@ int runLaunch(const Arguments& args, Language language)
     if (trimSpaces(request.mapName).empty())
         return usageError("launch: MAP is empty");
 
+    // The game found whose home holds FOLDER starts it with its own command;
+    // without one, the executable beside the folder as ever.
+    request.game = gameStartingFolder(pathArgument(request.archiveFolder), GameEnvironment::fromProcess());
+    if (request.game) {
+        const bool pl = language == Language::Polish;
+        std::cerr << "korvelin-cli: " << (pl ? "gra: " : "the game: ") << terminalSafe(request.game->id)
+                  << (pl ? " (znaleziona)" : " (found)") << "\n";
+    }
     const LaunchEnvironment environment = LaunchEnvironment::ofThisProcess();
     LaunchOutcome outcome;
     if (dryRun) {

@@ -1,7 +1,7 @@
 // Commands given no --base take the install of the game whose home holds
 // the folder, and say so: Korvelin's own pack in an OpenArena home keeps the
 // game's list of maps although a player's pack replaces it, and show
-// predicts the bots save then writes.
+// predicts the bots save then writes; launch starts the game's own starter.
 
 #include "archive/EngineFixtures.h"
 #include "support/CliRun.h"
@@ -73,6 +73,18 @@ TEST_F(CliFoundInstall, ShowPredictsTheBotsSaveWrites)
     const CliRun saved = run({"save", (home() / "bare.pk3").string(), "--map", "bare", "--longname", "Bare"});
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(zipData(home() / "bare.pk3", "scripts/bare.arena").find("bots \"Grunt\""), std::string::npos);
+}
+
+TEST_F(CliFoundInstall, LaunchStartsTheFoundGamesOwnStarterInItsHome)
+{
+    const CliRun launched = run({"launch", home().string(), "mine", "--dry-run"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    EXPECT_NE(launched.out.find("program: " + machine.at("/usr/games/openarena").string() + "\n"), std::string::npos)
+        << launched.out;
+    EXPECT_NE(launched.out.find("arguments: +exec Korvelin.cfg\n"), std::string::npos) << launched.out;
+    EXPECT_NE(launched.out.find("working folder: " + machine.at("~/.openarena").string()), std::string::npos)
+        << launched.out;
+    EXPECT_TRUE(fs::is_regular_file(home() / "Korvelin.cfg"));
 }
 
 } // namespace
