@@ -80,12 +80,13 @@ std::string editedBlock(const FolderReading& reading, const LoadedMap& map, cons
 
 } // namespace
 
-std::unique_ptr<FolderReading> readFolderWithOwnPack(const std::filesystem::path& folder)
+std::unique_ptr<FolderReading> readFolderWithOwnPack(const std::filesystem::path& folder,
+                                                     const std::optional<std::filesystem::path>& base)
 {
     // Only a folder holding a pack named as an own pack is read whole.
     if (!ownPackAllowedIn(folder) || !mayHoldOwnPack(folder))
         return nullptr;
-    auto reading = std::make_unique<FolderReading>(readGameFolder(folder, std::nullopt));
+    auto reading = std::make_unique<FolderReading>(readGameFolder(folder, base));
     if (!reading->outcome || !hasOwnPack(*reading))
         return nullptr;
     return reading;

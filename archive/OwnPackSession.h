@@ -20,8 +20,10 @@ namespace korvelin {
 // The folder read as the game reads it, when it holds an own pack; null
 // when it holds none (or cannot be listed): edits then go into the map
 // packs as ever. Only a base game folder is read (ownPackAllowedIn), the
-// one place an own pack is made.
-std::unique_ptr<FolderReading> readFolderWithOwnPack(const std::filesystem::path& folder);
+// one place an own pack is made. `base`: the game's install folder, as
+// --base names it, read with it.
+std::unique_ptr<FolderReading> readFolderWithOwnPack(const std::filesystem::path& folder,
+                                                     const std::optional<std::filesystem::path>& base);
 
 // Each map of `loaded` as the game sees it through the own pack: visible
 // when the game reads a block naming it, hidden when Korvelin hid it (in

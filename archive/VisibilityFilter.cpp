@@ -83,9 +83,9 @@ std::vector<KeptArchive> filterFolder(const std::filesystem::path& folder, Visib
 }
 
 FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, VisibilityChoice choice,
-                                  std::string_view defaultLongName)
+                                  std::string_view defaultLongName, const std::optional<std::filesystem::path>& base)
 {
-    return filterArchivesWithUnread(folder, archiveListNames(folder), choice, defaultLongName);
+    return filterArchivesWithUnread(folder, archiveListNames(folder), choice, defaultLongName, {}, base);
 }
 
 namespace {
@@ -96,11 +96,11 @@ namespace {
 // long name is the one read.
 class OwnPackView {
 public:
-    explicit OwnPackView(const std::filesystem::path& folder)
+    OwnPackView(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base)
     {
         if (!mayHoldOwnPack(folder))
             return;
-        m_reading = readGameFolder(folder, std::nullopt);
+        m_reading = readGameFolder(folder, base);
         if (!m_reading->outcome || !hasOwnPack(*m_reading)) {
             m_reading.reset();
             return;
@@ -131,7 +131,8 @@ private:
 
 FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const std::vector<std::string>& names,
                                     VisibilityChoice choice, std::string_view defaultLongName,
-                                    const std::function<void()>& beforeEachArchive)
+                                    const std::function<void()>& beforeEachArchive,
+                                    const std::optional<std::filesystem::path>& base)
 {
     FilterWalk walk;
     LoadOptions options;
@@ -140,7 +141,7 @@ FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const s
     MapTable table;
     PackRecordFile cache("filter", filterCacheKey(folder, defaultLongName));
     cache.load(names.size(), mostFilterRecordBytes(defaultLongName));
-    const OwnPackView ownPack(folder);
+    const OwnPackView ownPack(folder, base);
     for (const std::string& name : names) {
         if (beforeEachArchive)
             beforeEachArchive();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,11 @@ struct FilterWalk {
 
 // The same walk, also telling which archives could not be read at all (a
 // save of one still in progress after the reader's wait among them).
+// `base`, the game's install folder as --base names it, is read with a
+// folder holding Korvelin's own pack, as the game reads them together.
 FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, VisibilityChoice choice,
-                                  std::string_view defaultLongName);
+                                  std::string_view defaultLongName,
+                                  const std::optional<std::filesystem::path>& base = std::nullopt);
 
 // The walks take what each archive held from the user's cache when it is
 // still the very file the record was made from (PackRecordFile.h).
@@ -56,6 +60,7 @@ FilterWalk filterFolderWithUnread(const std::filesystem::path& folder, Visibilit
 // `unread`. `beforeEachArchive`, when given, runs before each archive is read.
 FilterWalk filterArchivesWithUnread(const std::filesystem::path& folder, const std::vector<std::string>& names,
                                     VisibilityChoice choice, std::string_view defaultLongName,
-                                    const std::function<void()>& beforeEachArchive = {});
+                                    const std::function<void()>& beforeEachArchive = {},
+                                    const std::optional<std::filesystem::path>& base = std::nullopt);
 
 } // namespace korvelin

@@ -2,7 +2,6 @@
 
 #include "archive/EngineMessages.h"
 #include "archive/FolderFix.h"
-#include "archive/InstallOfFolder.h"
 #include "archive/OwnPack.h"
 #include "archive/OwnPackOffer.h"
 #include "model/CountedWords.h"
@@ -136,9 +135,11 @@ void DoctorWindow::resizeEvent(QResizeEvent* event)
     m_places.apply(size(), designSize());
 }
 
-void DoctorWindow::open(const std::filesystem::path& folder, Language language)
+void DoctorWindow::open(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+                        Language language)
 {
     m_folder = folder;
+    m_base = base;
     m_language = language == Language::English ? Language::English : Language::Polish;
     m_failed.clear();
     m_mended = false;
@@ -174,7 +175,7 @@ void DoctorWindow::readFolder()
     std::atomic<bool> finished{false};
     FolderReading reading;
     std::jthread reader([&, stop = m_stopReading.get_token()] {
-        reading = readGameFolder(m_folder, installBaseOfFolder(m_folder), [&](std::size_t now, std::size_t all) {
+        reading = readGameFolder(m_folder, m_base, [&](std::size_t now, std::size_t all) {
             total = all;
             done = now;
         }, {}, stop);
@@ -294,7 +295,7 @@ void DoctorWindow::mendThroughOwnPack()
     m_closeButton->setEnabled(false);
     m_failed.clear();
     letTheBarMove();
-    const Result<OwnPackPlan> written = saveIntoOwnPack(m_folder, std::nullopt, {});
+    const Result<OwnPackPlan> written = saveIntoOwnPack(m_folder, m_base, {});
     if (written)
         m_mended = m_mended || !written->unchanged;
     else

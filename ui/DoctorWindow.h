@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -39,10 +40,12 @@ class DoctorWindow : public QWidget {
 public:
     DoctorWindow();
 
-    // Reads `folder` and lists what is wrong in `language`. Shown while it
+    // Reads `folder` (with `base`, the game's install folder as --base
+    // names it) and lists what is wrong in `language`. Shown while it
     // reads, the window tells how many packs are read; Close stops the
     // reading and closes it.
-    void open(const std::filesystem::path& folder, Language language);
+    void open(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& base,
+              Language language);
     // Texts a language switch sets while the window exists.
     void setLanguage(Language language);
     // Runs when Fix (or the own pack button) is pressed, before anything is
@@ -85,6 +88,7 @@ private:
     bool readyToFix();
 
     std::filesystem::path m_folder;
+    std::optional<std::filesystem::path> m_base;
     Language m_language = Language::Polish;
     FolderReading m_reading;
     std::vector<FolderProblem> m_problems;

@@ -1,5 +1,6 @@
 #include "ui/WindowSession.h"
 
+#include "archive/GameOfFolder.h"
 #include "archive/InstallOfFolder.h"
 #include "archive/WorkFolder.h"
 #include "files/Text.h"
@@ -14,6 +15,15 @@ namespace korvelin::ui {
 WindowSession::WindowSession() = default;
 WindowSession::~WindowSession() = default;
 
+std::optional<std::filesystem::path> WindowSession::installFor(const std::filesystem::path& folder) const
+{
+    if (std::optional<std::filesystem::path> found = installBaseOfFolder(folder))
+        return found;
+    if (m_namedInstall && !baseOverlapsFolder(folder, *m_namedInstall))
+        return m_namedInstall;
+    return std::nullopt;
+}
+
 const LoadedArchive& WindowSession::load(const std::filesystem::path& archive, const LoadOptions& options,
                                          const WorkFolder* workFolder)
 {
@@ -21,7 +31,7 @@ const LoadedArchive& WindowSession::load(const std::filesystem::path& archive, c
     m_ownPack.reset();
     m_leftOut.clear();
     if (m_loaded->status == LoadStatus::Loaded) {
-        m_ownPack = readFolderWithOwnPack(archive.parent_path());
+        m_ownPack = readFolderWithOwnPack(archive.parent_path(), installFor(archive.parent_path()));
         if (m_ownPack != nullptr) {
             judgeThroughOwnPack(*m_ownPack, *m_loaded);
             readDetailsThroughOwnPack(*m_ownPack, *m_loaded, m_mapTable);
@@ -119,7 +129,7 @@ SaveOptions WindowSession::mapsListedElsewhere(std::vector<ListedElsewhere>& edi
     if (m_loaded == nullptr || m_ownPack != nullptr || !hasMapsWithoutBlocks(*m_loaded))
         return options;
     const FolderReading reading =
-        readGameFolder(m_loaded->path.parent_path(), installBaseOfFolder(m_loaded->path.parent_path()));
+        readGameFolder(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()));
     for (const ListedElsewhere& listed : korvelin::mapsListedElsewhere(*m_loaded, reading)) {
         const bool edited = listed.map < m_mapTable.mapCount()
             && scriptValuesOf(m_mapTable.row(listed.map)) != scriptValuesOf(m_loaded->maps[listed.map].asRead);
@@ -185,7 +195,7 @@ HideOutcome WindowSession::hide(std::size_t map)
         return hidden;
     OwnPackChanges changes;
     changes.hide.push_back(latin1FromUtf8(m_loaded->maps[map].name));
-    const Result<OwnPackPlan> plan = saveIntoOwnPack(m_loaded->path.parent_path(), std::nullopt, changes);
+    const Result<OwnPackPlan> plan = saveIntoOwnPack(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()), changes);
     if (!plan) {
         hidden.outcome = plan.whyNot();
         return hidden;
@@ -201,7 +211,7 @@ SaveOutcome WindowSession::saveThroughOwnPack(const WorkFolder& workFolder)
     OwnPackSaveChanges save = ownPackSaveChanges(*m_ownPack, *m_loaded, m_mapTable, workFolder);
     SaveOutcome saved;
     saved.copyFailures = std::move(save.copyFailures);
-    const Result<OwnPackPlan> plan = saveIntoOwnPack(m_loaded->path.parent_path(), std::nullopt, save.changes);
+    const Result<OwnPackPlan> plan = saveIntoOwnPack(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()), save.changes);
     if (!plan) {
         saved.outcome = plan.whyNot();
         return saved;
@@ -234,7 +244,7 @@ void WindowSession::takeSavedOwnPackLevelShots(const WorkFolder& workFolder,
 
 void WindowSession::readOwnPackAgain(bool details)
 {
-    std::unique_ptr<FolderReading> again = readFolderWithOwnPack(m_loaded->path.parent_path());
+    std::unique_ptr<FolderReading> again = readFolderWithOwnPack(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()));
     if (again == nullptr)
         return; // gone since the write: what was read before stays
     m_ownPack = std::move(again);
@@ -250,10 +260,10 @@ bool WindowSession::ownPackMayBeBuilt() const
 
 FileOutcome WindowSession::buildOwnPack()
 {
-    const Result<OwnPackPlan> built = saveIntoOwnPack(m_loaded->path.parent_path(), std::nullopt, {});
+    const Result<OwnPackPlan> built = saveIntoOwnPack(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()), {});
     if (!built)
         return built.whyNot();
-    m_ownPack = readFolderWithOwnPack(m_loaded->path.parent_path());
+    m_ownPack = readFolderWithOwnPack(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()));
     if (m_ownPack == nullptr)
         return FileOutcome::failure(FileProblem::Failed, "Korvelin's pack cannot be read back");
     // The details keep what the map pack said and the player typed, so

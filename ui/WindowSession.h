@@ -37,6 +37,16 @@ public:
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
+    // --- The game's install ---
+    // The install's base folder (as --base names it) the player named for
+    // folders whose game's install was not found; none by default.
+    void setNamedInstall(std::optional<std::filesystem::path> base) { m_namedInstall = std::move(base); }
+    const std::optional<std::filesystem::path>& namedInstall() const { return m_namedInstall; }
+    // The install a folder is read with: that of the game found to hold it
+    // (archive/InstallOfFolder.h), else the named one; the game's own maps,
+    // bots and list then come from there.
+    std::optional<std::filesystem::path> installFor(const std::filesystem::path& folder) const;
+
     // --- The loaded archive ---
     // Loads `archive` into the map table (see loadArchive); the entry lists
     // and in-map names take what it read, and a table read whole counts as
@@ -162,6 +172,7 @@ private:
     // shot the own pack holds now, but those of `failures`.
     void takeSavedOwnPackLevelShots(const WorkFolder& workFolder, const std::vector<PictureCopyFailure>& failures);
 
+    std::optional<std::filesystem::path> m_namedInstall;
     std::unique_ptr<LoadedArchive> m_loaded;
     std::unique_ptr<FolderReading> m_ownPack; // the folder as the game reads it, when it holds an own pack
     std::vector<std::string> m_leftOut;

@@ -1,7 +1,9 @@
 #include "CliSupport.h"
 
 #include "archive/EngineMessages.h"
+#include "archive/OwnPack.h"
 #include "archive/VisibilityFilter.h"
+#include "DoctorOptions.h"
 
 #include <iostream>
 #include <system_error>
@@ -34,7 +36,11 @@ int runFilter(const Arguments& args, Language language)
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return failure(folderMissingText(language, positional[0]));
-    const FilterWalk walk = filterFolderWithUnread(folder, *choice, defaultLongNameText(language));
+    // The game's install matters only where Korvelin's own pack speaks for
+    // the packs: the folder is then read as the game reads it.
+    const std::optional<std::filesystem::path> base =
+        mayHoldOwnPack(folder) ? foundInstallFor(folder, language) : std::nullopt;
+    const FilterWalk walk = filterFolderWithUnread(folder, *choice, defaultLongNameText(language), base);
     for (const KeptArchive& kept : walk.kept) {
         std::cout << terminalSafe(kept.name);
         if (*choice == VisibilityChoice::Visible)

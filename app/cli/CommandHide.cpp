@@ -4,6 +4,7 @@
 #include "archive/EngineMessages.h"
 #include "archive/OwnPack.h"
 #include "files/Text.h"
+#include "DoctorOptions.h"
 #include "OwnPackEdits.h"
 
 #include <iostream>
@@ -36,10 +37,13 @@ int runHide(const Arguments& args, Language language)
     // In a folder with Korvelin's own pack the map is hidden there.
     const std::filesystem::path folder =
         pathArgument(archive).parent_path().empty() ? std::filesystem::path(".") : pathArgument(archive).parent_path();
-    if (mayHoldOwnPack(folder) && hasOwnPack(readGameFolder(folder, std::nullopt))) {
-        OwnPackChanges changes;
-        changes.hide.push_back(latin1FromUtf8(loaded->lists.mapNames[*map]));
-        return saveChangesIntoOwnPack(folder, std::nullopt, changes, language);
+    if (mayHoldOwnPack(folder)) {
+        const std::optional<std::filesystem::path> base = foundInstallFor(folder, language);
+        if (hasOwnPack(readGameFolder(folder, base))) {
+            OwnPackChanges changes;
+            changes.hide.push_back(latin1FromUtf8(loaded->lists.mapNames[*map]));
+            return saveChangesIntoOwnPack(folder, base, changes, language);
+        }
     }
 
     sayWhereItReallyIs(archive, language);
