@@ -24,4 +24,15 @@ std::optional<std::filesystem::path> installBaseOfFolder(const std::filesystem::
     return found ? std::optional<std::filesystem::path>(found->base) : std::nullopt;
 }
 
+std::optional<std::filesystem::path> installBaseNamed(const std::filesystem::path& picked)
+{
+    if (holdsPacks(picked))
+        return picked;
+    for (const char* base : {"baseq3", "baseoa"}) {
+        if (holdsPacks(picked / base))
+            return picked / base;
+    }
+    return std::nullopt;
+}
+
 } // namespace korvelin

@@ -25,4 +25,10 @@ std::optional<FolderInstall> installOfFolder(const std::filesystem::path& folder
 // Its base folder alone, as the readings take it.
 std::optional<std::filesystem::path> installBaseOfFolder(const std::filesystem::path& folder);
 
+// The base folder a player means by naming `picked` as a game's install:
+// the folder itself when it holds packs, else its "baseq3" or "baseoa"
+// when that does (a player may pick the install above its base folder);
+// none when neither holds a pack.
+std::optional<std::filesystem::path> installBaseNamed(const std::filesystem::path& picked);
+
 } // namespace korvelin

@@ -108,9 +108,12 @@ std::optional<std::filesystem::path> ProgramFolder::helpFile(std::string_view na
     return std::nullopt;
 }
 
-std::filesystem::path defaultGameFolder()
+std::filesystem::path defaultGameFolder(std::string_view chosenGameId)
 {
-    if (const auto found = preferredGameFolder(findGames(GameEnvironment::fromProcess())))
+    const std::vector<FoundGame> games = findGames(GameEnvironment::fromProcess());
+    if (const auto chosen = chosenGameId.empty() ? std::nullopt : playersFolderOfGame(games, chosenGameId))
+        return *chosen;
+    if (const auto found = preferredGameFolder(games))
         return *found;
     return homeFolder() / ".q3a" / "baseq3";
 }

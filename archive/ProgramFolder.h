@@ -37,9 +37,11 @@ private:
     std::filesystem::path m_folder;
 };
 
-// The folder the archive browser opens on: the base folder of the game's
-// home that holds packs, the most recently changed one when several do
-// (games/GameChoice.h), else "<home folder>/.q3a/baseq3".
-std::filesystem::path defaultGameFolder();
+// The folder the archive browser opens on: the players' folder of the game
+// `chosenGameId` names (chosen in the window's games list) when it is
+// found; else the base folder of the game's home that holds packs, the most
+// recently changed one when several do (games/GameChoice.h); else
+// "<home folder>/.q3a/baseq3".
+std::filesystem::path defaultGameFolder(std::string_view chosenGameId = {});
 
 } // namespace korvelin

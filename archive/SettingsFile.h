@@ -1,10 +1,16 @@
 #pragma once
-// The settings file "Korvelin.ini": one line holding the interface language,
-// "1" for Polish or "2" for English, ended by CR LF. Nothing else is stored.
+// The settings file "Korvelin.ini": a first line holding the interface
+// language, "1" for Polish or "2" for English, ended by CR LF; then, when
+// the player chose them, the game chosen in the games list ("game=ID") and
+// the install folder named for games whose install was not found
+// ("install=PATH"), each on a line of its own. A file of the first line
+// alone (as older versions wrote it) still reads, and they read the
+// language of this one.
 
 #include "model/Language.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +24,23 @@ inline constexpr std::string_view kSettingsFileName = "Korvelin.ini";
 // an empty file included, names no language.
 Language languageOfSettings(std::string_view bytes);
 
-// The bytes a settings file holds for `language`: "1" or "2" and CR LF.
-// Language::None has no number and gives an empty string.
-std::string settingsBytes(Language language);
+// What the settings keep of the player's game.
+struct GameSettings {
+    std::string gameId;                           // FoundGame::id; empty: none chosen
+    std::optional<std::filesystem::path> install; // an install's base folder, as --base names it
+
+    friend bool operator==(const GameSettings&, const GameSettings&) = default;
+};
+
+// The game settings of a settings file's bytes: the lines after the first
+// that start "game=" or "install=" (the last of each counts; an empty
+// value is none); other lines are passed over.
+GameSettings gameSettingsOf(std::string_view bytes);
+
+// The bytes a settings file holds for `language`: "1" or "2" and CR LF,
+// then the lines of `game` that are set. Language::None has no number and
+// gives an empty string; a value holding a line break is left out.
+std::string settingsBytes(Language language, const GameSettings& game = {});
 
 class SettingsFile {
 public:
@@ -36,13 +56,22 @@ public:
 
     // The language the file names; None when it is missing or unreadable.
     Language read() const;
+    // The game settings it holds; none set when it is missing or unreadable.
+    GameSettings readGame() const;
 
     // Replaces the whole file with the number of `language` (Polish or
-    // English). The old file stays whole until the new one is complete.
-    // False when it cannot be written or `language` is None.
+    // English), keeping the game settings it holds. The old file stays
+    // whole until the new one is complete. False when it cannot be written
+    // or `language` is None.
     bool write(Language language) const;
+    // The same with `game` in place of the game settings, keeping the
+    // language (Polish when the file names none). False when a value holds
+    // a line break, or the file cannot be written.
+    bool write(const GameSettings& game) const;
 
 private:
+    std::string readBytes() const;
+
     std::filesystem::path m_path;
 };
 

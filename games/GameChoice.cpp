@@ -40,6 +40,26 @@ std::optional<FoundGame> gameHoldingFolder(const std::vector<FoundGame>& games,
     return deepestHolder(games, folder, [](const FoundGame& game) { return game.install; });
 }
 
+std::optional<std::filesystem::path> playersFolderOf(const FoundGame& game)
+{
+    if (isFolder(game.home / game.baseFolderName))
+        return game.home / game.baseFolderName;
+    if (isFolder(game.home))
+        return game.home;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> playersFolderOfGame(const std::vector<FoundGame>& games, std::string_view id)
+{
+    for (const FoundGame& game : games) {
+        if (game.id != id)
+            continue;
+        if (std::optional<std::filesystem::path> folder = playersFolderOf(game))
+            return folder;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> preferredGameFolder(const std::vector<FoundGame>& games)
 {
     std::optional<std::filesystem::path> preferred;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace korvelin {
@@ -22,5 +23,12 @@ std::optional<FoundGame> gameHoldingFolder(const std::vector<FoundGame>& games,
 // newestPackChange), the first listed on a tie. None when no base folder
 // holds a pack.
 std::optional<std::filesystem::path> preferredGameFolder(const std::vector<FoundGame>& games);
+
+// The folder of `game` where the player's packs go: the base folder of its
+// home when that exists, else the home when it does; none when neither.
+std::optional<std::filesystem::path> playersFolderOf(const FoundGame& game);
+
+// The players' folder (above) of the first game of `id` that has one.
+std::optional<std::filesystem::path> playersFolderOfGame(const std::vector<FoundGame>& games, std::string_view id);
 
 } // namespace korvelin

@@ -27,6 +27,7 @@ inline constexpr char kSave[] = ":/pictures/save.svg";                    // Com
 inline constexpr char kAbout[] = ":/pictures/about.svg";                  // Command5
 inline constexpr char kExit[] = ":/pictures/exit.svg";                    // Command3
 inline constexpr char kDoctor[] = ":/pictures/doctor.svg";                // CommandDoctor, below the title
+inline constexpr char kGames[] = ":/pictures/games.svg";                  // CommandGames, beside the languages
 // Main window: the rest.
 inline constexpr char kPaste[] = ":/pictures/paste.svg";           // Command7, 40 x 24
 inline constexpr char kVisibleMark[] = ":/pictures/visible.svg";   // Image3_0, Image3_1, 24 x 24

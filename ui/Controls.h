@@ -26,6 +26,7 @@ enum class Control {
     AboutButton,         // open the About window
     ExitButton,
     DoctorButton,        // open the folder doctor; outside the toolbar's frame
+    GamesButton,         // open the games found; beside the language choice
     // The archive browser
     BrowserFrame,
     ArchiveDriveList,    // drive of the archive folder
@@ -131,6 +132,7 @@ inline constexpr auto kControlNames = std::to_array<ControlName<Control>>({
     {Control::AboutButton, "Command5"},
     {Control::ExitButton, "Command3"},
     {Control::DoctorButton, "CommandDoctor"},
+    {Control::GamesButton, "CommandGames"},
     {Control::BrowserFrame, "Frame3"},
     {Control::ArchiveDriveList, "Drive1"},
     {Control::ArchiveFolderList, "Dir1"},

@@ -58,7 +58,7 @@ struct LanguageText {
 using SwitchedText = LanguageText<TextTarget>;
 using DoctorText = LanguageText<DoctorTextTarget>;
 
-inline constexpr std::array<SwitchedText, 27> kSwitchedTexts = {{
+inline constexpr std::array<SwitchedText, 28> kSwitchedTexts = {{
     {Control::MapCaption, TextProperty::Caption, "Mapa", "Map"},
     {Control::GameTypeList, TextProperty::ToolTip, "Typ walki", "Type"},
     {Control::BotList, TextProperty::ToolTip, "Boty", "Bots"},
@@ -81,6 +81,7 @@ inline constexpr std::array<SwitchedText, 27> kSwitchedTexts = {{
     {Control::OpenPictureButton, TextProperty::ToolTip, "Otwórz obraz", "Open Picture"},
     {Control::HideButton, TextProperty::ToolTip, "Ustaw niewidoczna", "Set not visible"},
     {Control::DoctorButton, TextProperty::ToolTip, "Doktor folderu: co psuje menu gry", "Folder doctor: what breaks the game's menus"},
+    {Control::GamesButton, TextProperty::ToolTip, "Gry na tym komputerze", "Games on this computer"},
     {Control::FilterCaption, TextProperty::Caption, "Pokaż", "Show"},
     {Control::OwnPackLabel, TextProperty::ToolTip,
      "Zmiany i ukrycia map trafiają do paczki Korvelina, którą gra czyta najpierw; paczki z mapami zostają bez "

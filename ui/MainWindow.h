@@ -59,6 +59,7 @@ class ChoiceList;
 class ClickableLabel;
 class Dialogs;
 class DoctorWindow;
+class GamesWindow;
 class DriveList;
 class FileList;
 class FolderList;
@@ -105,6 +106,11 @@ public:
     void onAboutClicked();
     // The folder doctor for the archive list's folder.
     void onDoctorClicked();
+    // The games found on this machine (MainWindowGames.cpp): one opens its
+    // folder; the install folder named there is kept in the settings.
+    void onGamesClicked();
+    void openGameFolder(const QString& folder, const QString& gameId);
+    void useNamedInstall(const QString& base);
 
     // --- Archive browser ---
     void onArchiveDriveChanged();
@@ -181,6 +187,7 @@ public:
     AboutWindow* aboutWindow() const { return m_about.get(); }
     // The folder doctor's window, once it has been opened.
     DoctorWindow* doctorWindow() const { return m_doctor.get(); }
+    GamesWindow* gamesWindow() const { return m_games.get(); }
     // The map the details panel shows, the chosen item of the map choice.
     std::optional<std::size_t> chosenMap() const;
     // The archive the last load read, as the engine describes it now; null
@@ -377,6 +384,7 @@ private:
     QString m_aboutDescription;
     std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<DoctorWindow> m_doctor;
+    std::unique_ptr<GamesWindow> m_games;
 
     QFileSystemWatcher* m_folderWatcher = nullptr; // the archive list's folder
     QTimer* m_folderRefresh = nullptr;             // one refresh for a burst of changes
@@ -396,6 +404,7 @@ private:
     // Outside the toolbar's frame, where the design leaves room: right of
     // the title's second line, above the picture panel.
     QToolButton* m_doctorButton = nullptr;
+    QToolButton* m_gamesButton = nullptr;
 
     // Archive browser
     QFrame* m_browserFrame = nullptr;

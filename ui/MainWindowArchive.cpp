@@ -12,6 +12,7 @@
 #include "archive/OwnPackMessages.h"
 #include "archive/WorkFolder.h"
 #include "launch/GameLaunch.h"
+#include "launch/GameStart.h"
 #include "launch/LaunchMessages.h"
 #include "model/ScriptText.h"
 #include "ui/BrowserLists.h"
@@ -61,7 +62,7 @@ void MainWindow::useGameBotsOfFolder()
     if (m_botsFolder == folder)
         return;
     m_botsFolder = folder;
-    useBotChoices(readGameBotChoices(fsPath(folder), std::nullopt));
+    useBotChoices(readGameBotChoices(fsPath(folder), m_session.installFor(fsPath(folder))));
 }
 
 void MainWindow::beginBusy()
@@ -403,6 +404,9 @@ void MainWindow::onStartClicked()
         if (item->checkState() == Qt::Checked)
             request.tickedBots.push_back((bare.isValid() ? bare.toString() : item->text()).toStdString());
     }
+    // The game found for the folder starts with its own command.
+    request.game = gameStartingFolder(fsPath(m_archiveFileList->path()),
+                                      GameEnvironment::fromProcess());
     const LaunchEnvironment environment = m_options.launchEnvironment.value_or(LaunchEnvironment::ofThisProcess());
     const LaunchOutcome outcome = launchGame(request, environment, m_starter);
     if (outcome.status == LaunchStatus::ExecutableNotFound) {

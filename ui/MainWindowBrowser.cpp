@@ -220,8 +220,9 @@ void MainWindow::runFilterWalk(FilterChoice choice)
         QCoreApplication::processEvents();
         sinceEvents.start();
     };
-    const FilterWalk walk = filterArchivesWithUnread(fsPath(m_archiveFolderList->path()), names, rule,
-                                                     m_noNameText.toStdString(), letEventsThrough);
+    const std::filesystem::path folder = fsPath(m_archiveFolderList->path());
+    const FilterWalk walk = filterArchivesWithUnread(folder, names, rule, m_noNameText.toStdString(),
+                                                     letEventsThrough, m_session.installFor(folder));
 
     // The lists are filled once with what the rule keeps, in list order; an
     // archive that cannot be read leaves the list too, and is named below.

@@ -6,6 +6,7 @@
 #include "archive/SettingsFile.h"
 #include "ui/Captions.h"
 #include "ui/DoctorWindow.h"
+#include "ui/GamesWindow.h"
 #include "ui/AboutWindow.h"
 
 #include <QComboBox>
@@ -57,6 +58,8 @@ void MainWindow::switchLanguage(Language chosen)
     keepPictureNoticesApart();
     if (m_doctor != nullptr)
         m_doctor->setLanguage(chosen);
+    if (m_games != nullptr)
+        m_games->setLanguage(chosen);
 
     const auto& choices = chosen == Language::English ? kFilterChoicesEnglish : kFilterChoicesPolish;
     m_filterChoice->clear();

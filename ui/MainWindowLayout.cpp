@@ -246,6 +246,9 @@ void MainWindow::buildLanguageChoice()
                              rectTw(120, 240, 855, 255));
     m_polishOption = placed(new QRadioButton(QStringLiteral("Polski"), m_languageFrame), Control::PolishOption,
                             rectTw(1080, 240, 735, 255));
+    // In the frame's free corner, right of the languages.
+    m_gamesButton = pictureButton(m_languageFrame, Control::GamesButton, rectTw(1935, 105, 390, 405), Picture::Games);
+    m_gamesButton->setIconSize(m_gamesButton->size() - QSize(6, 6));
     auto* languageGroup = new QButtonGroup(this);
     languageGroup->addButton(m_englishOption);
     languageGroup->addButton(m_polishOption);
@@ -405,6 +408,7 @@ void MainWindow::wireHandlers()
     connect(m_exitButton, &QToolButton::clicked, this, &MainWindow::onExitClicked);
     connect(m_aboutButton, &QToolButton::clicked, this, &MainWindow::onAboutClicked);
     connect(m_doctorButton, &QToolButton::clicked, this, &MainWindow::onDoctorClicked);
+    connect(m_gamesButton, &QToolButton::clicked, this, &MainWindow::onGamesClicked);
     connect(m_saveButton, &QToolButton::clicked, this, &MainWindow::onSaveClicked);
     connect(m_changePictureButton, &QToolButton::clicked, this, &MainWindow::onChangePictureClicked);
     connect(m_acceptPictureButton, &QToolButton::clicked, this, &MainWindow::onAcceptPictureClicked);

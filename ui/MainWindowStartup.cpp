@@ -8,6 +8,7 @@
 #include "ui/ChoiceList.h"
 #include "ui/Dialogs.h"
 #include "ui/DoctorWindow.h"
+#include "ui/GamesWindow.h"
 #include "ui/AboutWindow.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -95,6 +96,7 @@ StartupOutcome MainWindow::start()
     case Language::None:
         break;
     }
+    m_session.setNamedInstall(settings.readGame().install);
     // A screen lower than the window ends the program, in the language just chosen.
     const int outerHeight = (size() + frameExtra()).height();
     if (outerHeight > screenGeometry().height()) {
@@ -181,6 +183,8 @@ void MainWindow::cleanUpOnClose()
         m_about->close();
     if (m_doctor != nullptr)
         m_doctor->close();
+    if (m_games != nullptr)
+        m_games->close();
 }
 
 void MainWindow::onAboutClicked()
@@ -246,7 +250,8 @@ void MainWindow::onDoctorClicked()
     }
     // Shown first: it tells its progress while it reads the folder.
     showAboveThisWindow(*m_doctor);
-    m_doctor->open(fsPath(m_archiveFolderList->path()), language());
+    const std::filesystem::path folder = fsPath(m_archiveFolderList->path());
+    m_doctor->open(folder, m_session.installFor(folder), language());
 }
 
 void MainWindow::showAboveThisWindow(QWidget& window)

@@ -89,6 +89,22 @@ MessageBoxSpec gameNotFoundMessage(Language language)
                                                  : QStringLiteral("Not found Quake3.exe !"));
 }
 
+MessageBoxSpec installWithoutPacksMessage(Language language, const QString& folder)
+{
+    return okBox(polishByEnglishOption(language)
+                     ? QStringLiteral("W folderze %1 ani w jego baseq3 czy baseoa nie ma paczek gry (.pk3).").arg(folder)
+                     : QStringLiteral("%1 holds no game packs (.pk3), nor does its baseq3 or baseoa.").arg(folder));
+}
+
+MessageBoxSpec gameSettingNotKeptMessage(Language language, const QString& settingsFile)
+{
+    return okBox(polishByEnglishOption(language)
+                     ? QStringLiteral("Nie mogę zapisać ustawień w %1: wybór obowiązuje tylko do zamknięcia programu.")
+                           .arg(settingsFile)
+                     : QStringLiteral("Cannot write the settings to %1: the choice holds only until the program ends.")
+                           .arg(settingsFile));
+}
+
 MessageBoxSpec engineMessage(const std::string& text)
 {
     return okBox(QString::fromStdString(text));

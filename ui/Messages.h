@@ -36,6 +36,11 @@ MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, con
 MessageBoxSpec hideQuestion(Language language);
 // The game's program is not found.
 MessageBoxSpec gameNotFoundMessage(Language language);
+// A folder named as a game's install holds no game packs, nor does its
+// "baseq3" or "baseoa".
+MessageBoxSpec installWithoutPacksMessage(Language language, const QString& folder);
+// The settings file could not keep the game chosen or the install named.
+MessageBoxSpec gameSettingNotKeptMessage(Language language, const QString& settingsFile);
 // A text of the archive engine or the game start (UTF-8), already in its
 // language: OK, no icon, the program's title.
 MessageBoxSpec engineMessage(const std::string& text);

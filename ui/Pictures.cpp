@@ -23,6 +23,7 @@ const char* resourceOf(Picture picture)
     case Picture::About: return kAbout;
     case Picture::Exit: return kExit;
     case Picture::Doctor: return kDoctor;
+    case Picture::Games: return kGames;
     case Picture::Paste: return kPaste;
     case Picture::VisibleMark: return kVisibleMark;
     case Picture::DefaultPicture: return kNoPicture;

@@ -21,6 +21,7 @@ enum class Picture {
     About,
     Exit,
     Doctor,
+    Games,
     Paste,
     VisibleMark,
     DefaultPicture,

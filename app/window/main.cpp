@@ -44,7 +44,9 @@ int main(int argc, char** argv)
     ui::MainWindowOptions options;
     // A folder given as the first argument replaces the default game folder.
     const QStringList arguments = QApplication::arguments();
-    options.defaultGameFolder = arguments.size() > 1 ? arguments.at(1) : qtPath(defaultGameFolder());
+    options.defaultGameFolder = arguments.size() > 1
+        ? arguments.at(1)
+        : qtPath(defaultGameFolder(SettingsFile(programFolder.settingsFile()).readGame().gameId));
     options.workFolder = &workFolder;
 
     ui::MainWindow window(programFolder, dialogs, urls, starter, options);

@@ -75,6 +75,30 @@ TEST(SettingsFile, CreatesOneWritesWholeAndNeverOverwritesOnCreate)
     EXPECT_EQ(readBytes(path), "7 keep me\r\n");
 }
 
+TEST(SettingsFile, KeepsTheGameBesideTheLanguageAndReadsAnOlderFile)
+{
+    ScratchFolder folder;
+    const fs::path path = folder / "Korvelin.ini";
+    const SettingsFile settings(path);
+
+    writeBytes(path, "2\r\n"); // as older versions wrote it
+    EXPECT_EQ(settings.readGame(), GameSettings{});
+    ASSERT_TRUE(settings.write(GameSettings{"openarena", fs::path("/opt/q3/baseq3")}));
+    EXPECT_EQ(readBytes(path), "2\r\ngame=openarena\r\ninstall=/opt/q3/baseq3\r\n");
+    // The language read as before, and a change of it keeps the game.
+    EXPECT_EQ(settings.read(), Language::English);
+    ASSERT_TRUE(settings.write(Language::Polish));
+    EXPECT_EQ(settings.readGame(), (GameSettings{"openarena", fs::path("/opt/q3/baseq3")}));
+    EXPECT_EQ(settings.read(), Language::Polish);
+
+    // A value that would break the file's lines is refused, the file as it was.
+    const std::string before = readBytes(path);
+    EXPECT_FALSE(settings.write(GameSettings{"openarena", fs::path("/opt/q3\ninstall=/etc")}));
+    EXPECT_EQ(readBytes(path), before);
+    // Unknown lines are passed over; an empty value is none.
+    EXPECT_EQ(gameSettingsOf("1\r\nwindow=3\r\ngame=\r\ninstall=\n"), GameSettings{});
+}
+
 TEST(ProgramFolder, HelpFilesBesideTheProgramComeFirstThenTheInstallsDataFolder)
 {
     ScratchFolder prefix;
@@ -125,8 +149,8 @@ TEST(ProgramFolder, SettingsLiveBesideAWritableProgramElseInTheUsersDataFolder)
 } // namespace
 } // namespace korvelin
 
-// The window opens on the game's home that holds packs (an OpenArena home
-// here), else on "~/.q3a/baseq3" as before.
+// The window opens on the game the player chose, else on the game's home
+// that holds packs (an OpenArena home here), else on "~/.q3a/baseq3".
 TEST(ProgramFolder, TheDefaultGameFolderIsTheHomeFoundHoldingPacks)
 {
     korvelin::testsupport::FakeMachine machine;
@@ -137,4 +161,10 @@ TEST(ProgramFolder, TheDefaultGameFolderIsTheHomeFoundHoldingPacks)
     EXPECT_EQ(korvelin::defaultGameFolder(), machine.at("~/.q3a/baseq3"));
     machine.pack("~/.openarena/baseoa/map.pk3");
     EXPECT_EQ(korvelin::defaultGameFolder(), machine.at("~/.openarena/baseoa"));
+    // A game chosen in the window's games list wins while it is found,
+    // even with fewer packs.
+    machine.program("empty-bin/quake3e");
+    machine.folder("~/.q3a/baseq3");
+    EXPECT_EQ(korvelin::defaultGameFolder("quake3e"), machine.at("~/.q3a/baseq3"));
+    EXPECT_EQ(korvelin::defaultGameFolder("gone"), machine.at("~/.openarena/baseoa"));
 }

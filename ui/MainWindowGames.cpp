@@ -1,0 +1,82 @@
+// The games found on this machine: the games window, a game's folder
+// opened in the archive browser, and the install folder the player names
+// for games whose install was not found.
+
+#include "ui/MainWindow.h"
+
+#include "archive/InstallOfFolder.h"
+#include "archive/SettingsFile.h"
+#include "games/GameFinder.h"
+#include "ui/BrowserLists.h"
+#include "ui/Dialogs.h"
+#include "ui/GamesWindow.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
+
+#include <QFileInfo>
+
+namespace korvelin::ui {
+
+void MainWindow::onGamesClicked()
+{
+    applyPendingEdits();
+    setEnabled(false);
+    if (m_games == nullptr) {
+        m_games = std::make_unique<GamesWindow>();
+        connect(m_games.get(), &GamesWindow::closed, this, [this] {
+            setEnabled(true);
+            activateWindow();
+            setFocus(Qt::OtherFocusReason);
+        });
+        // The folder opens once the games window is closed, so that a
+        // question about unsaved edits is asked over this window.
+        connect(m_games.get(), &GamesWindow::folderChosen, this, [this](const QString& folder, const QString& id) {
+            m_games->close();
+            openGameFolder(folder, id);
+        });
+        connect(m_games.get(), &GamesWindow::installNamed, this, &MainWindow::useNamedInstall);
+    }
+    m_games->open(findGames(GameEnvironment::fromProcess()),
+                  m_session.namedInstall(), language());
+    m_games->resize(m_games->sizeHint().expandedTo(QSize(px(7200), px(3600))));
+    showAboveThisWindow(*m_games);
+}
+
+void MainWindow::openGameFolder(const QString& folder, const QString& gameId)
+{
+    m_archiveFolderList->setPath(folder);
+    if (QFileInfo(m_archiveFolderList->path()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
+        return; // left where it was: the player kept unsaved edits
+    const SettingsFile settings(m_programFolder.settingsFile());
+    GameSettings game = settings.readGame();
+    game.gameId = gameId.toStdString();
+    if (!settings.write(game))
+        m_dialogs.tell(gameSettingNotKeptMessage(language(), qtPath(settings.path())));
+}
+
+void MainWindow::useNamedInstall(const QString& base)
+{
+    std::optional<std::filesystem::path> named;
+    if (!base.isEmpty()) {
+        named = installBaseNamed(fsPath(base));
+        if (!named)
+            m_dialogs.tell(installWithoutPacksMessage(language(), base));
+    }
+    if (!base.isEmpty() && !named) {
+        m_games->open(findGames(GameEnvironment::fromProcess()),
+                      m_session.namedInstall(), language());
+        return;
+    }
+    m_session.setNamedInstall(named);
+    m_games->open(findGames(GameEnvironment::fromProcess()), named, language());
+    // The bots and the folder's reading follow the install from now on.
+    m_botsFolder.reset();
+    useGameBotsOfFolder();
+    const SettingsFile settings(m_programFolder.settingsFile());
+    GameSettings game = settings.readGame();
+    game.install = named;
+    if (!settings.write(game))
+        m_dialogs.tell(gameSettingNotKeptMessage(language(), qtPath(settings.path())));
+}
+
+} // namespace korvelin::ui
