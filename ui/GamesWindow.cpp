@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,7 +20,7 @@ namespace korvelin::ui {
 
 namespace {
 
-enum Column { GameColumn, FolderColumn, InstallColumn };
+enum Column { GameColumn, InstallColumn, FolderColumn };
 
 bool polish(Language language)
 {
@@ -122,12 +123,15 @@ void GamesWindow::build()
     connect(m_installButton, &QPushButton::clicked, this, &GamesWindow::onInstallClicked);
     connect(m_forgetInstallButton, &QPushButton::clicked, this, &GamesWindow::onForgetInstallClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-void GamesWindow::open(std::vector<FoundGame> games, const std::optional<std::filesystem::path>& namedInstall,
-                       Language language)
+void GamesWindow::open(std::vector<FoundGame> games, const std::filesystem::path& shownFolder,
+                       const std::optional<std::filesystem::path>& namedInstall, Language language)
 {
     m_games = std::move(games);
+    m_shownFolder = shownFolder;
     m_namedInstall = namedInstall;
     m_language = language;
     fillList();
@@ -154,10 +158,9 @@ void GamesWindow::fillList()
         item->setText(InstallColumn, installText(game, m_language));
         item->setData(GameColumn, Qt::UserRole, static_cast<qulonglong>(g));
     }
-    for (int column : {GameColumn, FolderColumn})
+    for (int column : {GameColumn, InstallColumn, FolderColumn})
         m_gameList->resizeColumnToContents(column);
-    if (m_gameList->topLevelItemCount() > 0)
-        m_gameList->setCurrentItem(m_gameList->topLevelItem(0));
+    chooseFirstRow();
     m_openButton->setEnabled(chosenFolder().has_value());
 }
 
@@ -169,8 +172,8 @@ void GamesWindow::showTexts()
                                      "No Quake III or OpenArena game was found.")
                               : text(m_language, "Wybierz grę, by otworzyć folder, w którym trzyma Twoje paczki.",
                                      "Choose a game to open the folder it keeps your packs in."));
-    m_gameList->setHeaderLabels({text(m_language, "Gra", "Game"), text(m_language, "Folder paczek", "Packs folder"),
-                                 text(m_language, "Instalacja", "Install")});
+    m_gameList->setHeaderLabels({text(m_language, "Gra", "Game"), text(m_language, "Instalacja", "Install"),
+                                 text(m_language, "Folder paczek", "Packs folder")});
     m_installLabel->setText(
         m_namedInstall ? text(m_language, "Wskazany folder instalacji (dla gier bez znalezionej instalacji): %1",
                               "Install folder named (for games whose install was not found): %1")
@@ -182,6 +185,32 @@ void GamesWindow::showTexts()
     m_forgetInstallButton->setText(text(m_language, "Zapomnij instalację", "Forget the install"));
     m_forgetInstallButton->setEnabled(m_namedInstall.has_value());
     m_closeButton->setText(text(m_language, "Zamknij", "Close"));
+}
+
+void GamesWindow::chooseFirstRow()
+{
+    const std::optional<FoundGame> holder = gameHoldingFolder(m_games, m_shownFolder);
+    QTreeWidgetItem* first = nullptr;
+    for (int row = 0; row < m_gameList->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_gameList->topLevelItem(row);
+        const FoundGame& game = m_games[static_cast<std::size_t>(item->data(GameColumn, Qt::UserRole).toULongLong())];
+        if (holder && holder->id == game.id && holder->home == game.home) {
+            first = item;
+            break;
+        }
+        if (first == nullptr && playersFolderOf(game))
+            first = item;
+    }
+    if (first != nullptr)
+        m_gameList->setCurrentItem(first);
+}
+
+int GamesWindow::listWidth() const
+{
+    int width = 0;
+    for (int column = 0; column < m_gameList->columnCount(); ++column)
+        width += m_gameList->columnWidth(column);
+    return width + 2 * m_gameList->frameWidth();
 }
 
 std::optional<std::filesystem::path> GamesWindow::chosenFolder() const

@@ -26,10 +26,11 @@ class GamesWindow : public QWidget {
 public:
     GamesWindow();
 
-    // Lists `games` in `language`; `namedInstall` is the install folder the
+    // Lists `games` in `language`, the one holding `shownFolder` chosen (else
+    // the first with a folder); `namedInstall` is the install folder the
     // player named before, if any.
-    void open(std::vector<FoundGame> games, const std::optional<std::filesystem::path>& namedInstall,
-              Language language);
+    void open(std::vector<FoundGame> games, const std::filesystem::path& shownFolder,
+              const std::optional<std::filesystem::path>& namedInstall, Language language);
     void setLanguage(Language language);
     // How the player picks a folder; tests give their own. The default asks
     // with the system's folder dialog. An empty path: nothing picked.
@@ -58,8 +59,16 @@ private:
     void fillList();
     void showTexts();
     std::optional<std::filesystem::path> chosenFolder() const;
+    void chooseFirstRow();
+
+public:
+    // The width that shows every column whole.
+    int listWidth() const;
+
+private:
 
     std::vector<FoundGame> m_games;
+    std::filesystem::path m_shownFolder;
     std::optional<std::filesystem::path> m_namedInstall;
     Language m_language = Language::Polish;
     std::function<std::filesystem::path()> m_pickFolder;

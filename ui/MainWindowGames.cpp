@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace korvelin::ui {
 
 void MainWindow::onGamesClicked()
@@ -36,9 +38,12 @@ void MainWindow::onGamesClicked()
         });
         connect(m_games.get(), &GamesWindow::installNamed, this, &MainWindow::useNamedInstall);
     }
-    m_games->open(findGames(GameEnvironment::fromProcess()),
+    m_games->open(findGames(GameEnvironment::fromProcess()), fsPath(m_archiveFolderList->path()),
                   m_session.namedInstall(), language());
-    m_games->resize(m_games->sizeHint().expandedTo(QSize(px(7200), px(3600))));
+    // Wide enough for every column, within the screen.
+    const QRect screen = screenGeometry();
+    m_games->resize(std::min(std::max(m_games->listWidth() + px(600), px(7200)), screen.width() - px(600)),
+                    std::min(px(3600), screen.height() - px(600)));
     showAboveThisWindow(*m_games);
 }
 
@@ -63,12 +68,12 @@ void MainWindow::useNamedInstall(const QString& base)
             m_dialogs.tell(installWithoutPacksMessage(language(), base));
     }
     if (!base.isEmpty() && !named) {
-        m_games->open(findGames(GameEnvironment::fromProcess()),
+        m_games->open(findGames(GameEnvironment::fromProcess()), fsPath(m_archiveFolderList->path()),
                       m_session.namedInstall(), language());
         return;
     }
     m_session.setNamedInstall(named);
-    m_games->open(findGames(GameEnvironment::fromProcess()), named, language());
+    m_games->open(findGames(GameEnvironment::fromProcess()), fsPath(m_archiveFolderList->path()), named, language());
     // The bots and the folder's reading follow the install from now on.
     m_botsFolder.reset();
     useGameBotsOfFolder();

@@ -87,7 +87,7 @@ TEST_F(GamesInWindow, AGameChosenOpensItsFolderIsKeptAndStartsWithItsOwnStarter)
     auto* list = part<QTreeWidget>(games, "m_gameList");
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("OpenArena"));
-    EXPECT_EQ(list->topLevelItem(0)->text(2), qtPath(machine.at("/usr/lib/openarena")));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), qtPath(machine.at("/usr/lib/openarena")));
 
     part<QPushButton>(games, "m_openButton")->click();
     EXPECT_TRUE(games.isHidden());
