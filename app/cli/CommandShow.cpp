@@ -94,13 +94,14 @@ ArchiveFacts readFacts(const LoadedArchive& loaded)
 }
 
 // In a folder with Korvelin's own pack, the details the game reads there.
-void takeWhatTheGameReads(const LoadedArchive& loaded, MapTable& table, ArchiveFacts& facts)
+void takeWhatTheGameReads(const LoadedArchive& loaded, const std::optional<std::filesystem::path>& install,
+                          MapTable& table, ArchiveFacts& facts)
 {
     facts.readFromOwnPack.assign(loaded.maps.size(), std::string());
     const std::filesystem::path folder = loaded.path.parent_path().empty() ? "." : loaded.path.parent_path();
     if (!mayHoldOwnPack(folder))
         return;
-    const FolderReading reading = readGameFolder(folder, std::nullopt);
+    const FolderReading reading = readGameFolder(folder, install);
     if (!hasOwnPack(reading))
         return;
     showWhatTheGameReads(table, loaded, reading);
@@ -239,7 +240,8 @@ int runShow(const Arguments& args, Language language)
     // another program's commit of this one in place.
     const std::filesystem::path folder =
         pathArgument(archive).parent_path().empty() ? std::filesystem::path(".") : pathArgument(archive).parent_path();
-    if (const auto install = foundInstallFor(folder, language))
+    const std::optional<std::filesystem::path> install = foundInstallFor(folder, language);
+    if (install)
         table.setBotChoices(readGameBotChoices(folder, install));
     // Without a work folder nothing is unpacked: show prints the level shots'
     // entry names, never their pictures.
@@ -247,7 +249,7 @@ int runShow(const Arguments& args, Language language)
     if (!loaded)
         return kExitFailed;
     ArchiveFacts facts = readFacts(*loaded);
-    takeWhatTheGameReads(*loaded, table, facts);
+    takeWhatTheGameReads(*loaded, install, table, facts);
     if (json)
         printJson(archive, *loaded, table, facts);
     else
