@@ -8,6 +8,7 @@
 #include "archive/FolderFix.h"
 #include "archive/GameSearchOrder.h"
 #include "model/ArenaScript.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "archive/FolderDoctor.h"
 #include "archive/FolderFix.h"
 #include "archive/GameSearchOrder.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 
