@@ -35,6 +35,12 @@ struct Case {
     std::vector<std::string> problemsAfter;
 };
 
+// A case by its name in the list of tests, not its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // A script holding blocks for maps m0.. until it reaches `bytes`.
 std::string bigScript(std::size_t maps)
 {

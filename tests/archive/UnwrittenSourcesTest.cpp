@@ -57,6 +57,12 @@ struct Case {
     std::vector<std::string> problemsAfter;
 };
 
+// A case by its name in the list of tests, not its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::vector<Case> cases()
 {
     const std::vector<FixtureEntry> looseArenas = {{"scripts/arenas.txt", arena("loosemap")}};
