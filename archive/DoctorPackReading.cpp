@@ -38,7 +38,7 @@ struct HeldRecord {
     std::optional<std::string_view> record;
 };
 
-HeldRecord heldRecord(const PackRecordFile& cache, const SearchPack& place)
+HeldRecord heldRecord(const PackRecordFile& cache, const SearchPack& place, bool askWriters)
 {
     HeldRecord held;
     if (!place.isPack())
@@ -53,7 +53,7 @@ HeldRecord heldRecord(const PackRecordFile& cache, const SearchPack& place)
         held.record = cache.find(place.fileName, *held.stamp);
     // A pack another program is writing is read each time: whether it is
     // being written is no part of what it held.
-    if (held.record && !place.context() && openForWriting(fd))
+    if (held.record && askWriters && !place.context() && openForWriting(fd))
         held.record.reset();
     ::close(fd);
     return held;
@@ -81,7 +81,7 @@ bool takeRecord(PackRecordFile& cache, std::string_view record, const PackStamp&
 // all come from the calling thread's heap, which grows in large steps where
 // a thread's own heap grows a page at a time. `toRead`: the packs left, in
 // order. False when it was stopped.
-bool takeHeldRecords(std::vector<SearchPack>& places, PackRecordFile& cache,
+bool takeHeldRecords(std::vector<SearchPack>& places, PackRecordFile& cache, bool askWriters,
                      std::vector<std::optional<PackStamp>>& stamps, PackReadingResult& result,
                      std::vector<std::size_t>& toRead, const DoctorProgress& progress, std::stop_token stop)
 {
@@ -95,7 +95,7 @@ bool takeHeldRecords(std::vector<SearchPack>& places, PackRecordFile& cache,
     std::atomic<bool> stopping{false};
     const auto findRun = [&](std::size_t run) {
         for (std::size_t p = run * kRun; p < std::min(total, (run + 1) * kRun); ++p) {
-            HeldRecord held = heldRecord(cache, places[p]);
+            HeldRecord held = heldRecord(cache, places[p], askWriters);
             stamps[p] = held.stamp;
             records[p] = held.record;
         }
@@ -237,7 +237,7 @@ PackReadingResult readDoctorPacks(std::vector<SearchPack> places, const ReadOneP
     if (!cache) {
         for (std::size_t p = 0; p < total; ++p)
             toRead.push_back(p);
-    } else if (!takeHeldRecords(places, *cache, stamps, result, toRead, progress, stop)) {
+    } else if (!takeHeldRecords(places, *cache, setup.askWriters, stamps, result, toRead, progress, stop)) {
         return result;
     }
     if (!readPacksAnew(places, toRead, stamps, readOne, cache, result, progress, stop))

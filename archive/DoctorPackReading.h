@@ -19,6 +19,9 @@ struct PackReadingSetup {
     std::string cacheKey;   // what the records depend on besides each pack
     bool useCache = true;
     std::optional<std::filesystem::path> cacheFolder; // none: the user's cache folder
+    // Whether a pack whose record holds is asked if another program is
+    // writing it, and read afresh when it is (FolderReadOptions::askWriters).
+    bool askWriters = true;
 };
 
 struct PackReadingResult {

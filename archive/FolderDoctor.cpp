@@ -159,14 +159,14 @@ void judgeLevelShots(const EntrySource& zip, const PackSurvey& survey, DoctorPac
     }
 }
 
-DoctorPack readPack(const SearchPack& place, PackBots& bots)
+DoctorPack readPack(const SearchPack& place, PackBots& bots, bool askWriters)
 {
     DoctorPack pack;
     pack.place = place;
     ZipArchive archive;
     FolderEntrySource folder;
     pack.outcome = place.isPack() ? archive.open(place.path) : folder.open(place.path);
-    pack.beingWritten = !place.context() && openForWriting(place.path);
+    pack.beingWritten = askWriters && !place.context() && openForWriting(place.path);
     if (!pack.outcome) {
         if (pack.beingWritten)
             pack.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kBeingWritten);
@@ -490,8 +490,12 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
         reading.outcome = std::move(order.outcome);
         return reading;
     }
-    PackReadingResult read =
-        readDoctorPacks(std::move(order.packs), readPack, doctorReadingSetup(folder, base, options.engine), progress, stop);
+    PackReadingSetup setup = doctorReadingSetup(folder, base, options.engine);
+    setup.askWriters = options.askWriters;
+    const ReadOnePack readOne = [askWriters = options.askWriters](const SearchPack& place, PackBots& bots) {
+        return readPack(place, bots, askWriters);
+    };
+    PackReadingResult read = readDoctorPacks(std::move(order.packs), readOne, setup, progress, stop);
     if (read.stopped) {
         reading.outcome = FileOutcome::failure(FileProblem::Failed, "the reading was stopped");
         return reading;

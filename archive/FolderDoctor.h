@@ -189,6 +189,13 @@ struct FolderReadOptions {
     std::optional<GameListLimits> limits;
     // Korvelin's own packs go into FolderReading::ownPacks, not `packs`.
     bool setOwnPacksAside = false;
+    // Whether each pack is asked if another program holds it open for
+    // writing (DoctorPack::beingWritten; a pack so held is read afresh, not
+    // taken from the cache). Without it every pack reads as not being
+    // written: only for a reading that writes nothing and reports nothing
+    // of writers (the filter's). What each pack holds is the same either
+    // way: a record counts only for the very file it was made from.
+    bool askWriters = true;
 };
 
 // Reads `folder` (and `base`, the game's install folder) as the game does.

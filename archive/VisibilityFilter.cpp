@@ -100,7 +100,11 @@ public:
     {
         if (!mayHoldOwnPack(folder))
             return;
-        m_reading = readGameFolder(folder, base);
+        // The filter writes nothing and says nothing of downloads still
+        // being written: it need not ask each pack whether one is.
+        FolderReadOptions options;
+        options.askWriters = false;
+        m_reading = readGameFolder(folder, base, {}, options);
         if (!m_reading->outcome || !hasOwnPack(*m_reading)) {
             m_reading.reset();
             return;

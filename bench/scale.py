@@ -3,9 +3,11 @@
 collector's folder: each of `korvelin-cli doctor FOLDER --json`,
 `korvelin-cli filter FOLDER --visible` and `korvelin-cli own-pack FOLDER`
 run first with an empty cache and then a second time over the unchanged
-folder, against one Debian /usr/bin/python3 process that opens every pack,
-lists it and reads its scripts and level-shot bytes
-(bench/reference/filter_scan.py --level-shots). The own pack is compared
+folder, each against one Debian /usr/bin/python3 process that opens every
+pack, lists it and does that command's reading: the filter's scan reads the
+scripts alone (bench/reference/filter_scan.py), the doctor's reads the
+level shots' bytes too (--level-shots), as the doctor looks into them. The
+own pack is compared
 with the doctor's run of the same round: it reads the folder as the doctor
 does, then writes one pack (the first run) or finds it up to date (the
 second).
@@ -13,7 +15,7 @@ second).
 Korvelin builds its own pack only in a folder named baseq3, so every command
 runs over a scratch baseq3 folder beside the data, made of hard links to
 its packs; the own pack is removed before every other first run and before
-the scan, so they read the packs alone. The doctor runs once more after the
+the scans, so they read the packs alone. The doctor runs once more after the
 second own-pack run, over the folder with the own pack in it.
 
 Every round runs each command once, in turn (forwards, then backwards in the
@@ -96,9 +98,10 @@ def goal_of(name):
         return 1.2, name.replace("own-pack", "doctor")
     if name == "doctor, own pack":
         return None, "doctor, second"
+    scan = "scan, shots" if name.startswith("doctor") else "scan, scripts"
     if name in ("doctor, first", "filter, first"):
-        return (0.4 if name.startswith("doctor") else 0.3), "python scan"
-    return 0.05, "python scan"
+        return (0.4 if name.startswith("doctor") else 0.3), scan
+    return 0.05, scan
 
 
 def time_folder(args, folder, env, clear, goals):
@@ -123,19 +126,22 @@ def time_folder(args, folder, env, clear, goals):
                           ("doctor, own pack", [args.cli, "doctor", game, "--json"], None)])
         else:
             print("korvelin-cli own-pack is not there or failed on %s: skipped" % game)
-        scan = ("python scan", ["/usr/bin/python3", REFERENCE, "--level-shots", game], alone)
-        commands = [scan] + [command for pair in pairs for command in pair]
+        # The doctor's reference reads the level shots too; the filter's reads
+        # the scripts alone, as the filter does.
+        scans = [("scan, shots", ["/usr/bin/python3", REFERENCE, "--level-shots", game], alone),
+                 ("scan, scripts", ["/usr/bin/python3", REFERENCE, game], alone)]
+        commands = scans + [command for pair in pairs for command in pair]
         times = {name: [] for name, _, _ in commands}
         cpu = {name: [] for name, _, _ in commands}
         peak = {name: 0.0 for name, _, _ in commands}
-        ratios = {name: [] for name, _, _ in commands[1:]}
+        ratios = {name: [] for name, _, _ in commands[len(scans):]}
         for round_number in range(args.rounds + 1):
             # The runs of a pair keep their order (a second run follows its
             # first): the pairs change places and the reference goes from
             # first to last every other round.
-            order = [scan] + [command for pair in pairs for command in pair]
+            order = scans + [command for pair in pairs for command in pair]
             if round_number % 2:
-                order = [command for pair in reversed(pairs) for command in pair] + [scan]
+                order = [command for pair in reversed(pairs) for command in pair] + scans[::-1]
             got = {}
             for name, argv, before in order:
                 if before:

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The reference for `korvelin-cli filter FOLDER --visible`: one Python process
-that opens every pack of FOLDER with zipfile, reads its arena scripts and keeps
-the pack when it holds at least one map and a block naming each map stands in
-one of its script entries (scripts/*.arena). Prints the kept packs in list
-order, each with a tab and the long name of its first map.
+that opens every pack of FOLDER with zipfile and does the filter's work and
+no more: it lists the pack's entries, reads its scripts (scripts/arenas.txt
+and scripts/*.arena) and keeps the pack when it holds at least one map and a
+block naming each map stands in one of its .arena entries (the game lists
+a map only from those). Prints the kept packs in list order, each with a
+tab and the long name of its first map, taken as the filter takes it: from
+the first block naming the map in the game's order, the arenas file first.
 
-It does the same work a player's own script would: list the folder, read each
-central directory, inflate only the scripts, split them into blocks. With
---level-shots (before or after FOLDER) it also reads every level shot's
-bytes: the reference for the doctor and the filter at scale.
+With --level-shots (before or after FOLDER) it also reads every level
+shot's bytes, which the filter never does: that is the reference for the
+doctor at scale, which looks into the level shots.
 """
 
 import os
@@ -97,6 +99,15 @@ def plain_entry(name, folder, ending):
     return rest
 
 
+def first_blocks(text, named):
+    """Adds each map's first block of `text` to `named` (lower-case map name:
+    the block's lines), keeping blocks already there."""
+    for lines in blocks(without_comments(text)):
+        key = (map_name(lines) or "").lower()
+        if key and key not in named:
+            named[key] = lines
+
+
 def visible_long_name(path, level_shots=False):
     """The long name of the pack's first map when the pack counts as visible;
     with `level_shots`, every level shot's bytes are read too (the least the
@@ -104,7 +115,8 @@ def visible_long_name(path, level_shots=False):
     try:
         with zipfile.ZipFile(path) as pack:
             maps = []
-            named = {}
+            arenas_file = None
+            listed = {}  # map: its first block in a .arena entry
             for info in pack.infolist():
                 name = info.filename
                 if plain_entry(name, "maps/", ".bsp"):
@@ -112,18 +124,19 @@ def visible_long_name(path, level_shots=False):
                 elif level_shots and (plain_entry(name, "levelshots/", ".jpg")
                                       or plain_entry(name, "levelshots/", ".tga")):
                     pack.read(info)
+                elif name.lower() == "scripts/arenas.txt":
+                    arenas_file = info  # of several, the game opens the last
                 elif plain_entry(name, "scripts/", ".arena"):
-                    text = without_comments(pack.read(info).decode("latin-1"))
-                    for lines in blocks(text):
-                        key = (map_name(lines) or "").lower()
-                        if key and key not in named:
-                            named[key] = lines
+                    first_blocks(pack.read(info).decode("latin-1"), listed)
+            details = {}  # map: the block its details come from, the arenas file first
+            if arenas_file is not None:
+                first_blocks(pack.read(arenas_file).decode("latin-1"), details)
     except (OSError, zipfile.BadZipFile):
         return None
-    if not maps or any(m.strip(" ").lower() not in named for m in maps):
+    if not maps or any(m.strip(" ").lower() not in listed for m in maps):
         return None
-    first = min(maps, key=str.lower)
-    return long_name(named[first.strip(" ").lower()])
+    first = min(maps, key=str.lower).strip(" ").lower()
+    return long_name(details.get(first, listed[first]))
 
 
 def main():

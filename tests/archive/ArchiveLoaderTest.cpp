@@ -2,6 +2,7 @@
 
 #include "EngineFixtures.h"
 #include "archive/ScriptEntries.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "EngineFixtures.h"
 #include "archive/PackScripts.h"
 #include "model/ArenaScriptWriter.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

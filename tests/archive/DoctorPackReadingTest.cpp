@@ -9,6 +9,8 @@
 
 #include "archive/FolderDoctor.h"
 #include "archive/PackRecordFile.h"
+#include "support/ArchivePrinters.h"
+#include "support/HeldOpen.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,36 @@ TEST(DoctorPackReading, AStopEndsTheReadingAndAWholeReadingKeepsTheSearchOrder)
     std::stop_source stop;
     stop.request_stop();
     EXPECT_FALSE(readGameFolder(game, std::nullopt, {}, {}, stop.get_token()).outcome.ok());
+}
+
+// The record's stamp proves what a pack holds, not that no download still
+// writes it: the doctor asks each pack again and reads one held open
+// afresh, to report it; a reading that asks no pack (the filter's) takes its
+// record and finds the same maps and blocks.
+TEST(DoctorPackReading, APackHeldOpenForWritingIsReportedDespiteItsRecordUnlessTheReadingAsksNoPack)
+{
+    ScratchFolder scratch;
+    const fs::path game = scratch / "game";
+    fs::create_directories(game);
+    CacheHome cacheHome(scratch / "cache");
+    const fs::path pack = game / "download.pk3";
+    buildZip(pack, {{"maps/mapa.bsp", "IBSP"}, {"scripts/mapa.arena", block("mapa", "Map A", "sarge")}});
+    waitUntilSettled({pack});
+    ASSERT_EQ(readGameFolder(game, std::nullopt).fromCache, 0u);
+
+    testsupport::HeldOpen download(pack, testsupport::HeldOpen::Mode::ReadWrite);
+    const FolderReading asked = readGameFolder(game, std::nullopt);
+    ASSERT_EQ(asked.packs.size(), 1u);
+    EXPECT_EQ(asked.fromCache, 0u);
+    EXPECT_TRUE(asked.packs[0].beingWritten);
+
+    FolderReadOptions notAsking;
+    notAsking.askWriters = false;
+    const FolderReading taken = readGameFolder(game, std::nullopt, {}, notAsking);
+    ASSERT_EQ(taken.packs.size(), 1u);
+    EXPECT_EQ(taken.fromCache, 1u);
+    EXPECT_FALSE(taken.packs[0].beingWritten);
+    EXPECT_EQ(taken.packs[0].maps, asked.packs[0].maps);
+    ASSERT_EQ(taken.blocks.size(), 1u);
+    EXPECT_EQ(taken.blocks[0].first, "MAPA");
 }

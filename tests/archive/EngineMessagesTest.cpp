@@ -1,5 +1,6 @@
 #include "archive/EngineMessages.h"
 #include "model/CountedWords.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "EngineFixtures.h"
 
 #include "archive/FolderDoctor.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "archive/FolderFix.h"
 #include "archive/GameSearchOrder.h"
 #include "model/ArenaScript.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,12 @@ struct Case {
     std::vector<std::string> readAfter;  // map keys of every block the game reads after fix
     std::vector<std::string> problemsAfter;
 };
+
+// A case by its name in the list of tests, not its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // A script holding blocks for maps m0.. until it reaches `bytes`.
 std::string bigScript(std::size_t maps)

@@ -8,6 +8,7 @@
 #include "archive/FolderDoctor.h"
 #include "archive/FolderFix.h"
 #include "model/ArenaScript.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "JpegFixtures.h"
 
 #include "archive/GameJpeg.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "archive/zip/ZipFixtures.h"
 
 #include "archive/GameOfFolder.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

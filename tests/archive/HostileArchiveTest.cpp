@@ -6,6 +6,7 @@
 
 #include "EngineFixtures.h"
 #include "model/ArenaScriptWriter.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "archive/ArchiveSaver.h"
 #include "archive/ListedElsewhere.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

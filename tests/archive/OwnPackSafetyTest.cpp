@@ -12,6 +12,7 @@
 #include "archive/zip/ZipArchive.h"
 #include "archive/zip/ZipWholeArchive.h"
 #include "files/DiskFile.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "archive/VisibilityFilter.h"
 #include "archive/zip/ZipArchive.h"
 #include "files/DiskFile.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

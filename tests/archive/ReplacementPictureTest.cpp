@@ -3,6 +3,7 @@
 
 #include "EngineFixtures.h"
 #include "JpegFixtures.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

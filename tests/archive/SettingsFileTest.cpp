@@ -7,6 +7,7 @@
 #include "archive/zip/ZipFixtures.h"
 #include "support/FakeMachine.h"
 #include "support/ScopedVariable.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "archive/FolderDoctor.h"
 #include "archive/FolderFix.h"
 #include "archive/GameSearchOrder.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,12 @@ struct Case {
     std::vector<std::string> readAfter;      // map keys the game reads after fix
     std::vector<std::string> problemsAfter;
 };
+
+// A case by its name in the list of tests, not its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::vector<Case> cases()
 {

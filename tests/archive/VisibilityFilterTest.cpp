@@ -2,6 +2,7 @@
 
 #include "CacheFixtures.h"
 #include "EngineFixtures.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "files/DurableFileSave.h"
 
 #include "archive/zip/ZipFixtures.h"
+#include "support/FilesPrinters.h"
 
 #include <gtest/gtest.h>
 

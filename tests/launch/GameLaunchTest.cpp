@@ -3,6 +3,7 @@
 #include "LaunchTestFolder.h"
 #include "launch/LaunchConfig.h"
 #include "launch/LaunchMessages.h"
+#include "support/LaunchPrinters.h"
 
 #include <QElapsedTimer>
 #include <QThread>

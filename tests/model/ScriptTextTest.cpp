@@ -1,6 +1,7 @@
 #include "model/ArenaScriptWriter.h"
 #include "model/ScriptText.h"
 #include "files/Text.h"
+#include "support/ModelPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,12 @@ struct HelpFile {
     std::vector<const char*> windowWords;
 };
 
+// A case by its name in the list of tests, not its bytes.
+void PrintTo(const HelpFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
 const HelpFile kHelpFiles[] = {
     {"Korvelinp.inf",
      {"Mapa", "Widoczna", "Nazwa SCR", "Nazwa BSP", "Frag limit", "Map w pliku", "Typ walki", "Boty",

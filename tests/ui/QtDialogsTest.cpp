@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtOwnTexts.h"
+#include "support/UiPrinters.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -12,6 +12,7 @@
 #include "ui/TemporaryWorkFolder.h"
 #include "ui/UrlOpener.h"
 #include "ui/WorkFolderHooks.h"
+#include "support/UiPrinters.h"
 
 #include <QApplication>
 #include <QByteArray>

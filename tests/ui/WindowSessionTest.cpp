@@ -6,6 +6,7 @@
 
 #include "archive/WorkFolder.h"
 #include "archive/zip/ZipFixtures.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

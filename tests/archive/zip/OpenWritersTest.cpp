@@ -8,6 +8,7 @@
 #include "ZipFixtures.h"
 
 #include "support/HeldOpen.h"
+#include "support/ModelPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
+#include "support/ArchivePrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
+#include "support/ModelPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "support/CliRun.h"
 #include "support/GameZipReader.h"
 #include "ZipReaders.h"
+#include "support/FilesPrinters.h"
 
 #include <gtest/gtest.h>
 

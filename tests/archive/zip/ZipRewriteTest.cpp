@@ -8,6 +8,7 @@
 
 #include "ZipFixtures.h"
 #include "support/CliRun.h"
+#include "support/FilesPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "ZipFixtures.h"
 
 #include "support/ChildOutput.h"
+#include "support/FilesPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "archive/zip/ZipArchive.h"
 
 #include "ZipFixtures.h"
+#include "support/FilesPrinters.h"
 
 #include <gtest/gtest.h>
 

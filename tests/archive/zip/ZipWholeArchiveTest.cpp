@@ -4,6 +4,7 @@
 #include "ZipFixtures.h"
 
 #include "archive/zip/ZipWholeArchive.h"
+#include "support/FilesPrinters.h"
 
 #include <gtest/gtest.h>
 
