@@ -13,9 +13,9 @@ namespace korvelin {
 
 inline void PrintTo(LaunchStatus status, std::ostream* out)
 {
-    static constexpr std::string_view kNames[] = {"NoMapChosen",      "RefusedMapName",   "RefusedBotName",
-                                                  "ExecutableNotFound", "ConfigNotWritten", "StartFailed",
-                                                  "Started",          "Prepared"};
+    static constexpr std::string_view kNames[] = {"NoMapChosen",       "RefusedMapName",     "RefusedBotName",
+                                                  "RefusedFolderName", "ExecutableNotFound", "ConfigNotWritten",
+                                                  "StartFailed",       "Started",            "Prepared"};
     static_assert(testsupport::namesEvery(LaunchStatus::Prepared, kNames));
     testsupport::printEnumName(status, kNames, out);
 }
