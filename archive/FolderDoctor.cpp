@@ -2,6 +2,7 @@
 
 #include "archive/DoctorPackReading.h"
 #include "archive/EngineMessages.h"
+#include "archive/EngineZone.h"
 #include "archive/FolderEntrySource.h"
 #include "archive/GameJpeg.h"
 #include "archive/PackRecordFile.h"
@@ -177,6 +178,7 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots)
     pack.fingerprint = zip.fingerprint();
     const std::vector<ZipEntry>& entries = zip.entries();
     pack.entryCount = entries.size();
+    pack.entryNameBytes = engineNameBytes(entries);
     pack.scripts = PackScriptSet::read(zip);
     for (const ReadScript& script : pack.scripts.scripts) {
         pack.scriptSizes.push_back(entries.at(script.script.index).size);
@@ -476,6 +478,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
 {
     FolderReading reading;
     reading.folder = folder;
+    reading.engine = options.engine;
     if (base && baseOverlapsFolder(folder, *base)) {
         reading.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kBaseOverlapsFolder);
         return reading;

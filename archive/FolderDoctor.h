@@ -91,6 +91,9 @@ struct DoctorPack {
     FileOutcome outcome; // why it could not be read (the game skips it too)
     FileFingerprint fingerprint;
     std::size_t entryCount = 0; // entries in its directory, folders included
+    // What the engine's table of the pack keeps of those names: each name's
+    // length, cut at 255 bytes, and its end (EngineZone.h).
+    std::size_t entryNameBytes = 0;
     // The lookup keys (entryLookupKey) of the entries other packs' maps and
     // `fix` ask for, sorted, each once: navigation files ("maps/*.aas") and
     // level shots ("levelshots/*") for the maps of any pack, ".arena"
@@ -156,6 +159,7 @@ struct ReadBlock {
 struct FolderReading {
     FileOutcome outcome; // failure: the folder could not be listed
     std::filesystem::path folder; // the folder read (not the install folder)
+    GameEngine engine = GameEngine::Ioquake3; // whose search order it was read in
     GameKind game = GameKind::Unknown;
     GameListLimits limits; // the name lists' sizes the reading judged by
     std::vector<DoctorPack> packs; // in search order
