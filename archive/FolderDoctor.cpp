@@ -319,6 +319,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::OwnPackGone: return "own-pack-gone";
     case ProblemKind::StrayOwnPackRecord: return "stray-own-pack-record";
     case ProblemKind::OwnPackGameListWrong: return "own-pack-game-list";
+    case ProblemKind::ZoneTooSmall: return "zone-too-small";
     }
     return "unknown";
 }
@@ -535,6 +536,7 @@ public:
             checkLevelShotsOf(p, folderEntries);
         }
         addUnwrittenSourceProblems(m_reading, m_problems);
+        checkZone();
         return inReportOrder(std::move(m_problems));
     }
 
@@ -542,6 +544,23 @@ private:
     bool reported(std::size_t p) const { return m_packs[p].readable() && !m_packs[p].place.context(); }
 
     const ReadScript& scriptOf(std::size_t p, std::size_t s) const { return m_packs[p].scripts.scripts[s]; }
+
+    // The game cannot start when its zone cannot hold the packs' file
+    // tables (EngineZone.h): the folder's problem, which no pack written
+    // mends; the command line does.
+    void checkZone()
+    {
+        const EngineZone zone = engineZone(m_reading.engine);
+        const std::optional<int> megs = zoneMegsNeeded(m_reading, zone);
+        if (!megs)
+            return;
+        FolderProblem problem;
+        problem.kind = ProblemKind::ZoneTooSmall;
+        problem.archive = m_reading.folder.empty() ? std::string() : folderOwnName(m_reading.folder) + "/";
+        problem.used = static_cast<std::size_t>(*megs);
+        problem.capacity = static_cast<std::size_t>(zone.defaultMegs);
+        m_problems.push_back(std::move(problem));
+    }
 
     FolderProblem& add(ProblemKind kind, std::size_t p, std::string map, std::string entry)
     {
