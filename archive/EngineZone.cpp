@@ -6,6 +6,16 @@ namespace korvelin {
 
 namespace {
 
+// The lines relied on, in ioquake3 1.36 as Debian builds it (commit
+// 70d07d9): code/qcommon/files.c FS_LoadZipFile 2055 (the file table and
+// its names), 2057 (the header checksums, freed at its end), 2062-2068 (the
+// hash table, after pack_t); FS_AddGameDirectory 2934 (the folder's list
+// of packs, freed once they are loaded), 2987 (a pack's search path),
+// 3007-3008 (a ".pk3dir" folder's); unzip.c unzOpen 488; common.c
+// Z_TagMalloc 975-977 (header, marker, padding), 1007 (MINFRAGMENT),
+// Com_InitZoneMemory 1444 (a smaller setting is ignored); server/sv_init.c
+// 272 (the client slots). Current ioquake3 allocates the same.
+
 constexpr std::size_t kMiB = 1024 * 1024;
 
 // Z_TagMalloc (common.c): each block carries its memblock_t (32 bytes) and

@@ -29,9 +29,9 @@ struct EngineZone {
     int defaultMegs = 0;  // its size in MiB unless the command line sets more
 };
 
-// DEF_COMZONEMEGS: 24 in every ioquake3 up to 1.36 and the builds that
-// followed until November 2025 (Debian's 1.36, which runs OpenArena 0.8.8
-// through /usr/games/openarena), 48 since.
+// DEF_COMZONEMEGS: 24 in ioquake3 from 2006 until November 2025, 1.36
+// among them (Debian's build of it runs OpenArena 0.8.8 through
+// /usr/games/openarena), 48 since.
 inline constexpr EngineZone kIoquake3Zone{false, 24};
 inline constexpr EngineZone kCurrentIoquake3Zone{false, 48};
 inline constexpr EngineZone kQuake3eZone{true, 0};
