@@ -12,10 +12,10 @@ namespace {
 // A field added to one of these must be added to the record too (and the
 // layout number below raised): the sizes stand guard. A pack's place and
 // whether another program is writing it are judged anew each run.
-static_assert(sizeof(DoctorPack) == 552, "DoctorPack changed: keep its new fields in the record");
+static_assert(sizeof(DoctorPack) == 560, "DoctorPack changed: keep its new fields in the record");
 static_assert(sizeof(ReadScript) == 184, "ReadScript changed: keep its new fields in the record");
 static_assert(sizeof(PackBots) == 56, "PackBots changed: keep its new fields in the record");
-constexpr std::uint64_t kLayout = 4;
+constexpr std::uint64_t kLayout = 5;
 
 void writeTexts(RecordWriter& out, const std::vector<std::string>& texts)
 {
@@ -73,6 +73,7 @@ std::string doctorPackRecord(const DoctorPack& pack, const PackBots& bots)
     RecordWriter out;
     out.number(kLayout);
     out.number(pack.entryCount);
+    out.number(pack.entryNameBytes);
     writeTexts(out, pack.lookupNames);
     out.number(pack.scripts.scripts.size());
     for (std::size_t s = 0; s < pack.scripts.scripts.size(); ++s) {
@@ -118,6 +119,7 @@ bool doctorPackFromRecord(std::string_view record, const PackStamp& stamp, Docto
     pack.outcome = FileOutcome::success();
     pack.fingerprint = FileFingerprint{stamp.size, stamp.modifiedNs, stamp.inode, stamp.device};
     pack.entryCount = in.number();
+    pack.entryNameBytes = in.number();
     pack.lookupNames = readTexts(in);
     std::vector<ReadScript> scripts(in.count(8));
     pack.scriptSizes.resize(scripts.size());

@@ -358,6 +358,17 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
                   : "the pack carries the record of Korvelin's pack (" + entry
                       + ") but is not Korvelin's pack (another name, or it holds maps): Korvelin takes it for a map "
                         "pack and never rebuilds or removes it";
+    case ProblemKind::ZoneTooSmall: {
+        const std::string megs = std::to_string(problem.used);
+        const std::string byDefault = std::to_string(problem.capacity);
+        const std::string setting = "+set com_zoneMegs " + megs;
+        return pl ? "gra się nie uruchomi (\"Z_Malloc: failed on allocation\"): spisy plików paczek, które otwiera, "
+                      "potrzebują " + megs + " MB pamięci silnika (com_zoneMegs), a domyślnie jest jej " + byDefault
+                      + " MB; uruchom grę z " + setting
+                  : "the game cannot start (\"Z_Malloc: failed on allocation\"): the file tables of the packs it "
+                      "opens need " + megs + " MB of the engine's memory (com_zoneMegs), and it has " + byDefault
+                      + " MB by default; start the game with " + setting;
+    }
     case ProblemKind::BadMapName:
         return pl ? "gra nie uruchomi mapy o tej nazwie (spacje, znaki spoza ASCII, ;, \" lub \\ albo za długa)"
                   : "the game cannot start a map of this name (blanks, non-ASCII bytes, ;, \" or \\, or too long)";

@@ -2,6 +2,7 @@
 
 #include "archive/DoctorPackReading.h"
 #include "archive/EngineMessages.h"
+#include "archive/EngineZone.h"
 #include "archive/FolderEntrySource.h"
 #include "archive/GameJpeg.h"
 #include "archive/PackRecordFile.h"
@@ -177,6 +178,7 @@ DoctorPack readPack(const SearchPack& place, PackBots& bots, bool askWriters)
     pack.fingerprint = zip.fingerprint();
     const std::vector<ZipEntry>& entries = zip.entries();
     pack.entryCount = entries.size();
+    pack.entryNameBytes = engineNameBytes(entries);
     pack.scripts = PackScriptSet::read(zip);
     for (const ReadScript& script : pack.scripts.scripts) {
         pack.scriptSizes.push_back(entries.at(script.script.index).size);
@@ -317,6 +319,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::OwnPackGone: return "own-pack-gone";
     case ProblemKind::StrayOwnPackRecord: return "stray-own-pack-record";
     case ProblemKind::OwnPackGameListWrong: return "own-pack-game-list";
+    case ProblemKind::ZoneTooSmall: return "zone-too-small";
     }
     return "unknown";
 }
@@ -476,6 +479,7 @@ FolderReading readGameFolder(const std::filesystem::path& folder,
 {
     FolderReading reading;
     reading.folder = folder;
+    reading.engine = options.engine;
     if (base && baseOverlapsFolder(folder, *base)) {
         reading.outcome = FileOutcome::failure(FileProblem::Failed, engine_reason::kBaseOverlapsFolder);
         return reading;
@@ -536,6 +540,7 @@ public:
             checkLevelShotsOf(p, folderEntries);
         }
         addUnwrittenSourceProblems(m_reading, m_problems);
+        checkZone();
         return inReportOrder(std::move(m_problems));
     }
 
@@ -543,6 +548,23 @@ private:
     bool reported(std::size_t p) const { return m_packs[p].readable() && !m_packs[p].place.context(); }
 
     const ReadScript& scriptOf(std::size_t p, std::size_t s) const { return m_packs[p].scripts.scripts[s]; }
+
+    // The game cannot start when its zone cannot hold the packs' file
+    // tables (EngineZone.h): the folder's problem, which no pack written
+    // mends; the command line does.
+    void checkZone()
+    {
+        const EngineZone zone = engineZone(m_reading.engine);
+        const std::optional<int> megs = zoneMegsNeeded(m_reading, zone);
+        if (!megs)
+            return;
+        FolderProblem problem;
+        problem.kind = ProblemKind::ZoneTooSmall;
+        problem.archive = m_reading.folder.empty() ? std::string() : folderOwnName(m_reading.folder) + "/";
+        problem.used = static_cast<std::size_t>(*megs);
+        problem.capacity = static_cast<std::size_t>(zone.defaultMegs);
+        m_problems.push_back(std::move(problem));
+    }
 
     FolderProblem& add(ProblemKind kind, std::size_t p, std::string map, std::string entry)
     {

@@ -59,6 +59,7 @@ enum class ProblemKind {
     OwnPackGone,       // the own pack Korvelin wrote is no longer there
     StrayOwnPackRecord, // a player's pack carries an own pack's record
     OwnPackGameListWrong, // its copy of the game's list of maps lacks maps of the game's
+    ZoneTooSmall, // the engine's default zone cannot hold the file tables of the packs it opens
 };
 
 // The kind's stable name ("not-in-menus", ...).
@@ -75,7 +76,8 @@ struct FolderProblem {
     // that wins, the map file's other copy) or the bot's name.
     std::string other;
     std::size_t used = 0;      // script-list-full: bytes the names need
-    std::size_t capacity = 0;  //   and the list's size; too large: the file's size
+    std::size_t capacity = 0;  //   and the list's size; too large: the file's size;
+                               //   zone-too-small: the megabytes needed and the default
     bool menusLose = false;    // script-list-full: the menus lose it too, not only the game start
     bool otherIsGameOwn = false; // map-in-two-packs: the other copy is the game's own
     bool wins = false;           // map-in-two-packs: the game takes this pack's copy
@@ -91,6 +93,9 @@ struct DoctorPack {
     FileOutcome outcome; // why it could not be read (the game skips it too)
     FileFingerprint fingerprint;
     std::size_t entryCount = 0; // entries in its directory, folders included
+    // What the engine's table of the pack keeps of those names: each name's
+    // length, cut at 255 bytes, and its end (EngineZone.h).
+    std::size_t entryNameBytes = 0;
     // The lookup keys (entryLookupKey) of the entries other packs' maps and
     // `fix` ask for, sorted, each once: navigation files ("maps/*.aas") and
     // level shots ("levelshots/*") for the maps of any pack, ".arena"
@@ -156,6 +161,7 @@ struct ReadBlock {
 struct FolderReading {
     FileOutcome outcome; // failure: the folder could not be listed
     std::filesystem::path folder; // the folder read (not the install folder)
+    GameEngine engine = GameEngine::Ioquake3; // whose search order it was read in
     GameKind game = GameKind::Unknown;
     GameListLimits limits; // the name lists' sizes the reading judged by
     std::vector<DoctorPack> packs; // in search order
