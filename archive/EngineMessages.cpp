@@ -87,6 +87,15 @@ std::string problemText(Language language, const FileOutcome& outcome)
     return polishProblem(outcome.problem());
 }
 
+std::string zoneMegsNoteText(Language language, int megs)
+{
+    const std::string n = std::to_string(megs);
+    return polishByEnglishOption(language)
+        ? "paczki tego folderu potrzebują " + n + " MB pamięci silnika: gra startuje z +set com_zoneMegs " + n
+        : "the packs of this folder need " + n + " MB of the engine's memory: the game starts with +set com_zoneMegs "
+            + n;
+}
+
 std::string defaultLongNameText(Language language)
 {
     return polishByEnglishOption(language) ? "BRAK NAZWY - zmień !!!" : "NO NAME - change !!!";

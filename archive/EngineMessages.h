@@ -18,6 +18,10 @@ namespace korvelin {
 // follows the interface language: Polish unless English is chosen.
 std::string defaultLongNameText(Language language);
 
+// Said before the game starts with more engine memory than its default
+// (EngineZone.h): "+set com_zoneMegs N" and why.
+std::string zoneMegsNoteText(Language language, int megs);
+
 // Loading: the archive `fileName` holds no map.
 std::string archiveWithoutMapsText(Language language, std::string_view fileName);
 // Saving: a replacement picture could not be copied.

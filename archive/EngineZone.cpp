@@ -151,4 +151,18 @@ std::optional<int> zoneMegsNeeded(const FolderReading& reading, GameEngine engin
     return zoneMegsNeeded(reading, engineZone(engine));
 }
 
+std::optional<int> zoneMegsToStart(const std::filesystem::path& folder,
+                                   const std::optional<std::filesystem::path>& base, GameEngine engine)
+{
+    if (engineZone(engine).grows)
+        return std::nullopt; // nothing to read for
+    FolderReadOptions options;
+    options.engine = engine;
+    options.askWriters = false; // it writes nothing and says nothing of writers
+    const FolderReading reading = readGameFolder(folder, base, {}, options);
+    if (!reading.outcome)
+        return std::nullopt;
+    return zoneMegsNeeded(reading, engine);
+}
+
 } // namespace korvelin

@@ -61,4 +61,10 @@ std::size_t zoneBytesNeeded(const FolderReading& reading);
 std::optional<int> zoneMegsNeeded(const FolderReading& reading, const EngineZone& zone);
 std::optional<int> zoneMegsNeeded(const FolderReading& reading, GameEngine engine);
 
+// The same for starting the game on `folder` (read with `base`, the game's
+// install folder as --base names it): none also when the folder cannot be
+// read, which leaves the game to start as ever.
+std::optional<int> zoneMegsToStart(const std::filesystem::path& folder,
+                                   const std::optional<std::filesystem::path>& base, GameEngine engine);
+
 } // namespace korvelin

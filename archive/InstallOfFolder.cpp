@@ -24,6 +24,11 @@ std::optional<std::filesystem::path> installBaseOfFolder(const std::filesystem::
     return found ? std::optional<std::filesystem::path>(found->base) : std::nullopt;
 }
 
+GameEngine engineOfGame(const std::optional<FoundGame>& game)
+{
+    return game && game->engine == "quake3e" ? GameEngine::Quake3e : GameEngine::Ioquake3;
+}
+
 std::optional<std::filesystem::path> installBaseNamed(const std::filesystem::path& picked)
 {
     if (holdsPacks(picked))

@@ -5,6 +5,8 @@
 // game's own packs, arenas and bots then come from the game the player
 // plays, so that every command sees the folder as that game does.
 
+#include "archive/GameSearchOrder.h"
+#include "games/FoundGame.h"
 #include "games/GameEnvironment.h"
 
 #include <filesystem>
@@ -24,6 +26,10 @@ std::optional<FolderInstall> installOfFolder(const std::filesystem::path& folder
                                              const GameEnvironment& environment = GameEnvironment::fromProcess());
 // Its base folder alone, as the readings take it.
 std::optional<std::filesystem::path> installBaseOfFolder(const std::filesystem::path& folder);
+
+// The engine whose search order and memory `game` has; ioquake3's when no
+// game is known (the executable beside the folder).
+GameEngine engineOfGame(const std::optional<FoundGame>& game);
 
 // The base folder a player means by naming `picked` as a game's install:
 // the folder itself when it holds packs, else its "baseq3" or "baseoa"

@@ -64,6 +64,8 @@ LaunchOutcome runLaunch(const LaunchRequest& request, const LaunchEnvironment& e
         outcome.status = LaunchStatus::ExecutableNotFound;
         return outcome;
     }
+    if (request.zoneMegs)
+        outcome.arguments.insert(outcome.arguments.end(), {"+set", "com_zoneMegs", std::to_string(*request.zoneMegs)});
     outcome.arguments.insert(outcome.arguments.end(), {"+exec", std::string(kLaunchConfigName)});
 
     const std::string text = launchConfigText(mapName, request.fragLimitText, request.tickedBots);

@@ -21,6 +21,9 @@ struct LaunchRequest {
     // starts it, in its home. None: the executable beside the folder
     // (GameExecutable.h).
     std::optional<FoundGame> game;
+    // The engine's zone the folder's packs need ("+set com_zoneMegs N",
+    // which the engine reads only from its command line); none: its default.
+    std::optional<int> zoneMegs;
 };
 
 enum class LaunchStatus {

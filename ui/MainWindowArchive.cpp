@@ -7,7 +7,9 @@
 #include "archive/ArchiveLoader.h"
 #include "archive/ArchiveSaver.h"
 #include "archive/EngineMessages.h"
+#include "archive/EngineZone.h"
 #include "archive/GameBots.h"
+#include "archive/InstallOfFolder.h"
 #include "archive/OwnPack.h"
 #include "archive/OwnPackMessages.h"
 #include "archive/WorkFolder.h"
@@ -404,9 +406,13 @@ void MainWindow::onStartClicked()
         if (item->checkState() == Qt::Checked)
             request.tickedBots.push_back((bare.isValid() ? bare.toString() : item->text()).toStdString());
     }
-    // The game found for the folder starts with its own command.
-    request.game = gameStartingFolder(fsPath(m_archiveFileList->path()),
-                                      GameEnvironment::fromProcess());
+    // The game found for the folder starts with its own command, with the
+    // engine memory its packs need, which the player is told of first.
+    const std::filesystem::path folder = fsPath(m_archiveFileList->path());
+    request.game = gameStartingFolder(folder, GameEnvironment::fromProcess());
+    request.zoneMegs = zoneMegsToStart(folder, m_session.installFor(folder), engineOfGame(request.game));
+    if (request.zoneMegs)
+        m_dialogs.tell(zoneMegsMessage(language(), *request.zoneMegs));
     const LaunchEnvironment environment = m_options.launchEnvironment.value_or(LaunchEnvironment::ofThisProcess());
     const LaunchOutcome outcome = launchGame(request, environment, m_starter);
     if (outcome.status == LaunchStatus::ExecutableNotFound) {

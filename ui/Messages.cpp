@@ -1,5 +1,7 @@
 #include "ui/Messages.h"
 
+#include "archive/EngineMessages.h"
+
 #include "model/ProjectInfo.h"
 #include "ui/LanguageTexts.h"
 
@@ -87,6 +89,13 @@ MessageBoxSpec gameNotFoundMessage(Language language)
 {
     return okBox(polishByEnglishOption(language) ? QStringLiteral("Nie znalazłem Quake3.exe !")
                                                  : QStringLiteral("Not found Quake3.exe !"));
+}
+
+MessageBoxSpec zoneMegsMessage(Language language, int megs)
+{
+    QString text = QString::fromStdString(zoneMegsNoteText(language, megs));
+    text[0] = text[0].toUpper();
+    return okBox(text + QLatin1Char('.'));
 }
 
 MessageBoxSpec installWithoutPacksMessage(Language language, const QString& folder)

@@ -1,5 +1,8 @@
 #include "CliSupport.h"
 
+#include "archive/EngineMessages.h"
+#include "archive/EngineZone.h"
+#include "archive/InstallOfFolder.h"
 #include "launch/GameLaunch.h"
 #include "launch/GameStart.h"
 #include "launch/LaunchMessages.h"
@@ -50,6 +53,11 @@ int runLaunch(const Arguments& args, Language language)
         std::cerr << "korvelin-cli: " << (pl ? "gra: " : "the game: ") << terminalSafe(request.game->id)
                   << (pl ? " (znaleziona)" : " (found)") << "\n";
     }
+    request.zoneMegs = zoneMegsToStart(pathArgument(request.archiveFolder),
+                                       installBaseOfFolder(pathArgument(request.archiveFolder)),
+                                       engineOfGame(request.game));
+    if (request.zoneMegs)
+        std::cerr << "korvelin-cli: " << zoneMegsNoteText(language, *request.zoneMegs) << "\n";
     const LaunchEnvironment environment = LaunchEnvironment::ofThisProcess();
     LaunchOutcome outcome;
     if (dryRun) {

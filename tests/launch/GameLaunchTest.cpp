@@ -34,7 +34,7 @@ protected:
     LaunchRequest request(const std::string& map, const std::string& fragLimit = "15",
                           const std::vector<std::string>& bots = {"Xaero", "Anarki", "Sarge"}) const
     {
-        return {folder.archiveFolder().string(), map, fragLimit, bots, std::nullopt};
+        return {folder.archiveFolder().string(), map, fragLimit, bots, std::nullopt, std::nullopt};
     }
 
     void TearDown() override

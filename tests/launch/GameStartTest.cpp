@@ -76,7 +76,7 @@ TEST_P(FoundGameStart, RunsTheGamesOwnCommandInItsHomeWithItsBaseAndMod)
     const std::filesystem::path gameFolder = home / GetParam().folder;
     std::filesystem::create_directories(gameFolder);
 
-    LaunchRequest request{gameFolder.string(), "oa_minia", "10", {"Sarge"}, std::nullopt};
+    LaunchRequest request{gameFolder.string(), "oa_minia", "10", {"Sarge"}, std::nullopt, std::nullopt};
     request.game = GetParam().game(home);
     const LaunchOutcome outcome = prepareLaunch(request, LaunchEnvironment{});
 
@@ -99,13 +99,27 @@ TEST(FoundGameStartRefusal, AModFolderWhoseNameWouldSplitTheCommandLineIsRefused
     const std::filesystem::path gameFolder = home / "my+mod";
     std::filesystem::create_directories(gameFolder);
 
-    LaunchRequest request{gameFolder.string(), "oa_minia", "10", {}, std::nullopt};
+    LaunchRequest request{gameFolder.string(), "oa_minia", "10", {}, std::nullopt, std::nullopt};
     request.game = gameWithHome(home, "openarena", "ioquake3", {"/usr/games/openarena"}, "baseoa");
     const LaunchOutcome outcome = prepareLaunch(request, LaunchEnvironment{});
 
     EXPECT_EQ(outcome.status, LaunchStatus::RefusedFolderName);
     EXPECT_EQ(outcome.detail, "my+mod");
     EXPECT_FALSE(std::filesystem::exists(gameFolder / "Korvelin.cfg"));
+}
+
+TEST(FoundGameStartZone, TheEngineMemoryTheFolderNeedsGoesOnTheCommandLineBeforeTheConfiguration)
+{
+    LaunchTestFolder folder;
+    const std::filesystem::path home = folder.root() / "home";
+    std::filesystem::create_directories(home / "baseoa");
+
+    LaunchRequest request{(home / "baseoa").string(), "oa_minia", "10", {}, std::nullopt, 28};
+    request.game = gameWithHome(home, "openarena", "ioquake3", {"/usr/games/openarena"}, "baseoa");
+    const LaunchOutcome outcome = prepareLaunch(request, LaunchEnvironment{});
+
+    ASSERT_EQ(outcome.status, LaunchStatus::Prepared) << outcome.detail;
+    EXPECT_EQ(outcome.arguments, (std::vector<std::string>{"+set", "com_zoneMegs", "28", "+exec", "Korvelin.cfg"}));
 }
 
 TEST(FoundGameStartChoice, OnlyAGameWithACommandStartsAFolderOfItsHome)
