@@ -39,6 +39,9 @@ const char* polishReason(const std::string& reason)
         {engine_reason::kCommitInProgress, "trwa zapis tego pliku przez inny program"},
         {engine_reason::kOtherSaveRunning, "wciąż trwa inny zapis tego pliku"},
         {engine_reason::kBeingWritten, "inny program wciąż zapisuje ten plik"},
+        {engine_reason::kIncomplete,
+         "uszkodzone lub niepełne: zaczyna się jak archiwum zip, ale brak spisu zawartości na jego końcu (przerwane "
+         "pobieranie?)"},
         {engine_reason::kOutsideFolder, "jego plik leży poza folderem, prowadzi do niego dowiązanie"},
         {engine_reason::kReceiverNotWritten,
          "jego plik arenas.txt wciąż przechowuje dane map, których własnej paczki nie udało się zapisać"},
@@ -312,6 +315,11 @@ std::string folderProblemText(Language language, const FolderProblem& problem)
     case ProblemKind::PackBeingWritten:
         return pl ? "inny program wciąż zapisuje tę paczkę (pobieranie?): Korvelin jej nie zmieni, dopóki jej nie zamknie"
                   : "another program is still writing this pack (a download?): Korvelin leaves it alone until it closes it";
+    case ProblemKind::PackUnreadable: {
+        const std::string why = problemText(language, FileOutcome::failure(problem.packProblem, problem.other));
+        return pl ? "gra nie otworzy tej paczki i ją pomija (" + why + "): żadna z jej map nie trafi do menu"
+                  : "the game cannot open this pack and passes it by (" + why + "): none of its maps reach the menus";
+    }
     case ProblemKind::SaveLeftover:
         return pl ? "w folderze została kopia paczki po przerwanym zapisie, " + inQuotes(problem.entry) + " ("
                       + countedPolish(problem.capacity, "bajt", "bajty", "bajtów") + "), i nie da się jej usunąć ("

@@ -310,6 +310,7 @@ std::string_view problemKindName(ProblemKind kind)
     case ProblemKind::LevelShotFlawed: return "level-shot-flawed";
     case ProblemKind::BadMapName: return "bad-map-name";
     case ProblemKind::PackBeingWritten: return "pack-being-written";
+    case ProblemKind::PackUnreadable: return "pack-unreadable";
     case ProblemKind::SaveLeftover: return "save-leftover";
     case ProblemKind::NoType: return "no-type";
     case ProblemKind::OwnPackOutOfDate: return "own-pack-out-of-date";
@@ -618,6 +619,11 @@ private:
         for (std::size_t p = 0; p < m_packs.size(); ++p) {
             if (reported(p) && m_packs[p].beingWritten)
                 add(ProblemKind::PackBeingWritten, p, "", "");
+            // FS_LoadZipFile gives up on a file unzOpen cannot open and the
+            // search path goes on without it (files.c).
+            else if (reported(p) && !m_packs[p].readable())
+                add(ProblemKind::PackUnreadable, p, "", m_packs[p].outcome.reason()).packProblem =
+                    m_packs[p].outcome.problem();
         }
         for (const CommitLeftover& leftover : m_reading.leftovers) {
             FolderProblem problem;

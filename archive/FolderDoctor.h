@@ -50,6 +50,9 @@ enum class ProblemKind {
     LevelShotFlawed, // shown, but its data ends early
     BadMapName,
     PackBeingWritten,
+    // The game cannot open the pack (damaged, cut short, not a zip) and
+    // passes it by: none of its maps reach the menus.
+    PackUnreadable,
     SaveLeftover,
     NoType,
     OwnPackOutOfDate,  // a pack added, changed or removed since Korvelin's own pack was made
@@ -82,6 +85,7 @@ struct FolderProblem {
     bool otherIsGameOwn = false; // map-in-two-packs: the other copy is the game's own
     bool wins = false;           // map-in-two-packs: the game takes this pack's copy
     bool fix = false;          // `fix` mends it
+    FileProblem packProblem = FileProblem::None; // pack-unreadable: why, with `other` its reason
 };
 
 // One pack as the doctor read it. Of its entries it keeps only what is

@@ -254,6 +254,8 @@ private:
     // The archive list marks the packs a load could not read: they stay
     // listed, so the rows do not shift under the mouse.
     void markUnreadablePacks();
+    // Korvelin's own pack stays listed, shown as Korvelin's.
+    void markOwnPack();
     // The folder watcher follows the archive list's folder.
     void watchArchiveFolder();
     // The visibility marks follow whether the loaded archive counts as visible.

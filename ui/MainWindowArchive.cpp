@@ -11,6 +11,8 @@
 #include "archive/GameBots.h"
 #include "archive/InstallOfFolder.h"
 #include "archive/OwnPack.h"
+#include "archive/OwnPackFile.h"
+#include "archive/OwnPackRecord.h"
 #include "archive/OwnPackMessages.h"
 #include "archive/WorkFolder.h"
 #include "launch/GameLaunch.h"
@@ -42,6 +44,13 @@
 #include <QStyle>
 
 namespace korvelin::ui {
+
+namespace {
+
+// Marks the archive list's row of Korvelin's own pack.
+constexpr int kOwnPackRole = Qt::UserRole + 1;
+
+} // namespace
 
 // --- Busy ------------------------------------------------------------------
 
@@ -205,11 +214,18 @@ void MainWindow::endLoadWithoutMaps()
 {
     const LoadedArchive& loaded = *m_session.loadedArchive();
     const QString name = loadedFileName();
+    // Korvelin's own pack holds no map of its own to edit: it is said so,
+    // and it stays listed.
+    const bool ownPack = loaded.status == LoadStatus::NoMaps && isOwnPackFile(loaded.path);
     if (loaded.status == LoadStatus::Unreadable)
         m_dialogs.tell(engineMessage(archiveUnreadableText(language(), loaded.fileName(), loaded.problem)));
+    else if (ownPack)
+        m_dialogs.tell(ownPackChosenMessage(language(), name));
     else
         m_dialogs.tell(archiveWithoutMapsMessage(language(), name));
-    if (loaded.status == LoadStatus::Unreadable) {
+    if (ownPack) {
+        // listed as it was
+    } else if (loaded.status == LoadStatus::Unreadable) {
         // It stays listed, marked, so the next row is still the one under the mouse.
         const QListWidgetItem* item = m_archiveList->currentItem();
         if (item != nullptr && !m_unreadablePacks.contains(item->text()))
@@ -235,6 +251,8 @@ void MainWindow::markUnreadablePacks()
     for (int row = 0; row < m_archiveList->count(); ++row) {
         QListWidgetItem* item = m_archiveList->item(row);
         const bool unreadable = m_unreadablePacks.contains(item->text());
+        if (item->data(kOwnPackRole).toBool())
+            continue;
         // A row never marked keeps its data untouched: each change tells
         // the view, which costs the most on a folder of thousands of packs.
         if (!unreadable && item->toolTip().isEmpty())
@@ -242,6 +260,22 @@ void MainWindow::markUnreadablePacks()
         item->setIcon(unreadable ? warning : QIcon());
         item->setToolTip(unreadable ? tip : QString());
         item->setForeground(unreadable ? QBrush(QColor(192, 0, 0)) : QBrush());
+    }
+}
+
+void MainWindow::markOwnPack()
+{
+    const std::filesystem::path folder = fsPath(m_archiveFileList->path());
+    for (int row = 0; row < m_archiveList->count(); ++row) {
+        QListWidgetItem* item = m_archiveList->item(row);
+        // The name first: the file is opened only for the one row so named.
+        if (!isOwnPackFileName(item->text().toStdString()) || !isOwnPackFile(folder / fsPath(item->text())))
+            continue;
+        item->setData(kOwnPackRole, true);
+        item->setToolTip(language() == Language::English
+                             ? QStringLiteral("Korvelin's pack: it puts this folder's maps in the game's menus")
+                             : QStringLiteral("Paczka Korvelina: wpisuje mapy tego folderu do menu gry"));
+        item->setForeground(QBrush(QColor(0, 128, 0)));
     }
 }
 

@@ -121,6 +121,7 @@ void MainWindow::fillArchiveList()
     // New rows carry no mark: only the packs known unreadable need one.
     if (!m_unreadablePacks.isEmpty())
         markUnreadablePacks();
+    markOwnPack();
     refreshArchiveCount();
     watchArchiveFolder();
 }

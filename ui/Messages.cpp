@@ -91,6 +91,19 @@ MessageBoxSpec gameNotFoundMessage(Language language)
                                                  : QStringLiteral("Not found Quake3.exe !"));
 }
 
+MessageBoxSpec ownPackChosenMessage(Language language, const QString& fileName)
+{
+    return okBox(polishByEnglishOption(language)
+                     ? QStringLiteral("%1 to paczka Korvelina: wpisuje do menu gry mapy z paczek tego folderu i sama "
+                                      "nie ma map. Wybierz paczkę z mapą, by ją zmienić; Korvelin przebuduje swoją "
+                                      "paczkę przy zapisie.")
+                           .arg(fileName)
+                     : QStringLiteral("%1 is Korvelin's pack: it puts the maps of this folder's packs in the game's "
+                                      "menus and holds no map itself. Choose a map's pack to change it; Korvelin "
+                                      "rebuilds its pack when you save.")
+                           .arg(fileName));
+}
+
 MessageBoxSpec zoneMegsMessage(Language language, int megs)
 {
     QString text = QString::fromStdString(zoneMegsNoteText(language, megs));

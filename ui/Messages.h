@@ -36,6 +36,8 @@ MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, con
 MessageBoxSpec hideQuestion(Language language);
 // The game's program is not found.
 MessageBoxSpec gameNotFoundMessage(Language language);
+// The archive chosen is Korvelin's own pack, which holds no map to edit.
+MessageBoxSpec ownPackChosenMessage(Language language, const QString& fileName);
 // The game starts with more engine memory than its default, and why.
 MessageBoxSpec zoneMegsMessage(Language language, int megs);
 // A folder named as a game's install holds no game packs, nor does its

@@ -9,6 +9,7 @@
 #include "archive/zip/ZipRewriteSource.h"
 #include "files/Text.h"
 
+#include <cstring>
 #include <zip.h>
 
 #include <algorithm>
@@ -45,6 +46,15 @@ const char* whatFailed(int zipCode)
     case ZIP_ER_REMOVE: return "cannot remove the file";
     default: return "";
     }
+}
+
+// Whether the file's first bytes are a zip's first local header ("PK\3\4").
+// Read with pread, which leaves the file's offset to libzip.
+bool beginsWithLocalHeader(int fd)
+{
+    char head[4];
+    return ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)
+        && std::memcmp(head, "PK\x03\x04", sizeof head) == 0;
 }
 
 // A plain English reason for a libzip error.
@@ -261,6 +271,7 @@ FileOutcome ZipArchive::open(const std::filesystem::path& archive, std::chrono::
     }
     // The fingerprint is that of the very file libzip reads.
     const FileFingerprint fingerprint = fingerprintFromStat(st);
+    const bool beginsAsZip = beginsWithLocalHeader(fd);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zipFileSource(fd, st, &error); // closes fd when it fails
@@ -274,6 +285,8 @@ FileOutcome ZipArchive::open(const std::filesystem::path& archive, std::chrono::
         zip_source_free(source); // closes fd
         FileOutcome outcome = outcomeFromZipError(&error);
         zip_error_fini(&error);
+        if (outcome.problem() == FileProblem::NotAZip && beginsAsZip)
+            return FileOutcome::failure(FileProblem::Damaged, engine_reason::kIncomplete);
         return outcome;
     }
     zip_error_fini(&error);

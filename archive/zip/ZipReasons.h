@@ -15,6 +15,11 @@ inline constexpr const char* kBeingWritten = "another program is still writing t
 inline constexpr const char* kNeedsZip64 =
     "the saved archive would need Zip64 (more than 65,535 entries or more than 4 GiB), which the game cannot read";
 inline constexpr const char* kNulInName = "an entry name holds a NUL byte, which a rewritten archive cannot keep";
+// A file that begins as a zip archive does but lacks the table of
+// contents a zip keeps at its end: a download cut short, most often.
+inline constexpr const char* kIncomplete =
+    "damaged or incomplete: it begins as a zip archive but its table of contents at the end is missing (a download "
+    "cut short?)";
 inline constexpr const char* kOtherOwner =
     "the archive belongs to another user, and a saved archive could not be given back to them";
 inline constexpr const char* kOtherGroup =

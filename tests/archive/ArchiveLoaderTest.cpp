@@ -196,7 +196,7 @@ TEST(ArchiveLoader, UnreadableArchiveIsNotAnArchiveWithoutMaps)
     for (const Case& c : std::vector<Case>{
              {"text.pk3", LoadStatus::Unreadable, FileProblem::NotAZip},
              {"empty.pk3", LoadStatus::Unreadable, FileProblem::NotAZip},
-             {"cut.pk3", LoadStatus::Unreadable, FileProblem::NotAZip},
+             {"cut.pk3", LoadStatus::Unreadable, FileProblem::Damaged},
              {"missing.pk3", LoadStatus::Unreadable, FileProblem::Missing},
              {"nomaps.pk3", LoadStatus::NoMaps, FileProblem::None},
              {"good.pk3", LoadStatus::Loaded, FileProblem::None},

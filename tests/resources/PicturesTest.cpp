@@ -69,6 +69,7 @@ const Use kUses[] = {
     {kAbout, {32, 32}, false},
     {kExit, {32, 32}, false},
     {kDoctor, {32, 32}, false},
+    {kGames, {32, 32}, false},
     {kHelp, {32, 32}, false},
     {kClose, {32, 32}, false},
     {kPaste, {40, 24}, false},         // Command7, 615 x 380 twips

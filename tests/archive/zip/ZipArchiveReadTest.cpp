@@ -199,7 +199,7 @@ TEST(ZipArchiveRead, FilesThatAreNoZipArchiveAreErrorsNotEmptyArchives)
     };
     const Case cases[] = {
         {"empty.pk3", FileProblem::NotAZip},  {"text.pk3", FileProblem::NotAZip},
-        {"half.pk3", FileProblem::NotAZip},   {"cut.pk3", FileProblem::NotAZip},
+        {"half.pk3", FileProblem::Damaged},   {"cut.pk3", FileProblem::Damaged},
         {"folder.pk3", FileProblem::NotAZip}, {"pipe.pk3", FileProblem::NotAZip},
         {"missing.pk3", FileProblem::Missing},
     };
