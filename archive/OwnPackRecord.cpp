@@ -84,6 +84,7 @@ bool readLine(std::string_view line, OwnPackRecord& record)
     std::vector<std::string>* names = word == "edited" ? &record.editedMaps
         : word == "hidden"                             ? &record.hiddenMaps
         : word == "left-out"                           ? &record.leftOutMaps
+        : word == "first"                              ? &record.firstMaps
                                                        : nullptr;
     if (names == nullptr)
         return true;
@@ -107,6 +108,7 @@ std::string ownPackRecordText(const OwnPackRecord& record)
     writeNames(text, "edited", record.editedMaps);
     writeNames(text, "hidden", record.hiddenMaps);
     writeNames(text, "left-out", record.leftOutMaps);
+    writeNames(text, "first", record.firstMaps);
     return text;
 }
 

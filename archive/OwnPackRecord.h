@@ -4,7 +4,8 @@
 // the game's checksum of every other pack it was made from, so that a pack
 // added, changed or removed since is seen, and the player's choices that
 // live only in it: the maps whose block is the player's edit, the maps
-// hidden, and the maps left out because the game could hold no more.
+// hidden, the maps left out because the game could hold no more, and the
+// maps the player wants in the menus first (kept across builds).
 //
 // A text of lines; names are raw bytes, with "%", control bytes and DEL
 // written as "%XX". A line Korvelin does not know is passed over, so that
@@ -37,6 +38,7 @@ struct OwnPackRecord {
     std::vector<std::string> editedMaps;   // raw map names
     std::vector<std::string> hiddenMaps;
     std::vector<std::string> leftOutMaps;
+    std::vector<std::string> firstMaps;    // the player's favourites, in their order
 };
 
 std::string ownPackRecordText(const OwnPackRecord& record);
