@@ -1,8 +1,10 @@
 #include "archive/OwnPackRecord.h"
 
 #include "files/Text.h"
+#include "model/NameKeys.h"
 
 #include <charconv>
+#include <unordered_set>
 
 namespace korvelin {
 
@@ -148,6 +150,17 @@ std::optional<OwnPackRecord> parseOwnPackRecord(std::string_view text)
             return std::nullopt;
     }
     return record;
+}
+
+std::vector<std::string> mapsLeftOut(const OwnPackRecord& record)
+{
+    std::vector<std::string> maps;
+    std::unordered_set<std::string> seen;
+    for (const std::string& map : record.leftOutMaps) {
+        if (seen.insert(mapMatchKey(map)).second)
+            maps.push_back(map);
+    }
+    return maps;
 }
 
 } // namespace korvelin

@@ -48,4 +48,12 @@ bool isOwnPackRecordText(std::string_view text);
 // None when the text is not such a record (its first line says so).
 std::optional<OwnPackRecord> parseOwnPackRecord(std::string_view text);
 
+// The maps the own pack leaves out of the menus because the game can hold
+// no more, as its record names them: what `own-pack` tells after a build
+// and what the doctor reports, one list for both. The game's own maps that
+// the pack lists from their ".arena" files count among them: the home
+// folder's packs are searched before the install's, so past the ceiling
+// they are cut like any other. Each once, in the order they were cut.
+std::vector<std::string> mapsLeftOut(const OwnPackRecord& record);
+
 } // namespace korvelin
