@@ -52,6 +52,12 @@ const std::vector<Command>& commands()
          "                   --first: these maps (any case) go into the menus first when the game cannot\n"
          "                   hold them all, kept for every later build until --first again or --first-clear",
          runOwnPack},
+        {"packs", "packs off PACK... | packs on PACK... | packs list FOLDER",
+         "switch packs out of the game and back, never deleting one: off moves each .pk3 into\n"
+         "                   korvelin-off/<folder's name>/ beside its game folder (~/.openarena/korvelin-off/baseoa/),\n"
+         "                   where the game does not look; on (PACK: its path there, or the one it had)\n"
+         "                   moves it back; list prints the packs of FOLDER switched off",
+         runPacks},
         {"games", "games [--json]",
          "list the games installed on this machine, each with its install folder and the home\n"
          "                   folder it keeps downloaded packs in (--json: as JSON)",
