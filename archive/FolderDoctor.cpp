@@ -531,6 +531,7 @@ public:
         checkListedScripts();
         checkBlocks();
         findMapOwners();
+        reportLeftOut();
         std::unordered_set<std::string_view> folderEntries;
         for (const DoctorPack& pack : m_packs)
             folderEntries.insert(pack.lookupNames.begin(), pack.lookupNames.end());
@@ -782,9 +783,8 @@ private:
             if (badMapName(map))
                 add(ProblemKind::BadMapName, p, name, "maps/" + name + ".bsp");
             // A bad name is told as such alone: no block can list the map.
-            else if (!listed && m_ownLeftOut.contains(key))
-                add(ProblemKind::OwnPackLeftOut, p, name, "maps/" + name + ".bsp");
-            else if (!listed)
+            // One the own pack leaves out is told with the others it leaves out.
+            else if (!listed && !m_ownLeftOut.contains(key))
                 add(ProblemKind::NotInMenus, p, name, "maps/" + name + ".bsp");
             if (!folderEntries.contains("maps/" + lower + ".aas"))
                 add(ProblemKind::NoBotNavigation, p, name, "maps/" + name + ".aas");
@@ -798,6 +798,18 @@ private:
                     }
                 }
             }
+        }
+    }
+
+    // The maps the own pack leaves out, every one `own-pack` named
+    // (mapsLeftOut), the game's own among them: each under the pack whose
+    // map file the game loads, else under the own pack.
+    void reportLeftOut()
+    {
+        for (const std::string& map : m_ownLeftOutMaps) {
+            const auto owner = m_mapOwner.find(mapMatchKey(map));
+            const std::size_t p = owner != m_mapOwner.end() ? owner->second : *m_ownPack;
+            add(ProblemKind::OwnPackLeftOut, p, utf8(map), "maps/" + utf8(map) + ".bsp");
         }
     }
 
@@ -851,7 +863,9 @@ private:
             return;
         for (const std::string& map : record->hiddenMaps)
             m_ownHidden.insert(mapMatchKey(map));
-        for (const std::string& map : record->leftOutMaps)
+        m_ownPack = first;
+        m_ownLeftOutMaps = mapsLeftOut(*record);
+        for (const std::string& map : m_ownLeftOutMaps)
             m_ownLeftOut.insert(mapMatchKey(map));
         checkOwnPackSources(*first, *record);
         checkOwnPackGameList(*first);
@@ -926,6 +940,8 @@ private:
     std::vector<FolderProblem> m_problems;
     std::unordered_set<std::string> m_ownHidden;  // map keys the own pack hides
     std::unordered_set<std::string> m_ownLeftOut; // map keys it leaves out
+    std::vector<std::string> m_ownLeftOutMaps;    // raw, as mapsLeftOut gives them
+    std::optional<std::size_t> m_ownPack;         // the own pack whose record counts
     std::unordered_map<std::string, std::size_t> m_firstBlock; // map key -> first block read
     std::unordered_map<std::string, std::size_t> m_mapOwner;   // map key -> pack whose file loads
 };

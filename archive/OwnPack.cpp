@@ -96,8 +96,10 @@ public:
         if (!m_refused)
             return m_refused;
         startCeiling();
+        takeFavourites();
         takeReadBlocks();
         takeUnreadBlocks();
+        findUnknownFavourites();
         if (FileOutcome room = roomForTheChanges(); !room)
             return room;
         m_plan.maps = m_blocks.size();
@@ -123,6 +125,8 @@ private:
             const std::optional<OwnPackRecord> record = parseOwnPackRecord(own.ownPackRecord.value_or(""));
             if (record)
                 takeChoices(own, *record);
+            if (record && own.place.path == m_plan.path)
+                m_first = record->firstMaps; // the first pack's list wins
             if (FileOutcome kept = keepLevelShots(own); !kept)
                 return kept;
         }
@@ -188,6 +192,7 @@ private:
         for (const auto& [key, map] : m_ownHidden)
             m_plan.record.hiddenMaps.push_back(map);
         std::sort(m_plan.record.hiddenMaps.begin(), m_plan.record.hiddenMaps.end());
+        takeFavouriteList();
         // A new picture replaces every picture the own pack held for the map.
         const auto stem = [](std::string_view name) {
             const std::string key = entryLookupKey(name);
@@ -196,6 +201,52 @@ private:
         for (const WholeArchiveEntry& shot : m_changes.levelShots)
             std::erase_if(m_levelShots, [&](const WholeArchiveEntry& kept) { return stem(kept.name) == stem(shot.name); });
         m_levelShots.insert(m_levelShots.end(), m_changes.levelShots.begin(), m_changes.levelShots.end());
+    }
+
+    // The favourites given, else those the record held; each map once, as
+    // the game compares names.
+    void takeFavouriteList()
+    {
+        if (m_changes.first)
+            m_first = *m_changes.first;
+        for (const std::string& map : m_first) {
+            if (m_firstIndex.emplace(mapMatchKey(map), m_firstIndex.size()).second)
+                m_plan.record.firstMaps.push_back(map);
+        }
+    }
+
+    // The favourites' blocks, found as every other map's are but taken
+    // before them, so the ceiling cuts the rest: a first pass over the
+    // same sources that only collects them, then each in the player's order.
+    void takeFavourites()
+    {
+        if (m_firstIndex.empty())
+            return;
+        m_collectingFavourites = true;
+        takeReadBlocks();
+        takeUnreadBlocks();
+        m_collectingFavourites = false;
+        std::stable_sort(m_favourites.begin(), m_favourites.end(),
+                         [](const Favourite& a, const Favourite& b) { return a.index < b.index; });
+        for (Favourite& favourite : m_favourites)
+            take(std::move(favourite.key), std::move(favourite.rawMap), std::move(favourite.text));
+    }
+
+    // Whether the pass under way takes the map: the first pass only the
+    // favourites.
+    bool wanted(const std::string& key) const { return !m_collectingFavourites || m_firstIndex.contains(key); }
+
+    void findUnknownFavourites()
+    {
+        std::unordered_set<std::string> maps;
+        for (const DoctorPack& pack : m_packs) {
+            for (const std::string& map : pack.maps)
+                maps.insert(mapMatchKey(map));
+        }
+        for (const std::string& map : m_plan.record.firstMaps) {
+            if (!maps.contains(mapMatchKey(map)))
+                m_plan.firstUnknown.push_back(map);
+        }
     }
 
     // The own pack's level shots, and for the first what it holds now.
@@ -312,6 +363,13 @@ private:
     // is left out. `parsed`: the block as it stands, when `text` is its text.
     void take(std::string key, std::string rawMap, std::string text, const ArenaBlock* parsed = nullptr)
     {
+        if (m_collectingFavourites) {
+            // Kept as text: a block parsed from bytes read again lives no longer than this call.
+            m_takenKeys.insert(key);
+            const std::size_t index = m_firstIndex.at(key);
+            m_favourites.push_back({index, std::move(key), std::move(rawMap), std::move(text)});
+            return;
+        }
         if (const auto edited = m_edited.find(key); edited != m_edited.end()) {
             text = edited->second.second;
             parsed = nullptr;
@@ -390,7 +448,7 @@ private:
             if (!map)
                 continue;
             std::string key = mapMatchKey(*map);
-            if (!taken(key) && !m_hidden.contains(key) && !m_gameListed.contains(key))
+            if (wanted(key) && !taken(key) && !m_hidden.contains(key) && !m_gameListed.contains(key))
                 take(std::move(key), *map, typedBlockText(file, block), lacksType(block) ? nullptr : &block);
         }
     }
@@ -475,7 +533,7 @@ private:
     void takeUnreadBlocks()
     {
         const auto owners = mapOwners();
-        std::optional<std::unordered_map<std::string, std::pair<std::string, std::string>>> unread;
+        std::optional<std::unordered_map<std::string, std::pair<std::string, std::string>>>& unread = m_unread;
         const BotChoices bots = gameBotChoices(m_reading);
         for (std::size_t p = 0; p < m_packs.size(); ++p) {
             if (!player(p))
@@ -483,8 +541,8 @@ private:
             std::vector<std::string> unnamed;
             for (const std::string& map : m_packs[p].maps) {
                 const std::string key = mapMatchKey(map);
-                if (owners.at(key) != p || taken(key) || m_hidden.contains(key) || m_gameListed.contains(key)
-                    || badMapName(map))
+                if (!wanted(key) || owners.at(key) != p || taken(key) || m_hidden.contains(key)
+                    || m_gameListed.contains(key) || badMapName(map))
                     continue;
                 if (!unread)
                     unread = unreadBlocks();
@@ -622,6 +680,17 @@ private:
     std::vector<bool> m_readFirst; // by pack: read before the own pack
     std::vector<PlannedBlock> m_blocks;
     std::vector<std::unique_ptr<std::string>> m_readAgain; // bytes blocks were parsed from
+    std::optional<std::unordered_map<std::string, std::pair<std::string, std::string>>> m_unread; // unreadBlocks()
+    struct Favourite {
+        std::size_t index; // in the player's list
+        std::string key;
+        std::string rawMap;
+        std::string text;
+    };
+    std::vector<std::string> m_first;                        // raw, as given or recorded
+    std::unordered_map<std::string, std::size_t> m_firstIndex; // key -> place in the list
+    std::vector<Favourite> m_favourites;
+    bool m_collectingFavourites = false;
 };
 
 } // namespace

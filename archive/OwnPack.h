@@ -30,7 +30,8 @@
 // every map the game would list and the player has not hidden (the block the
 // game reads today, else one it holds where the game does not read it,
 // else a new one), as few files as the game's size limit allows, up to the
-// game's memory ceiling (GameMemoryCeiling.h); a copy of the game's own
+// game's memory ceiling (GameMemoryCeiling.h), the player's favourites
+// first (in their order), then the rest in the order the game reads them; a copy of the game's own
 // arenas and bots files when a player's pack replaces them, with that
 // pack's bots in a ".bot" file; an empty entry for every other ".arena"
 // name the game would list; the level shots set in it; its record
@@ -59,6 +60,9 @@ struct OwnPackPlan {
     OwnPackRecord record;
     std::size_t maps = 0;                   // maps given a block
     std::vector<std::string> leftOut;       // raw map names past the ceiling
+    // The player's favourites (record.firstMaps) that name no map of the
+    // folder: kept in the record, for a pack that comes back.
+    std::vector<std::string> firstUnknown;
     // The own pack written: the first of the reading's own packs, else a new
     // "~korvelin.pk3"; the others go.
     std::filesystem::path path;
@@ -77,8 +81,14 @@ struct OwnPackChanges {
     std::vector<std::string> hide;   // raw map names
     std::vector<std::string> unhide; // raw map names
     std::vector<WholeArchiveEntry> levelShots; // "levelshots/<map>.<ext>", in place of any of that name
+    // The maps (raw) that go into the menus before every other, in this
+    // order, in place of the list the record holds; none: that list kept.
+    std::optional<std::vector<std::string>> first;
 
-    bool empty() const { return blocks.empty() && hide.empty() && unhide.empty() && levelShots.empty(); }
+    bool empty() const
+    {
+        return blocks.empty() && hide.empty() && unhide.empty() && levelShots.empty() && !first;
+    }
 };
 
 // The pack for `folder` as read with its own packs set aside

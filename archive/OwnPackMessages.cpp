@@ -54,6 +54,14 @@ std::string ownPackMoreLeftOutText(Language language, std::size_t more)
                             : "… and " + countedEnglish(more, "map", "maps") + " more (doctor names them all)";
 }
 
+std::string ownPackFirstUnknownText(Language language, std::string_view rawMap)
+{
+    const std::string map = utf8FromLatin1(rawMap);
+    return polish(language)
+        ? "ulubiona mapa " + map + " nie jest mapą tego folderu; zostaje na liście, gdyby wróciła"
+        : "favourite map " + map + " is no map of this folder; it stays on the list in case it comes back";
+}
+
 std::string noOwnPackText(Language language)
 {
     return polish(language) ? "W tym folderze nie ma paczki Korvelina." : "This folder has no Korvelin's pack.";

@@ -20,6 +20,9 @@ std::string ownPackUnchangedText(Language language, std::string_view fileName);
 std::string ownPackLeftOutText(Language language, std::string_view rawMap);
 // How many more were left out than those named.
 std::string ownPackMoreLeftOutText(Language language, std::size_t more);
+// A favourite (own-pack --first) that names no map of the folder: kept for
+// when it comes back.
+std::string ownPackFirstUnknownText(Language language, std::string_view rawMap);
 // --remove: there is none; it went (or would go), with what went with it.
 std::string noOwnPackText(Language language);
 std::string ownPackRemovedText(Language language, std::string_view fileName, bool dryRun);

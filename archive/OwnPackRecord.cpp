@@ -1,8 +1,10 @@
 #include "archive/OwnPackRecord.h"
 
 #include "files/Text.h"
+#include "model/NameKeys.h"
 
 #include <charconv>
+#include <unordered_set>
 
 namespace korvelin {
 
@@ -84,6 +86,7 @@ bool readLine(std::string_view line, OwnPackRecord& record)
     std::vector<std::string>* names = word == "edited" ? &record.editedMaps
         : word == "hidden"                             ? &record.hiddenMaps
         : word == "left-out"                           ? &record.leftOutMaps
+        : word == "first"                              ? &record.firstMaps
                                                        : nullptr;
     if (names == nullptr)
         return true;
@@ -107,6 +110,7 @@ std::string ownPackRecordText(const OwnPackRecord& record)
     writeNames(text, "edited", record.editedMaps);
     writeNames(text, "hidden", record.hiddenMaps);
     writeNames(text, "left-out", record.leftOutMaps);
+    writeNames(text, "first", record.firstMaps);
     return text;
 }
 
@@ -146,6 +150,17 @@ std::optional<OwnPackRecord> parseOwnPackRecord(std::string_view text)
             return std::nullopt;
     }
     return record;
+}
+
+std::vector<std::string> mapsLeftOut(const OwnPackRecord& record)
+{
+    std::vector<std::string> maps;
+    std::unordered_set<std::string> seen;
+    for (const std::string& map : record.leftOutMaps) {
+        if (seen.insert(mapMatchKey(map)).second)
+            maps.push_back(map);
+    }
+    return maps;
 }
 
 } // namespace korvelin

@@ -4,7 +4,8 @@
 // the game's checksum of every other pack it was made from, so that a pack
 // added, changed or removed since is seen, and the player's choices that
 // live only in it: the maps whose block is the player's edit, the maps
-// hidden, and the maps left out because the game could hold no more.
+// hidden, the maps left out because the game could hold no more, and the
+// maps the player wants in the menus first (kept across builds).
 //
 // A text of lines; names are raw bytes, with "%", control bytes and DEL
 // written as "%XX". A line Korvelin does not know is passed over, so that
@@ -37,6 +38,7 @@ struct OwnPackRecord {
     std::vector<std::string> editedMaps;   // raw map names
     std::vector<std::string> hiddenMaps;
     std::vector<std::string> leftOutMaps;
+    std::vector<std::string> firstMaps;    // the player's favourites, in their order
 };
 
 std::string ownPackRecordText(const OwnPackRecord& record);
@@ -45,5 +47,13 @@ std::string ownPackRecordText(const OwnPackRecord& record);
 bool isOwnPackRecordText(std::string_view text);
 // None when the text is not such a record (its first line says so).
 std::optional<OwnPackRecord> parseOwnPackRecord(std::string_view text);
+
+// The maps the own pack leaves out of the menus because the game can hold
+// no more, as its record names them: what `own-pack` tells after a build
+// and what the doctor reports, one list for both. The game's own maps that
+// the pack lists from their ".arena" files count among them: the home
+// folder's packs are searched before the install's, so past the ceiling
+// they are cut like any other. Each once, in the order they were cut.
+std::vector<std::string> mapsLeftOut(const OwnPackRecord& record);
 
 } // namespace korvelin

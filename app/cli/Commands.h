@@ -40,6 +40,7 @@ int runLaunch(const Arguments& args, Language language);
 int runDoctor(const Arguments& args, Language language);
 int runFix(const Arguments& args, Language language);
 int runOwnPack(const Arguments& args, Language language);
+int runPacks(const Arguments& args, Language language);
 int runGames(const Arguments& args, Language language);
 
 } // namespace korvelin::cli

@@ -15,18 +15,22 @@ namespace {
 
 // A folder far past the ceiling would print thousands of these: the first
 // ones, and the doctor names them all.
+// The same list the doctor reports (mapsLeftOut).
 void tellLeftOut(const OwnPackPlan& plan, Language language)
 {
     constexpr std::size_t kLeftOutShown = 20;
-    for (std::size_t m = 0; m < plan.leftOut.size() && m < kLeftOutShown; ++m)
-        std::cout << terminalSafe(ownPackLeftOutText(language, plan.leftOut[m])) << "\n";
-    if (plan.leftOut.size() > kLeftOutShown)
-        std::cout << ownPackMoreLeftOutText(language, plan.leftOut.size() - kLeftOutShown) << "\n";
+    const std::vector<std::string> leftOut = mapsLeftOut(plan.record);
+    for (std::size_t m = 0; m < leftOut.size() && m < kLeftOutShown; ++m)
+        std::cout << terminalSafe(ownPackLeftOutText(language, leftOut[m])) << "\n";
+    if (leftOut.size() > kLeftOutShown)
+        std::cout << ownPackMoreLeftOutText(language, leftOut.size() - kLeftOutShown) << "\n";
+    for (const std::string& map : plan.firstUnknown)
+        std::cout << terminalSafe(ownPackFirstUnknownText(language, map)) << "\n";
 }
 
 } // namespace
 
-int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
+int buildOwnPack(DoctorOptions options, Language language, bool dryRun, const OwnPackChanges& changes)
 {
     const std::filesystem::path folder = pathArgument(options.folder);
     if (!ownPackAllowedIn(folder))
@@ -46,7 +50,7 @@ int buildOwnPack(DoctorOptions options, Language language, bool dryRun)
             keepToExit(readForOwnPack(folder, base, options.engine, terminalProgress("reading")));
         if (!reading.outcome)
             return failure(archiveUnreadableText(language, options.folder, reading.outcome));
-        const Result<OwnPackPlan>& plan = keepToExit(planOwnPack(reading, folder, {}, base));
+        const Result<OwnPackPlan>& plan = keepToExit(planOwnPack(reading, folder, changes, base));
         const std::string name = plan ? plan->path.filename().string() : std::string(kOwnPackFileName);
         if (!plan)
             return failure(saveFailedText(language, name, plan.whyNot()));

@@ -5,9 +5,12 @@
 
 #include "DoctorOptions.h"
 
+#include "archive/OwnPack.h"
+
 namespace korvelin::cli {
 
-// Reads the folder again and writes its own pack; the exit status.
-int buildOwnPack(DoctorOptions options, Language language, bool dryRun);
+// Reads the folder again and writes its own pack with `changes` made (the
+// favourites given); the exit status.
+int buildOwnPack(DoctorOptions options, Language language, bool dryRun, const OwnPackChanges& changes = {});
 
 } // namespace korvelin::cli

@@ -44,10 +44,20 @@ const std::vector<Command>& commands()
          "                   --own-pack: mend through Korvelin's own pack, never changing a map pack;\n"
          "                   a folder that has one, or whose maps cannot all reach the lists otherwise, is so mended)",
          runFix},
-        {"own-pack", "own-pack FOLDER [--base FOLDER] [--engine ioquake3|quake3e] [--dry-run] [--remove]",
+        {"own-pack",
+         "own-pack FOLDER [--base FOLDER] [--engine ioquake3|quake3e] [--dry-run] [--remove]\n"
+         "                   [--first MAP... | --first-clear]",
          "build or bring up to date Korvelin's own pack (\"~korvelin.pk3\"), which the game reads first:\n"
-         "                   every map of FOLDER in the menus, no map pack changed (--remove: delete it)",
+         "                   every map of FOLDER in the menus, no map pack changed (--remove: delete it);\n"
+         "                   --first: these maps (any case) go into the menus first when the game cannot\n"
+         "                   hold them all, kept for every later build until --first again or --first-clear",
          runOwnPack},
+        {"packs", "packs off PACK... | packs on PACK... | packs list FOLDER",
+         "switch packs out of the game and back, never deleting one: off moves each .pk3 into\n"
+         "                   korvelin-off/<folder's name>/ beside its game folder (~/.openarena/korvelin-off/baseoa/),\n"
+         "                   where the game does not look; on (PACK: its path there, or the one it had)\n"
+         "                   moves it back; list prints the packs of FOLDER switched off",
+         runPacks},
         {"games", "games [--json]",
          "list the games installed on this machine, each with its install folder and the home\n"
          "                   folder it keeps downloaded packs in (--json: as JSON)",

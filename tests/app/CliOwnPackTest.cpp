@@ -7,6 +7,7 @@
 
 #include "archive/FolderDoctor.h"
 #include "archive/OwnPack.h"
+#include "archive/OwnPackRecord.h"
 #include "archive/zip/ZipArchive.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,44 @@ TEST(CliOwnPack, AMapPackCarryingItsRecordStaysTheMapPackThroughFixBuildAndRemov
 
 // An install folder above the game folder is refused with the reason, and
 // nothing is written.
+// The favourites the record of the pack written holds.
+std::vector<std::string> favouritesOf(const fs::path& own)
+{
+    ZipArchive zip;
+    EXPECT_TRUE(zip.open(own).ok());
+    for (const ZipEntry& entry : zip.entries()) {
+        std::string bytes;
+        if (entry.name == kOwnPackRecordEntry && zip.read(entry, ZipArchive::kNoLimit, bytes).ok())
+            return parseOwnPackRecord(bytes).value_or(OwnPackRecord{}).firstMaps;
+    }
+    ADD_FAILURE() << "no record in " << own;
+    return {};
+}
+
+// --first replaces the favourites, a build without it keeps them, and
+// --first-clear empties the list; one naming no map is told and kept.
+TEST(CliOwnPack, FavouritesAreKeptUntilReplacedOrCleared)
+{
+    const BaseFolder base;
+    const fs::path own = base.folder / "~korvelin.pk3";
+    const CliRun first = base.run({"own-pack", base.folder.string(), "--first", "BRAVO", "nowhere", "--dry-run"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("favourite map nowhere is no map of this folder"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("BRAVO is no map"), std::string::npos) << first.out;
+    EXPECT_FALSE(fs::exists(own));
+
+    EXPECT_EQ(base.run({"own-pack", base.folder.string(), "--first", "BRAVO", "nowhere"}).status, 0);
+    EXPECT_EQ(favouritesOf(own), (std::vector<std::string>{"BRAVO", "nowhere"}));
+    EXPECT_EQ(base.run({"own-pack", base.folder.string()}).status, 0);
+    EXPECT_EQ(favouritesOf(own), (std::vector<std::string>{"BRAVO", "nowhere"}));
+    EXPECT_EQ(base.run({"own-pack", base.folder.string(), "--first-clear"}).status, 0);
+    EXPECT_TRUE(favouritesOf(own).empty());
+
+    EXPECT_EQ(base.run({"own-pack", base.folder.string(), "--first"}).status, 2);
+    EXPECT_EQ(base.run({"own-pack", base.folder.string(), "--first", "alpha", "--remove"}).status, 2);
+    EXPECT_TRUE(fs::exists(own));
+}
+
 TEST(CliOwnPack, AnInstallFolderAboveTheGameFolderIsRefused)
 {
     const BaseFolder base;

@@ -210,6 +210,107 @@ TEST(OwnPack, MapsPastTheCeilingAreLeftOutAndNamed)
     EXPECT_EQ(fileBytes(folders.home / "~korvelin.pk3"), before);
 }
 
+// Bots fill the menus' pool as arenas do (GameMemoryCeiling.h): so many of
+// them leave room for about a dozen small blocks, a ceiling a test reaches
+// with a few packs.
+std::string botsFillingTheMenusPool()
+{
+    std::string bots;
+    for (std::size_t b = 0; b + 2 < (kMenuMemoryPool - kMenuPoolMargin) / kBotCost; ++b)
+        bots += "{\nname B" + std::to_string(b) + "\n}\n";
+    return bots;
+}
+
+// Twenty maps, m10 to m29, one pack each with its script, past a ceiling of
+// a few; the game's own pak1 lists q3dm3 in a ".arena" file of its own,
+// which the own pack moves into its scripts like the player's. The game
+// lists the home's packs first, the last name first: m10 and q3dm3 come
+// last.
+GameFolders folderPastASmallCeiling()
+{
+    std::vector<Pack> home;
+    for (int m = 10; m < 30; ++m)
+    {
+        const std::string map = "m" + std::to_string(m);
+        home.push_back({"p" + std::to_string(m) + ".pk3", joined({mapFiles(map), {{"scripts/" + map + ".arena", arena(map)}}})});
+    }
+    Pack extra{"pak1.pk3", joined({mapFiles("q3dm3"), {{"scripts/extra.arena", arena("q3dm3")}}})};
+    return GameFolders({gamePack(botsFillingTheMenusPool()), extra}, home);
+}
+
+std::vector<std::string> mapsOfTheOwnPacksScripts(const fs::path& own)
+{
+    ZipArchive zip;
+    EXPECT_TRUE(zip.open(own).ok());
+    std::vector<std::string> maps;
+    for (const ZipEntry& entry : zip.entries()) {
+        std::string bytes;
+        if (!entry.name.ends_with(".arena") || !zip.read(entry, ZipArchive::kNoLimit, bytes).ok())
+            continue;
+        for (const ArenaBlock& block : parseArenaFile(bytes).blocks)
+            maps.push_back(*block.mapName());
+    }
+    return maps;
+}
+
+// The favourites (named in any case, in the player's order) go in first and
+// the ceiling cuts the rest; the list stays in the record through a save
+// that rebuilds the pack, until it is replaced or emptied. A favourite that
+// names no map is kept and told.
+TEST(OwnPack, FavouritesGoInFirstAndStayAcrossRebuilds)
+{
+    const GameFolders folders = folderPastASmallCeiling();
+    const fs::path own = folders.home / "~korvelin.pk3";
+    const OwnPackPlan plain = buildOwnPack(folders);
+    ASSERT_GE(plain.leftOut.size(), 4u) << "the ceiling does not cut";
+    ASSERT_EQ(plain.leftOut.back(), "q3dm3"); // nothing chosen: the game's order cuts the last
+
+    OwnPackChanges first;
+    first.first = std::vector<std::string>{"M10", "gone", "m12", "Q3DM3"};
+    const Result<OwnPackPlan> chosen = saveIntoOwnPack(folders.home, folders.base, first);
+    ASSERT_TRUE(chosen) << chosen.whyNot().reason();
+    EXPECT_EQ(chosen->leftOut.size(), plain.leftOut.size());
+    for (const std::string& map : {"m10", "m12", "q3dm3"})
+        EXPECT_EQ(std::count(chosen->leftOut.begin(), chosen->leftOut.end(), map), 0) << map;
+    std::vector<std::string> inPack = mapsOfTheOwnPacksScripts(own);
+    ASSERT_GE(inPack.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(inPack.begin(), inPack.begin() + 3), (std::vector<std::string>{"m10", "m12", "q3dm3"}));
+    EXPECT_EQ(chosen->firstUnknown, std::vector<std::string>{"gone"});
+
+    // A save (here a hide) builds the pack again with the list the record holds.
+    OwnPackChanges hide;
+    hide.hide = {"m29"};
+    const Result<OwnPackPlan> saved = saveIntoOwnPack(folders.home, folders.base, hide);
+    ASSERT_TRUE(saved) << saved.whyNot().reason();
+    EXPECT_EQ(saved->record.firstMaps, (std::vector<std::string>{"M10", "gone", "m12", "Q3DM3"}));
+    inPack = mapsOfTheOwnPacksScripts(own);
+    EXPECT_EQ(std::vector<std::string>(inPack.begin(), inPack.begin() + 3), (std::vector<std::string>{"m10", "m12", "q3dm3"}));
+
+    OwnPackChanges clear;
+    clear.first = std::vector<std::string>{};
+    const Result<OwnPackPlan> cleared = saveIntoOwnPack(folders.home, folders.base, clear);
+    ASSERT_TRUE(cleared) << cleared.whyNot().reason();
+    EXPECT_TRUE(cleared->record.firstMaps.empty());
+    EXPECT_NE(std::count(cleared->leftOut.begin(), cleared->leftOut.end(), "q3dm3"), 0);
+}
+
+// The doctor names as left out exactly the maps the build left out
+// (mapsLeftOut), the game's own map moved into the pack's scripts among them.
+TEST(OwnPack, TheDoctorNamesTheMapsTheBuildLeftOut)
+{
+    const GameFolders folders = folderPastASmallCeiling();
+    const OwnPackPlan plan = buildOwnPack(folders);
+    ASSERT_NE(std::count(plan.leftOut.begin(), plan.leftOut.end(), "q3dm3"), 0);
+    std::vector<std::string> named;
+    for (const FolderProblem& problem : diagnoseFolder(readGameFolder(folders.home, folders.base))) {
+        EXPECT_NE(problem.kind, ProblemKind::NotInMenus) << problem.map;
+        if (problem.kind == ProblemKind::OwnPackLeftOut)
+            named.push_back(problem.map);
+    }
+    EXPECT_EQ(sorted(named), sorted(mapsLeftOut(plan.record)));
+    EXPECT_EQ(sorted(named), sorted(plan.leftOut));
+}
+
 // Edits go into the own pack: a map of the player's, a map of the game's
 // own list (into the pack's copy of that list), hiding; what the game reads
 // and the filter follow.
