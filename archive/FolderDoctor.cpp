@@ -622,9 +622,12 @@ private:
                 add(ProblemKind::PackBeingWritten, p, "", "");
             // FS_LoadZipFile gives up on a file unzOpen cannot open and the
             // search path goes on without it (files.c).
-            else if (reported(p) && !m_packs[p].readable())
-                add(ProblemKind::PackUnreadable, p, "", m_packs[p].outcome.reason()).packProblem =
-                    m_packs[p].outcome.problem();
+            else if (!m_packs[p].readable() && !m_packs[p].beingWritten && !m_packs[p].place.context())
+                {
+                FolderProblem& problem = add(ProblemKind::PackUnreadable, p, "", "");
+                problem.other = m_packs[p].outcome.reason();
+                problem.packProblem = m_packs[p].outcome.problem();
+            }
         }
         for (const CommitLeftover& leftover : m_reading.leftovers) {
             FolderProblem problem;

@@ -4,6 +4,7 @@
 #include "FolderFixtures.h"
 #include "JpegFixtures.h"
 
+#include "archive/EngineMessages.h"
 #include "archive/FolderDoctor.h"
 #include "archive/FolderFix.h"
 #include "archive/GameSearchOrder.h"
@@ -241,6 +242,24 @@ TEST(FolderDoctor, NamesTheMapsBeyondTheGamesScriptLists)
 // The game shows a level shot whose data ends early (with a grey part) and
 // drops one whose headers libjpeg refuses; a TGA beside a JPG is what the
 // game shows, so the JPG is not judged at all.
+TEST(FolderDoctor, NamesAPackTheGameCannotOpenAndWhy)
+{
+    ScratchFolder scratch;
+    buildZip(scratch / "whole.pk3", {{"maps/whole.bsp", "IBSP"}, {"scripts/whole.arena", arena("whole")}});
+    buildZip(scratch / "cut.pk3", {{"maps/cut.bsp", "IBSP"}, {"scripts/cut.arena", arena("cut")}});
+    const std::string bytes = readBytes(scratch / "cut.pk3");
+    writeBytes(scratch / "cut.pk3", bytes.substr(0, bytes.size() - 10)); // a download cut short
+
+    std::vector<FolderProblem> problems = diagnoseFolder(readGameFolder(scratch.path(), std::nullopt));
+    std::erase_if(problems, [](const FolderProblem& p) { return p.archive == "whole.pk3"; });
+    EXPECT_EQ(describe(problems), (std::vector<std::string>{"pack-unreadable cut.pk3 "}));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_FALSE(problems[0].fix);
+    const std::string text = folderProblemText(Language::English, problems[0]);
+    EXPECT_NE(text.find("damaged or incomplete"), std::string::npos) << text;
+    EXPECT_NE(folderProblemText(Language::Polish, problems[0]).find("niepełne"), std::string::npos);
+}
+
 TEST(FolderDoctor, JudgesJpgLevelShotsAsTheGameShowsThem)
 {
     ScratchFolder scratch;

@@ -70,6 +70,30 @@ TEST_F(OwnPackWindow, TheDetailsAreTheOwnPacksAndTheWindowNamesIt)
     EXPECT_TRUE(marksShown());
 }
 
+TEST_F(OwnPackWindow, TheOwnPackIsListedAsKorvelinsAndChoosingItSaysWhatItIs)
+{
+    buildOwnPack();
+    // A player's pack that only borrows the name is not Korvelin's.
+    pack(QStringLiteral("~KORVELIN.PK3"), {{"readme.txt", "mine"}});
+    start();
+    const auto own = list1()->findItems(QStringLiteral("~korvelin.pk3"), Qt::MatchExactly);
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_TRUE(own.front()->toolTip().contains(QStringLiteral("Paczka Korvelina")));
+    const auto mine = list1()->findItems(QStringLiteral("~KORVELIN.PK3"), Qt::MatchExactly);
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_TRUE(mine.front()->toolTip().isEmpty());
+
+    takeBoxes();
+    load(QStringLiteral("~korvelin.pk3"));
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].box.text.startsWith(QStringLiteral("~korvelin.pk3 to paczka Korvelina"))) << boxes[0].box.text.toStdString();
+    // It stays listed; a pack without maps of the player's leaves the list.
+    EXPECT_EQ(list1()->findItems(QStringLiteral("~korvelin.pk3"), Qt::MatchExactly).size(), 1);
+    load(QStringLiteral("~KORVELIN.PK3"));
+    EXPECT_TRUE(list1()->findItems(QStringLiteral("~KORVELIN.PK3"), Qt::MatchExactly).isEmpty());
+}
+
 TEST_F(OwnPackWindow, WithoutAnOwnPackNothingNamesOne)
 {
     start();
