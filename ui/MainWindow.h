@@ -271,8 +271,10 @@ private:
     const WorkFolder* workFolder() const;
     QString loadedFileName() const;
     // One box naming, map by map, each character of a long name that the
-    // script will hold otherwise ("?" or a space).
-    void warnOfChangedCharacters(const std::vector<std::string>& longNames);
+    // script will hold otherwise ("?" or a space); when a name holds letters
+    // beyond ASCII with close ASCII forms it asks whether to write those
+    // instead, and Yes puts them into `longNames`.
+    void offerAsciiLetters(std::vector<std::string>& longNames);
     // Save's work after its question: writes the table into the archive and
     // reports. True when the archive was written.
     bool saveIntoArchive(const std::vector<std::string>& toWrite);

@@ -25,9 +25,7 @@
 #include "ui/Messages.h"
 #include "ui/WorkFolderHooks.h"
 
-
 #include <QCheckBox>
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace korvelin::ui {
 
@@ -266,7 +266,7 @@ void MainWindow::readInMapNames()
 
 // --- Save and Set not visible ------------------------------------------------
 
-void MainWindow::warnOfChangedCharacters(const std::vector<std::string>& longNames)
+void MainWindow::offerAsciiLetters(std::vector<std::string>& longNames)
 {
     const auto named = [](char32_t c) {
         // Line ends are named, not shown.
@@ -283,12 +283,23 @@ void MainWindow::warnOfChangedCharacters(const std::vector<std::string>& longNam
         QStringList toSpaces;
         for (const ChangedCharacter& change : charactersChangedInScript(longNames[i]))
             (change.written == '?' ? toQuestionMarks : toSpaces) << named(change.typed);
-        if (!toQuestionMarks.isEmpty() || !toSpaces.isEmpty())
+        const std::string ascii = withClosestAsciiLetters(longNames[i]);
+        const QString offered = ascii != longNames[i] ? QString::fromStdString(longNameAsWritten(ascii)) : QString();
+        if (!toQuestionMarks.isEmpty() || !toSpaces.isEmpty() || !offered.isEmpty())
             names.push_back({QString::fromStdString(mapNames[i]), toQuestionMarks.join(QLatin1Char(' ')),
-                             toSpaces.join(QLatin1Char(' '))});
+                             toSpaces.join(QLatin1Char(' ')), offered});
     }
-    if (!names.empty())
-        m_dialogs.tell(changedCharactersWarning(language(), names));
+    const bool offer = std::any_of(names.begin(), names.end(),
+                                   [](const ChangedCharacterNames& name) { return !name.closestAscii.isEmpty(); });
+    if (!offer) {
+        if (!names.empty())
+            m_dialogs.tell(changedCharactersWarning(language(), names));
+        return;
+    }
+    if (!m_dialogs.ask(closestAsciiQuestion(language(), names)))
+        return;
+    for (std::string& name : longNames)
+        name = withClosestAsciiLetters(name);
 }
 
 void MainWindow::onSaveClicked()
@@ -297,10 +308,11 @@ void MainWindow::onSaveClicked()
     if (!m_session.archiveLoaded())
         return;
     // The script holds 8-bit text without quotes, semicolons or backslashes
-    // in a value: the player hears before the question which characters the
-    // game will show otherwise.
-    const std::vector<std::string> toWrite = m_session.longNamesToWrite(m_noNameText.toStdString());
-    warnOfChangedCharacters(toWrite);
+    // in a value, and the game's font draws only ASCII well: the player
+    // hears before the question which characters the game will show
+    // otherwise, and may have their closest ASCII letters written.
+    std::vector<std::string> toWrite = m_session.longNamesToWrite(m_noNameText.toStdString());
+    offerAsciiLetters(toWrite);
     if (!m_dialogs.ask(saveQuestion(language())))
         return;
     saveIntoArchive(toWrite);

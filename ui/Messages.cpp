@@ -119,11 +119,13 @@ MessageBoxSpec engineMessage(const std::string& text)
     return okBox(QString::fromStdString(text));
 }
 
-MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names)
+namespace {
+
+// "map: characters → ?,   characters → space" for each map with such
+// characters; empty when none has any.
+QString changedCharacterLines(bool polish, const std::vector<ChangedCharacterNames>& names)
 {
-    const bool polish = polishByPolishOption(language);
-    QString text = polish ? QStringLiteral("Gra pokaże te znaki nazwy inaczej:")
-                          : QStringLiteral("The game will show these characters of the name otherwise:");
+    QString text;
     const QString space = polish ? QStringLiteral("spacja") : QStringLiteral("space");
     for (const ChangedCharacterNames& name : names) {
         QStringList parts;
@@ -131,9 +133,38 @@ MessageBoxSpec changedCharactersWarning(Language language, const std::vector<Cha
             parts << name.toQuestionMarks + QStringLiteral(" → ?");
         if (!name.toSpaces.isEmpty())
             parts << name.toSpaces + QStringLiteral(" → ") + space;
-        text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + parts.join(QStringLiteral(",   "));
+        if (!parts.isEmpty())
+            text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + parts.join(QStringLiteral(",   "));
     }
-    return okBox(text, {}, MessageIcon::Warning);
+    if (text.isEmpty())
+        return text;
+    return (polish ? QStringLiteral("Gra pokaże te znaki nazwy inaczej:")
+                   : QStringLiteral("The game will show these characters of the name otherwise:"))
+        + text;
+}
+
+} // namespace
+
+MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names)
+{
+    return okBox(changedCharacterLines(polishByPolishOption(language), names), {}, MessageIcon::Warning);
+}
+
+MessageBoxSpec closestAsciiQuestion(Language language, const std::vector<ChangedCharacterNames>& names)
+{
+    const bool polish = polishByPolishOption(language);
+    QString text = changedCharacterLines(polish, names);
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
+    text += polish ? QStringLiteral("Czcionka gry dobrze pokazuje tylko litery ASCII. Zapisać nazwy z najbliższymi "
+                                    "literami ASCII? (Nie: tak, jak wpisano)")
+                   : QStringLiteral("The game's font shows only ASCII letters well. Save the names with the closest "
+                                    "ASCII letters? (No: as typed)");
+    for (const ChangedCharacterNames& name : names) {
+        if (!name.closestAscii.isEmpty())
+            text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + name.closestAscii;
+    }
+    return yesNoBox(text, {}, MessageIcon::Warning);
 }
 
 MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles)

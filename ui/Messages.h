@@ -48,13 +48,21 @@ MessageBoxSpec gameSettingNotKeptMessage(Language language, const QString& setti
 MessageBoxSpec engineMessage(const std::string& text);
 // Before saving: each map whose long name the script holds otherwise, with
 // the characters that become "?" and those that become spaces (each once,
-// separated by spaces; either may be empty). Warning icon, OK.
+// separated by spaces; either may be empty), and the name as written with
+// its closest ASCII letters (empty: none to offer).
 struct ChangedCharacterNames {
     QString map;
     QString toQuestionMarks;
     QString toSpaces;
+    QString closestAscii;
 };
+// The characters changed, when no name has ASCII letters to offer. Warning
+// icon, OK.
 MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names);
+// The same lines, then the names with their closest ASCII letters: Yes
+// writes those, No the names as typed (as the lines say). Warning icon, No
+// preselected.
+MessageBoxSpec closestAsciiQuestion(Language language, const std::vector<ChangedCharacterNames>& names);
 // Saving gives blocks to maps the game already lists from other files of
 // the folder: each line "map (file)"; the menus will show them twice.
 MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles);

@@ -253,7 +253,7 @@ TEST_F(SaveAndHide, TheLongNameBoxShowsWhatTheScriptHoldsAfterTheSave)
     EXPECT_EQ(text3->text(), QStringLiteral("The  Keep   v2"));
 }
 
-TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuestion)
+TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceAndTheirAsciiLettersOfferedBeforeTheQuestion)
 {
     loadBare();
     auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
@@ -262,24 +262,72 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
     chooseMap(1);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Jaźń \"ż\";"));
+    h.dialogs.answer(false); // the names as typed
     h.dialogs.answer(true);
     button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 3u);
-    MessageBoxSpec warning;
+    MessageBoxSpec offer;
     // Every character that changes, whether the code page lacks it or it
-    // would end the value.
-    warning.text = QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha: ż ł ć → ?\nbravo: ź ń ż → ?,   \" ; → spacja");
-    warning.title = QStringLiteral("Korvelin v1.6 SV");
-    warning.icon = MessageIcon::Warning;
-    EXPECT_FALSE(boxes[0].question);
-    EXPECT_EQ(boxes[0].box, warning);
+    // would end the value; then the names as the ASCII letters would write them.
+    offer.text = QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha: ż ł ć → ?\nbravo: ź ń ż → ?,   \" ; → spacja"
+                                "\n\nCzcionka gry dobrze pokazuje tylko litery ASCII. Zapisać nazwy z najbliższymi "
+                                "literami ASCII? (Nie: tak, jak wpisano)\nalpha: Zazolc\nbravo: Jazn  z  ");
+    offer.title = QStringLiteral("Korvelin v1.6 SV");
+    offer.icon = MessageIcon::Warning;
+    offer.buttons = MessageButtons::YesNo;
+    offer.defaultButton = DefaultButton::No;
+    EXPECT_TRUE(boxes[0].question);
+    EXPECT_EQ(boxes[0].box, offer);
     EXPECT_TRUE(boxes[1].question);
     EXPECT_EQ(boxes[2].box, emptyBox());
-    // The 8-bit rule holds; "ó" is one of its letters.
+    // Refused, the 8-bit rule holds; "ó" is one of its letters.
     EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"Za?\xF3??\"\r\n"), std::string::npos);
     EXPECT_EQ(text3->text(), QStringLiteral("Ja??  ?  "));
+}
+
+TEST_F(SaveAndHide, TheClosestAsciiLettersAcceptedAreWhatTheScriptHolds)
+{
+    loadBare();
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Zardzewiałe Rury – żółć"));
+    chooseMap(1);
+    text3->setFocus();
+    // Letters the code page holds are offered too: the game's font draws them badly.
+    typeInto(text3, QStringLiteral("Café…"));
+    h.dialogs.answer(true);
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes[0].question);
+    EXPECT_TRUE(boxes[0].box.text.endsWith(QStringLiteral("\nalpha: Zardzewiale Rury - zolc\nbravo: Cafe...")))
+        << boxes[0].box.text.toStdString();
+    const std::string script = packData(bare(), "scripts/alpha.arena");
+    EXPECT_NE(script.find("longname \"Zardzewiale Rury - zolc\"\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("longname \"Cafe...\"\r\n"), std::string::npos) << script;
+    EXPECT_EQ(text3->text(), QStringLiteral("Cafe..."));
+    chooseMap(0);
+    EXPECT_EQ(text3->text(), QStringLiteral("Zardzewiale Rury - zolc"));
+}
+
+TEST_F(SaveAndHide, ANameWithNoCloseAsciiLettersIsOnlyWarnedOf)
+{
+    loadBare();
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Arena €"));
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(boxes[0].question);
+    EXPECT_EQ(boxes[0].box.text, QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha: € → ?"));
+    EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"Arena ?\"\r\n"), std::string::npos);
 }
 
 TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
@@ -307,6 +355,7 @@ TEST_F(SaveAndHide, AnsweringNoAfterTheWarningKeepsWhatWasTyped)
     auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Łódź"));
+    h.dialogs.answer(true); // the ASCII letters, then No to the save
     h.dialogs.answer(false);
     button(Control::SaveButton)->click();
 
