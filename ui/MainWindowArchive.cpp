@@ -120,7 +120,20 @@ void MainWindow::showVisibilityMarks(bool shown)
 
 void MainWindow::updateHideButton()
 {
-    m_hideButton->setEnabled(m_session.hideEnabled(chosenMap()));
+    // While the map shown is one Korvelin hid, the button brings it back.
+    const bool showAgain = m_session.showAgainEnabled(chosenMap());
+    m_hideButton->setEnabled(showAgain || m_session.hideEnabled(chosenMap()));
+    showHideButtonFace(showAgain);
+}
+
+void MainWindow::showHideButtonFace(bool showAgain)
+{
+    if (showAgain)
+        m_hideButton->setToolTip(kShowAgainToolTip.text(language()));
+    else if (language() != Language::None)
+        m_hideButton->setToolTip(switchedText(Control::HideButton).text(language()));
+    else
+        m_hideButton->setToolTip(QString()); // as before any language is applied
 }
 
 void MainWindow::showOwnPackLabel()
@@ -144,14 +157,17 @@ bool MainWindow::buildOwnPack()
 
 void MainWindow::tellDone(bool hidden)
 {
+    QStringList shownAgain;
+    for (const std::string& map : m_session.shownAgain())
+        shownAgain << QString::fromStdString(map);
     if (!m_session.throughOwnPack()) {
-        m_dialogs.tell(finishedMessage());
+        m_dialogs.tell(shownAgain.isEmpty() ? finishedMessage() : shownAgainMessage(language(), shownAgain));
         return;
     }
     for (const std::string& map : m_session.leftOutOfOwnPack())
         m_dialogs.tell(engineMessage(ownPackLeftOutText(language(), map)));
     m_dialogs.tell(ownPackDoneMessage(language(), QString::fromStdString(m_session.ownPackName()), loadedFileName(),
-                                      hidden));
+                                      hidden, shownAgain));
 }
 
 // --- Loading ---------------------------------------------------------------
@@ -379,6 +395,10 @@ void MainWindow::onHideClicked()
     const std::optional<std::size_t> map = chosenMap();
     if (!m_session.archiveLoaded() || !map || *map >= m_session.loadedArchive()->maps.size())
         return;
+    if (m_session.showAgainEnabled(map)) {
+        showMapAgain(*map);
+        return;
+    }
     if (!m_dialogs.ask(hideQuestion(language())))
         return;
     HideOutcome hidden;
@@ -395,6 +415,28 @@ void MainWindow::onHideClicked()
         m_dialogs.tell(engineMessage(mapNotVisibleText(language(), fileName, loaded.lists.mapNames[*map])));
     else
         tellDone(true);
+    showVisibilityMarks(loaded.visible);
+    m_arenasFileNotice->setVisible(loaded.hasArenasFile);
+    updateHideButton();
+    showMapState();
+}
+
+void MainWindow::showMapAgain(std::size_t map)
+{
+    const QString name = QString::fromStdString(m_session.loadedArchive()->lists.mapNames[map]);
+    if (!m_dialogs.ask(showAgainQuestion(language(), name)))
+        return;
+    HideOutcome shown;
+    {
+        BusyScope busy(*this);
+        shown = m_session.showAgain(map, workFolder());
+    }
+    const LoadedArchive& loaded = *m_session.loadedArchive();
+    if (!shown.ok())
+        m_dialogs.tell(engineMessage(saveFailedText(
+            language(), m_session.throughOwnPack() ? m_session.ownPackName() : loaded.fileName(), shown.outcome)));
+    else
+        tellDone(false);
     showVisibilityMarks(loaded.visible);
     m_arenasFileNotice->setVisible(loaded.hasArenasFile);
     updateHideButton();

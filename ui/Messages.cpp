@@ -66,15 +66,44 @@ MessageBoxSpec finishedMessage()
     return okBox(QString());
 }
 
-MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden)
+namespace {
+
+QString shownAgainText(bool polish, const QStringList& maps)
 {
-    if (polishByPolishOption(language))
-        return okBox((hidden ? QStringLiteral("Mapa jest ukryta przez ") : QStringLiteral("Zapisano w "))
-                     + ownPack + QStringLiteral(", paczce Korvelina, którą gra czyta najpierw.\nPaczka z mapą ")
-                     + mapPack + QStringLiteral(" zostaje bez zmian, więc gra przez sieć działa dalej."));
-    return okBox((hidden ? QStringLiteral("The map is hidden through ") : QStringLiteral("Saved in ")) + ownPack
-                 + QStringLiteral(", Korvelin's pack, which the game reads first.\nThe map pack ") + mapPack
-                 + QStringLiteral(" stays unchanged, so online play still works."));
+    return (polish ? QStringLiteral("Znów w menu gry: ") : QStringLiteral("In the game's menus again: "))
+        + maps.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden,
+                                  const QStringList& shownAgain)
+{
+    const bool polish = polishByPolishOption(language);
+    QString text = polish
+        ? (hidden ? QStringLiteral("Mapa jest ukryta przez ") : QStringLiteral("Zapisano w ")) + ownPack
+            + QStringLiteral(", paczce Korvelina, którą gra czyta najpierw.\nPaczka z mapą ") + mapPack
+            + QStringLiteral(" zostaje bez zmian, więc gra przez sieć działa dalej.")
+        : (hidden ? QStringLiteral("The map is hidden through ") : QStringLiteral("Saved in ")) + ownPack
+            + QStringLiteral(", Korvelin's pack, which the game reads first.\nThe map pack ") + mapPack
+            + QStringLiteral(" stays unchanged, so online play still works.");
+    if (!shownAgain.isEmpty())
+        text += QStringLiteral("\n") + shownAgainText(polish, shownAgain);
+    return okBox(text);
+}
+
+MessageBoxSpec showAgainQuestion(Language language, const QString& map)
+{
+    const bool polish = polishByEnglishOption(language);
+    return yesNoBox(polish ? QStringLiteral("Pokazać mapę %1 znów w menu gry?").arg(map)
+                           : QStringLiteral("Show the map %1 in the game's menus again?").arg(map),
+                    polish ? QStringLiteral("Pokaż znów w menu gry") : QStringLiteral("Show in the menus again"),
+                    MessageIcon::None);
+}
+
+MessageBoxSpec shownAgainMessage(Language language, const QStringList& maps)
+{
+    return okBox(shownAgainText(polishByPolishOption(language), maps));
 }
 
 MessageBoxSpec hideQuestion(Language language)

@@ -31,9 +31,18 @@ MessageBoxSpec copyErrorMessage(Language language);
 MessageBoxSpec finishedMessage();
 // Saved, or a map hidden, through Korvelin's own pack `ownPack`: the map
 // pack `mapPack` stays as it was, which online play needs.
-MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden);
+// `shownAgain`: the maps a save brought back into the menus, named on a
+// line of their own.
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden,
+                                  const QStringList& shownAgain = {});
 // Before hiding a map from the menus.
 MessageBoxSpec hideQuestion(Language language);
+// Before bringing the hidden map `map` back into the menus: asked as the
+// hide question is (Yes/No, No preselected, the same language test).
+MessageBoxSpec showAgainQuestion(Language language, const QString& map);
+// Saved, or a hidden map brought back: the maps `maps` Korvelin had hidden
+// are in the game's menus again.
+MessageBoxSpec shownAgainMessage(Language language, const QStringList& maps);
 // The game's program is not found.
 MessageBoxSpec gameNotFoundMessage(Language language);
 // The game starts with more engine memory than its default, and why.
