@@ -47,10 +47,55 @@ char32_t nextCharacter(std::string_view text, std::size_t& at)
     return code;
 }
 
-constexpr std::array<std::pair<char32_t, char>, 16> kPlainPolish = {{
-    {U'ą', 'a'}, {U'ć', 'c'}, {U'ę', 'e'}, {U'ł', 'l'}, {U'ń', 'n'}, {U'ś', 's'}, {U'ź', 'z'}, {U'ż', 'z'},
-    {U'Ą', 'A'}, {U'Ć', 'C'}, {U'Ę', 'E'}, {U'Ł', 'L'}, {U'Ń', 'N'}, {U'Ś', 'S'}, {U'Ź', 'Z'}, {U'Ż', 'Z'},
+// The closest ASCII form of each character beyond ASCII that has one: the
+// game's font draws only ASCII well, and a script holds nothing beyond
+// ISO 8859-1 but as '?'.
+struct AsciiForm {
+    std::u32string_view characters;
+    std::string_view ascii;
+};
+
+constexpr std::array<AsciiForm, 56> kClosestAscii = {{
+    {U"ÀÁÂÃÄÅĀĂĄ", "A"},  {U"àáâãäåāăą", "a"},   {U"Æ", "AE"},       {U"æ", "ae"},
+    {U"ÇĆĈĊČ", "C"},      {U"çćĉċč", "c"},       {U"ÐĎĐ", "D"},      {U"ðďđ", "d"},
+    {U"ÈÉÊËĒĔĖĘĚ", "E"},  {U"èéêëēĕėęě", "e"},   {U"ĜĞĠĢ", "G"},     {U"ĝğġģ", "g"},
+    {U"ĤĦ", "H"},         {U"ĥħ", "h"},          {U"ÌÍÎÏĨĪĬĮİ", "I"}, {U"ìíîïĩīĭįı", "i"},
+    {U"Ĳ", "IJ"},         {U"ĳ", "ij"},          {U"Ĵ", "J"},        {U"ĵ", "j"},
+    {U"Ķ", "K"},          {U"ķĸ", "k"},          {U"ĹĻĽĿŁ", "L"},    {U"ĺļľŀł", "l"},
+    {U"ÑŃŅŇŊ", "N"},      {U"ñńņňŋ", "n"},       {U"ŉ", "'n"},       {U"ÒÓÔÕÖØŌŎŐ", "O"},
+    {U"òóôõöøōŏő", "o"},  {U"Œ", "OE"},          {U"œ", "oe"},       {U"ŔŖŘ", "R"},
+    {U"ŕŗř", "r"},        {U"ŚŜŞŠȘ", "S"},       {U"śŝşšșſ", "s"},   {U"ß", "ss"},
+    {U"ŢŤŦȚ", "T"},       {U"ţťŧț", "t"},        {U"Þ", "TH"},       {U"þ", "th"},
+    {U"ÙÚÛÜŨŪŬŮŰŲ", "U"}, {U"ùúûüũūŭůűų", "u"},  {U"Ŵ", "W"},        {U"ŵ", "w"},
+    {U"ÝŶŸ", "Y"},        {U"ýÿŷ", "y"},         {U"ŹŻŽ", "Z"},      {U"źżž", "z"},
+    {U"×", "x"},
+    // Spaces that do not break, dashes, quotation marks and the ellipsis.
+    {U"\u00A0\u2002\u2003\u2007\u2009\u202F", " "},
+    {U"\u2010\u2011\u2012\u2013\u2014\u2015\u2212", "-"},
+    {U"\u201C\u201D\u201E\u201F\u00AB\u00BB", "\""},
+    {U"\u2018\u2019\u201A\u201B", "'"},
+    {U"\u2026", "..."},
+    {U"\u00B7\u2022", "."},
+    {U"\u00A1", "!"},
 }};
+
+// `utf8` with each character from `above` upwards that has a close ASCII
+// form replaced by it.
+std::string withAsciiFormsFrom(std::string_view utf8, char32_t above)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t start = at;
+        const char32_t c = nextCharacter(utf8, at);
+        const std::string_view ascii = c >= above ? closestAsciiOf(c) : std::string_view();
+        if (!ascii.empty())
+            out.append(ascii);
+        else
+            out.append(utf8.substr(start, at - start));
+    }
+    return out;
+}
 
 } // namespace
 
@@ -113,21 +158,25 @@ std::vector<ChangedCharacter> charactersChangedInScript(std::string_view utf8)
     return found;
 }
 
+std::string_view closestAsciiOf(char32_t character)
+{
+    if (character < 0x80)
+        return {};
+    for (const AsciiForm& form : kClosestAscii) {
+        if (form.characters.find(character) != std::u32string_view::npos)
+            return form.ascii;
+    }
+    return {};
+}
+
+std::string withClosestAsciiLetters(std::string_view utf8)
+{
+    return withAsciiFormsFrom(utf8, 0x80);
+}
+
 std::string withPlainPolishLetters(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t start = at;
-        const char32_t c = nextCharacter(utf8, at);
-        const auto plain = std::find_if(kPlainPolish.begin(), kPlainPolish.end(),
-                                        [c](const auto& pair) { return pair.first == c; });
-        if (plain != kPlainPolish.end())
-            out.push_back(plain->second);
-        else
-            out.append(utf8.substr(start, at - start));
-    }
-    return out;
+    return withAsciiFormsFrom(utf8, 0x100);
 }
 
 } // namespace korvelin

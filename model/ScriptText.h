@@ -35,9 +35,20 @@ struct ChangedCharacter {
 // U+FFFD.
 std::vector<ChangedCharacter> charactersChangedInScript(std::string_view utf8);
 
-// `utf8` with the Polish letters that ISO 8859-1 lacks (ą ć ę ł ń ś ź ż and
-// their capitals) replaced by the nearest plain letter; "ó", which it holds,
-// stays.
+// The closest ASCII form of a character beyond ASCII: "l" for "ł", "ss"
+// for "ß", "-" for a dash, "\"" for a curly quotation mark, "..." for "…",
+// a space for a space that does not break. Empty for ASCII itself and for a
+// character with no close form ("€", "漢").
+std::string_view closestAsciiOf(char32_t character);
+
+// `utf8` with every character beyond ASCII that has a close ASCII form
+// replaced by it; the rest stays as it is. What the game's font, which
+// draws only ASCII well, is offered in place of a long name.
+std::string withClosestAsciiLetters(std::string_view utf8);
+
+// `utf8` with only the characters ISO 8859-1 lacks replaced by their
+// closest ASCII form (the Polish ą ć ę ł ń ś ź ż and their capitals among
+// them); "ó", which it holds, stays.
 std::string withPlainPolishLetters(std::string_view utf8);
 
 // The UTF-8 of one character.

@@ -95,6 +95,11 @@ inline constexpr std::array<SwitchedText, 28> kSwitchedTexts = {{
     {MainWindowText::NoName, TextProperty::Text, "BRAK NAZWY - zmień !!!", "NO NAME - change !!!"},
 }};
 
+// The hide button's tooltip while the map shown is one Korvelin hid: the
+// button then brings it back. Set by the button's state, not by the switch.
+inline constexpr SwitchedText kShowAgainToolTip = {Control::HideButton, TextProperty::ToolTip,
+                                                   "pokaż znów w menu gry", "show in the menus again"};
+
 // The row of `target`; the target must be one of the table's.
 constexpr const SwitchedText& switchedText(TextTarget target)
 {

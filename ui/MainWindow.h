@@ -152,7 +152,7 @@ public:
     void onCancelPictureClicked();
     void onOpenPictureClicked();
     void onStartClicked();
-    void onHideClicked(); // sets the chosen map not visible
+    void onHideClicked(); // sets the chosen map not visible, or shows a hidden one again
 
     // --- Pictures ---
     // Shows the loaded archive's level shot at `position` of its level-shot entries.
@@ -260,8 +260,11 @@ private:
     void watchArchiveFolder();
     // The visibility marks follow whether the loaded archive counts as visible.
     void showVisibilityMarks(bool shown);
-    // The hide button follows the session's rule.
+    // The hide button follows the session's rule: it hides the map shown,
+    // or brings back one Korvelin hid.
     void updateHideButton();
+    // Its tooltip: Hide's, or that of showing the map again.
+    void showHideButtonFace(bool showAgain);
     // Builds Korvelin's own pack for the loaded archive's folder; false,
     // told, when it cannot be written.
     bool buildOwnPack();
@@ -273,8 +276,13 @@ private:
     const WorkFolder* workFolder() const;
     QString loadedFileName() const;
     // One box naming, map by map, each character of a long name that the
-    // script will hold otherwise ("?" or a space).
-    void warnOfChangedCharacters(const std::vector<std::string>& longNames);
+    // script will hold otherwise ("?" or a space); when a name holds letters
+    // beyond ASCII with close ASCII forms it asks whether to write those
+    // instead, and Yes puts them into `longNames`.
+    void offerAsciiLetters(std::vector<std::string>& longNames);
+    // The hide button's other face: asks, then brings `map`, which Korvelin
+    // hid, back into the menus, and reports.
+    void showMapAgain(std::size_t map);
     // Save's work after its question: writes the table into the archive and
     // reports. True when the archive was written.
     bool saveIntoArchive(const std::vector<std::string>& toWrite);

@@ -27,9 +27,7 @@
 #include "ui/Messages.h"
 #include "ui/WorkFolderHooks.h"
 
-
 #include <QCheckBox>
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +40,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace korvelin::ui {
 
@@ -129,7 +129,20 @@ void MainWindow::showVisibilityMarks(bool shown)
 
 void MainWindow::updateHideButton()
 {
-    m_hideButton->setEnabled(m_session.hideEnabled(chosenMap()));
+    // While the map shown is one Korvelin hid, the button brings it back.
+    const bool showAgain = m_session.showAgainEnabled(chosenMap());
+    m_hideButton->setEnabled(showAgain || m_session.hideEnabled(chosenMap()));
+    showHideButtonFace(showAgain);
+}
+
+void MainWindow::showHideButtonFace(bool showAgain)
+{
+    if (showAgain)
+        m_hideButton->setToolTip(kShowAgainToolTip.text(language()));
+    else if (language() != Language::None)
+        m_hideButton->setToolTip(switchedText(Control::HideButton).text(language()));
+    else
+        m_hideButton->setToolTip(QString()); // as before any language is applied
 }
 
 void MainWindow::showOwnPackLabel()
@@ -153,14 +166,17 @@ bool MainWindow::buildOwnPack()
 
 void MainWindow::tellDone(bool hidden)
 {
+    QStringList shownAgain;
+    for (const std::string& map : m_session.shownAgain())
+        shownAgain << QString::fromStdString(map);
     if (!m_session.throughOwnPack()) {
-        m_dialogs.tell(finishedMessage());
+        m_dialogs.tell(shownAgain.isEmpty() ? finishedMessage() : shownAgainMessage(language(), shownAgain));
         return;
     }
     for (const std::string& map : m_session.leftOutOfOwnPack())
         m_dialogs.tell(engineMessage(ownPackLeftOutText(language(), map)));
     m_dialogs.tell(ownPackDoneMessage(language(), QString::fromStdString(m_session.ownPackName()), loadedFileName(),
-                                      hidden));
+                                      hidden, shownAgain));
 }
 
 // --- Loading ---------------------------------------------------------------
@@ -300,7 +316,7 @@ void MainWindow::readInMapNames()
 
 // --- Save and Set not visible ------------------------------------------------
 
-void MainWindow::warnOfChangedCharacters(const std::vector<std::string>& longNames)
+void MainWindow::offerAsciiLetters(std::vector<std::string>& longNames)
 {
     const auto named = [](char32_t c) {
         // Line ends are named, not shown.
@@ -317,12 +333,23 @@ void MainWindow::warnOfChangedCharacters(const std::vector<std::string>& longNam
         QStringList toSpaces;
         for (const ChangedCharacter& change : charactersChangedInScript(longNames[i]))
             (change.written == '?' ? toQuestionMarks : toSpaces) << named(change.typed);
-        if (!toQuestionMarks.isEmpty() || !toSpaces.isEmpty())
+        const std::string ascii = withClosestAsciiLetters(longNames[i]);
+        const QString offered = ascii != longNames[i] ? QString::fromStdString(longNameAsWritten(ascii)) : QString();
+        if (!toQuestionMarks.isEmpty() || !toSpaces.isEmpty() || !offered.isEmpty())
             names.push_back({QString::fromStdString(mapNames[i]), toQuestionMarks.join(QLatin1Char(' ')),
-                             toSpaces.join(QLatin1Char(' '))});
+                             toSpaces.join(QLatin1Char(' ')), offered});
     }
-    if (!names.empty())
-        m_dialogs.tell(changedCharactersWarning(language(), names));
+    const bool offer = std::any_of(names.begin(), names.end(),
+                                   [](const ChangedCharacterNames& name) { return !name.closestAscii.isEmpty(); });
+    if (!offer) {
+        if (!names.empty())
+            m_dialogs.tell(changedCharactersWarning(language(), names));
+        return;
+    }
+    if (!m_dialogs.ask(closestAsciiQuestion(language(), names)))
+        return;
+    for (std::string& name : longNames)
+        name = withClosestAsciiLetters(name);
 }
 
 void MainWindow::onSaveClicked()
@@ -331,10 +358,11 @@ void MainWindow::onSaveClicked()
     if (!m_session.archiveLoaded())
         return;
     // The script holds 8-bit text without quotes, semicolons or backslashes
-    // in a value: the player hears before the question which characters the
-    // game will show otherwise.
-    const std::vector<std::string> toWrite = m_session.longNamesToWrite(m_noNameText.toStdString());
-    warnOfChangedCharacters(toWrite);
+    // in a value, and the game's font draws only ASCII well: the player
+    // hears before the question which characters the game will show
+    // otherwise, and may have their closest ASCII letters written.
+    std::vector<std::string> toWrite = m_session.longNamesToWrite(m_noNameText.toStdString());
+    offerAsciiLetters(toWrite);
     if (!m_dialogs.ask(saveQuestion(language())))
         return;
     saveIntoArchive(toWrite);
@@ -401,6 +429,10 @@ void MainWindow::onHideClicked()
     const std::optional<std::size_t> map = chosenMap();
     if (!m_session.archiveLoaded() || !map || *map >= m_session.loadedArchive()->maps.size())
         return;
+    if (m_session.showAgainEnabled(map)) {
+        showMapAgain(*map);
+        return;
+    }
     if (!m_dialogs.ask(hideQuestion(language())))
         return;
     HideOutcome hidden;
@@ -417,6 +449,28 @@ void MainWindow::onHideClicked()
         m_dialogs.tell(engineMessage(mapNotVisibleText(language(), fileName, loaded.lists.mapNames[*map])));
     else
         tellDone(true);
+    showVisibilityMarks(loaded.visible);
+    m_arenasFileNotice->setVisible(loaded.hasArenasFile);
+    updateHideButton();
+    showMapState();
+}
+
+void MainWindow::showMapAgain(std::size_t map)
+{
+    const QString name = QString::fromStdString(m_session.loadedArchive()->lists.mapNames[map]);
+    if (!m_dialogs.ask(showAgainQuestion(language(), name)))
+        return;
+    HideOutcome shown;
+    {
+        BusyScope busy(*this);
+        shown = m_session.showAgain(map, workFolder());
+    }
+    const LoadedArchive& loaded = *m_session.loadedArchive();
+    if (!shown.ok())
+        m_dialogs.tell(engineMessage(saveFailedText(
+            language(), m_session.throughOwnPack() ? m_session.ownPackName() : loaded.fileName(), shown.outcome)));
+    else
+        tellDone(false);
     showVisibilityMarks(loaded.visible);
     m_arenasFileNotice->setVisible(loaded.hasArenasFile);
     updateHideButton();

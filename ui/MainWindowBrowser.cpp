@@ -56,6 +56,7 @@ void MainWindow::showNoArchive()
     clearBots();
     clearLists();
     m_session.mapTable().clearCells();
+    showHideButtonFace(false);
 }
 
 std::optional<MainWindow::FilterChoice> MainWindow::filterChoice() const

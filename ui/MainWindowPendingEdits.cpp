@@ -46,8 +46,8 @@ MainWindow::EditsOutcome MainWindow::offerToSaveEdits()
     EditsOutcome outcome = EditsOutcome::Kept;
     switch (m_dialogs.askOrCancel(unsavedEditsQuestion(language(), loadedFileName()))) {
     case Answer::Yes: {
-        const std::vector<std::string> toWrite = m_session.longNamesToWrite(m_noNameText.toStdString());
-        warnOfChangedCharacters(toWrite);
+        std::vector<std::string> toWrite = m_session.longNamesToWrite(m_noNameText.toStdString());
+        offerAsciiLetters(toWrite);
         // Not written (refused, or the player would not save a map twice):
         // the edits stay, as with Cancel.
         if (saveIntoArchive(toWrite))

@@ -66,15 +66,44 @@ MessageBoxSpec finishedMessage()
     return okBox(QString());
 }
 
-MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden)
+namespace {
+
+QString shownAgainText(bool polish, const QStringList& maps)
 {
-    if (polishByPolishOption(language))
-        return okBox((hidden ? QStringLiteral("Mapa jest ukryta przez ") : QStringLiteral("Zapisano w "))
-                     + ownPack + QStringLiteral(", paczce Korvelina, którą gra czyta najpierw.\nPaczka z mapą ")
-                     + mapPack + QStringLiteral(" zostaje bez zmian, więc gra przez sieć działa dalej."));
-    return okBox((hidden ? QStringLiteral("The map is hidden through ") : QStringLiteral("Saved in ")) + ownPack
-                 + QStringLiteral(", Korvelin's pack, which the game reads first.\nThe map pack ") + mapPack
-                 + QStringLiteral(" stays unchanged, so online play still works."));
+    return (polish ? QStringLiteral("Znów w menu gry: ") : QStringLiteral("In the game's menus again: "))
+        + maps.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden,
+                                  const QStringList& shownAgain)
+{
+    const bool polish = polishByPolishOption(language);
+    QString text = polish
+        ? (hidden ? QStringLiteral("Mapa jest ukryta przez ") : QStringLiteral("Zapisano w ")) + ownPack
+            + QStringLiteral(", paczce Korvelina, którą gra czyta najpierw.\nPaczka z mapą ") + mapPack
+            + QStringLiteral(" zostaje bez zmian, więc gra przez sieć działa dalej.")
+        : (hidden ? QStringLiteral("The map is hidden through ") : QStringLiteral("Saved in ")) + ownPack
+            + QStringLiteral(", Korvelin's pack, which the game reads first.\nThe map pack ") + mapPack
+            + QStringLiteral(" stays unchanged, so online play still works.");
+    if (!shownAgain.isEmpty())
+        text += QStringLiteral("\n") + shownAgainText(polish, shownAgain);
+    return okBox(text);
+}
+
+MessageBoxSpec showAgainQuestion(Language language, const QString& map)
+{
+    const bool polish = polishByEnglishOption(language);
+    return yesNoBox(polish ? QStringLiteral("Pokazać mapę %1 znów w menu gry?").arg(map)
+                           : QStringLiteral("Show the map %1 in the game's menus again?").arg(map),
+                    polish ? QStringLiteral("Pokaż znów w menu gry") : QStringLiteral("Show in the menus again"),
+                    MessageIcon::None);
+}
+
+MessageBoxSpec shownAgainMessage(Language language, const QStringList& maps)
+{
+    return okBox(shownAgainText(polishByPolishOption(language), maps));
 }
 
 MessageBoxSpec hideQuestion(Language language)
@@ -132,11 +161,13 @@ MessageBoxSpec engineMessage(const std::string& text)
     return okBox(QString::fromStdString(text));
 }
 
-MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names)
+namespace {
+
+// "map: characters → ?,   characters → space" for each map with such
+// characters; empty when none has any.
+QString changedCharacterLines(bool polish, const std::vector<ChangedCharacterNames>& names)
 {
-    const bool polish = polishByPolishOption(language);
-    QString text = polish ? QStringLiteral("Gra pokaże te znaki nazwy inaczej:")
-                          : QStringLiteral("The game will show these characters of the name otherwise:");
+    QString text;
     const QString space = polish ? QStringLiteral("spacja") : QStringLiteral("space");
     for (const ChangedCharacterNames& name : names) {
         QStringList parts;
@@ -144,9 +175,38 @@ MessageBoxSpec changedCharactersWarning(Language language, const std::vector<Cha
             parts << name.toQuestionMarks + QStringLiteral(" → ?");
         if (!name.toSpaces.isEmpty())
             parts << name.toSpaces + QStringLiteral(" → ") + space;
-        text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + parts.join(QStringLiteral(",   "));
+        if (!parts.isEmpty())
+            text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + parts.join(QStringLiteral(",   "));
     }
-    return okBox(text, {}, MessageIcon::Warning);
+    if (text.isEmpty())
+        return text;
+    return (polish ? QStringLiteral("Gra pokaże te znaki nazwy inaczej:")
+                   : QStringLiteral("The game will show these characters of the name otherwise:"))
+        + text;
+}
+
+} // namespace
+
+MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names)
+{
+    return okBox(changedCharacterLines(polishByPolishOption(language), names), {}, MessageIcon::Warning);
+}
+
+MessageBoxSpec closestAsciiQuestion(Language language, const std::vector<ChangedCharacterNames>& names)
+{
+    const bool polish = polishByPolishOption(language);
+    QString text = changedCharacterLines(polish, names);
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
+    text += polish ? QStringLiteral("Czcionka gry dobrze pokazuje tylko litery ASCII. Zapisać nazwy z najbliższymi "
+                                    "literami ASCII? (Nie: tak, jak wpisano)")
+                   : QStringLiteral("The game's font shows only ASCII letters well. Save the names with the closest "
+                                    "ASCII letters? (No: as typed)");
+    for (const ChangedCharacterNames& name : names) {
+        if (!name.closestAscii.isEmpty())
+            text += QStringLiteral("\n") + name.map + QStringLiteral(": ") + name.closestAscii;
+    }
+    return yesNoBox(text, {}, MessageIcon::Warning);
 }
 
 MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles)

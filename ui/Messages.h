@@ -31,9 +31,18 @@ MessageBoxSpec copyErrorMessage(Language language);
 MessageBoxSpec finishedMessage();
 // Saved, or a map hidden, through Korvelin's own pack `ownPack`: the map
 // pack `mapPack` stays as it was, which online play needs.
-MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden);
+// `shownAgain`: the maps a save brought back into the menus, named on a
+// line of their own.
+MessageBoxSpec ownPackDoneMessage(Language language, const QString& ownPack, const QString& mapPack, bool hidden,
+                                  const QStringList& shownAgain = {});
 // Before hiding a map from the menus.
 MessageBoxSpec hideQuestion(Language language);
+// Before bringing the hidden map `map` back into the menus: asked as the
+// hide question is (Yes/No, No preselected, the same language test).
+MessageBoxSpec showAgainQuestion(Language language, const QString& map);
+// Saved, or a hidden map brought back: the maps `maps` Korvelin had hidden
+// are in the game's menus again.
+MessageBoxSpec shownAgainMessage(Language language, const QStringList& maps);
 // The game's program is not found.
 MessageBoxSpec gameNotFoundMessage(Language language);
 // The archive chosen is Korvelin's own pack, which holds no map to edit.
@@ -50,13 +59,21 @@ MessageBoxSpec gameSettingNotKeptMessage(Language language, const QString& setti
 MessageBoxSpec engineMessage(const std::string& text);
 // Before saving: each map whose long name the script holds otherwise, with
 // the characters that become "?" and those that become spaces (each once,
-// separated by spaces; either may be empty). Warning icon, OK.
+// separated by spaces; either may be empty), and the name as written with
+// its closest ASCII letters (empty: none to offer).
 struct ChangedCharacterNames {
     QString map;
     QString toQuestionMarks;
     QString toSpaces;
+    QString closestAscii;
 };
+// The characters changed, when no name has ASCII letters to offer. Warning
+// icon, OK.
 MessageBoxSpec changedCharactersWarning(Language language, const std::vector<ChangedCharacterNames>& names);
+// The same lines, then the names with their closest ASCII letters: Yes
+// writes those, No the names as typed (as the lines say). Warning icon, No
+// preselected.
+MessageBoxSpec closestAsciiQuestion(Language language, const std::vector<ChangedCharacterNames>& names);
 // Saving gives blocks to maps the game already lists from other files of
 // the folder: each line "map (file)"; the menus will show them twice.
 MessageBoxSpec listedTwiceQuestion(Language language, const QStringList& mapsAndFiles);

@@ -30,6 +30,7 @@ const LoadedArchive& WindowSession::load(const std::filesystem::path& archive, c
     m_loaded = std::make_unique<LoadedArchive>(loadArchive(archive, options, m_mapTable, workFolder));
     m_ownPack.reset();
     m_leftOut.clear();
+    m_shownAgain.clear();
     if (m_loaded->status == LoadStatus::Loaded) {
         m_ownPack = readFolderWithOwnPack(archive.parent_path(), installFor(archive.parent_path()));
         if (m_ownPack != nullptr) {
@@ -141,9 +142,34 @@ SaveOptions WindowSession::mapsListedElsewhere(std::vector<ListedElsewhere>& edi
     return options;
 }
 
-SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder,
-                                const SaveOptions& options)
+std::vector<std::size_t> WindowSession::hiddenMaps() const
 {
+    std::vector<std::size_t> hidden;
+    for (std::size_t i = 0; m_loaded != nullptr && i < m_loaded->maps.size(); ++i) {
+        if (m_loaded->maps[i].hidden)
+            hidden.push_back(i);
+    }
+    return hidden;
+}
+
+void WindowSession::noteShownAgain(const std::vector<std::size_t>& wereHidden)
+{
+    m_shownAgain.clear();
+    for (const std::size_t i : wereHidden) {
+        if (i < m_loaded->maps.size() && !m_loaded->maps[i].hidden)
+            m_shownAgain.push_back(m_loaded->maps[i].name);
+    }
+}
+
+SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder,
+                                const SaveOptions& given)
+{
+    m_shownAgain.clear();
+    // A save writes every map's script again, so a hidden map comes back
+    // (save --unhide's way): hiding lasts until the next save.
+    const std::vector<std::size_t> wereHidden = hiddenMaps();
+    SaveOptions options = given;
+    options.unhide.insert(options.unhide.end(), wereHidden.begin(), wereHidden.end());
     std::vector<std::string> asTyped;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
         asTyped.push_back(m_mapTable.row(i).longName);
@@ -162,11 +188,19 @@ SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const W
             m_mapTable.row(i).longName = asTyped[i];
         return saved;
     }
+    afterSave(toWrite, saved, *workFolder);
+    noteShownAgain(wereHidden);
+    return saved;
+}
+
+void WindowSession::afterSave(const std::vector<std::string>& toWrite, const SaveOutcome& saved,
+                              const WorkFolder& workFolder)
+{
     for (std::size_t i = 0; i < toWrite.size(); ++i)
         m_mapTable.row(i).longName = longNameAsWritten(toWrite[i]);
     if (m_ownPack != nullptr) {
         readOwnPackAgain(true);
-        takeSavedOwnPackLevelShots(*workFolder, saved.copyFailures);
+        takeSavedOwnPackLevelShots(workFolder, saved.copyFailures);
     }
     m_savedTable = m_mapTable;
     // A replacement picture saved is the archive's level shot now: the next
@@ -179,7 +213,6 @@ SaveOutcome WindowSession::save(const std::vector<std::string>& toWrite, const W
     }
     if (saved.copyFailures.empty())
         m_pictureAwaitingSave = false;
-    return saved;
 }
 
 HideOutcome WindowSession::hide(std::size_t map)
@@ -206,9 +239,59 @@ HideOutcome WindowSession::hide(std::size_t map)
     return hidden;
 }
 
+MapTable WindowSession::tableAsRead() const
+{
+    MapTable table = m_mapTable;
+    for (std::size_t i = 0; i < m_loaded->maps.size() && i < table.mapCount(); ++i) {
+        table.row(i) = m_loaded->maps[i].asRead;
+        table.row(i).picture = m_loaded->maps[i].picture;
+    }
+    return table;
+}
+
+HideOutcome WindowSession::showAgain(std::size_t map, const WorkFolder* workFolder)
+{
+    m_shownAgain.clear();
+    HideOutcome shown;
+    if (!archiveLoaded() || map >= m_loaded->maps.size() || !m_loaded->maps[map].hidden)
+        return shown;
+    if (m_ownPack != nullptr) {
+        m_leftOut.clear();
+        OwnPackChanges changes;
+        changes.unhide.push_back(latin1FromUtf8(m_loaded->maps[map].name));
+        const Result<OwnPackPlan> plan =
+            saveIntoOwnPack(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()), changes);
+        if (!plan) {
+            shown.outcome = plan.whyNot();
+            return shown;
+        }
+        // The edits typed stay in the table.
+        readOwnPackAgain(false);
+    } else {
+        if (workFolder == nullptr) {
+            shown.outcome = FileOutcome::failure(FileProblem::Failed, "the work folder could not be made");
+            return shown;
+        }
+        SaveOptions options;
+        options.unhide.push_back(map);
+        shown.outcome = saveArchive(*m_loaded, tableAsRead(), *workFolder, options).outcome;
+        keepEntryLists();
+        if (!shown.ok())
+            return shown;
+    }
+    noteShownAgain({map});
+    shown.changed = !m_shownAgain.empty();
+    return shown;
+}
+
 SaveOutcome WindowSession::saveThroughOwnPack(const WorkFolder& workFolder)
 {
     OwnPackSaveChanges save = ownPackSaveChanges(*m_ownPack, *m_loaded, m_mapTable, workFolder);
+    for (const std::size_t i : hiddenMaps()) {
+        const std::string raw = latin1FromUtf8(m_loaded->maps[i].name);
+        if (std::find(save.changes.unhide.begin(), save.changes.unhide.end(), raw) == save.changes.unhide.end())
+            save.changes.unhide.push_back(raw);
+    }
     SaveOutcome saved;
     saved.copyFailures = std::move(save.copyFailures);
     const Result<OwnPackPlan> plan = saveIntoOwnPack(m_loaded->path.parent_path(), installFor(m_loaded->path.parent_path()), save.changes);
@@ -297,6 +380,13 @@ bool WindowSession::hideEnabled(std::optional<std::size_t> chosenMap) const
     const bool visible = chosenMap && archiveLoaded() && *chosenMap < m_loaded->maps.size()
         && (m_loaded->maps[*chosenMap].visible || m_loaded->maps[*chosenMap].inArenasFile);
     return visible && !m_browserOpen && !m_pictureAwaitingSave;
+}
+
+bool WindowSession::showAgainEnabled(std::optional<std::size_t> chosenMap) const
+{
+    const bool hidden = chosenMap && archiveLoaded() && *chosenMap < m_loaded->maps.size()
+        && m_loaded->maps[*chosenMap].hidden;
+    return hidden && !m_browserOpen && !m_pictureAwaitingSave;
 }
 
 bool WindowSession::beginBusy()

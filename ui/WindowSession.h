@@ -91,7 +91,10 @@ public:
     // Writes the table, with `toWrite` as the long names, into the archive.
     // Written, the table holds what the scripts hold and counts as saved, and
     // a picture saved is the archive's level shot; not written, the table
-    // keeps what was typed. Without a work folder nothing is written.
+    // keeps what was typed. Every map Korvelin hid in the archive (or in the
+    // own pack) comes back into the menus, as the scripts are written again;
+    // with nothing hidden and nothing edited nothing is written. Without a
+    // work folder nothing is written.
     SaveOutcome save(const std::vector<std::string>& toWrite, const WorkFolder* workFolder,
                      const SaveOptions& options = {});
     // Save's options for the maps of the loaded archive that the game lists
@@ -101,6 +104,13 @@ public:
     SaveOptions mapsListedElsewhere(std::vector<ListedElsewhere>& editedTwice) const;
     // Sets `map` of the loaded archive not visible.
     HideOutcome hide(std::size_t map);
+    // Brings `map`, which Korvelin hid, back into the menus with the block
+    // it kept, as the command line's save --unhide does; the edits typed
+    // (for it too) stay in the table, not yet saved. `changed` false: it
+    // was not hidden, and nothing was written.
+    HideOutcome showAgain(std::size_t map, const WorkFolder* workFolder);
+    // The maps (UTF-8) the last save or showAgain brought back into the menus.
+    const std::vector<std::string>& shownAgain() const { return m_shownAgain; }
 
     // --- Korvelin's own pack ---
     // The loaded archive's folder holds an own pack: the details shown are
@@ -130,6 +140,9 @@ public:
     // browser is closed, no picture accepted with OK awaits its save, and
     // the chosen map counts as visible.
     bool hideEnabled(std::optional<std::size_t> chosenMap) const;
+    // The same button shows the map again instead: under the same terms,
+    // when the chosen map is one Korvelin hid.
+    bool showAgainEnabled(std::optional<std::size_t> chosenMap) const;
 
     // --- Busy and closing ---
     // A load, a walk, a save or a hide runs; they nest. True when this one
@@ -164,7 +177,17 @@ public:
 
 private:
     void keepEntryLists();
+    // The loaded archive's maps Korvelin hid.
+    std::vector<std::size_t> hiddenMaps() const;
+    // After a write: those of `wereHidden` the menus list again.
+    void noteShownAgain(const std::vector<std::size_t>& wereHidden);
+    // The table as the archive holds it: what showAgain writes, leaving
+    // every edit typed out.
+    MapTable tableAsRead() const;
     SaveOutcome saveThroughOwnPack(const WorkFolder& workFolder);
+    // A save written: the table holds what the scripts hold and counts as
+    // saved, and the pictures saved are the level shots.
+    void afterSave(const std::vector<std::string>& toWrite, const SaveOutcome& saved, const WorkFolder& workFolder);
     // The folder read again after the own pack changed; the maps judged
     // anew, and with `details` their details read from it too.
     void readOwnPackAgain(bool details);
@@ -176,6 +199,7 @@ private:
     std::unique_ptr<LoadedArchive> m_loaded;
     std::unique_ptr<FolderReading> m_ownPack; // the folder as the game reads it, when it holds an own pack
     std::vector<std::string> m_leftOut;
+    std::vector<std::string> m_shownAgain;
     MapTable m_mapTable;
     MapTable m_savedTable; // the map table as last loaded or saved
     EntryLists m_lists;

@@ -63,6 +63,37 @@ TEST(ScriptText, PolishLettersTheCodePageLacksBecomePlainLetters)
 
 namespace {
 
+struct AsciiCase {
+    const char* name;
+    const char* typed; // UTF-8
+    const char* ascii; // what the offer gives
+};
+
+} // namespace
+
+TEST(ScriptText, OffersTheClosestAsciiLettersAndKeepsWhatHasNone)
+{
+    const std::vector<AsciiCase> cases = {
+        {"plain ASCII stays", "Castle of Doom \"v2\"", "Castle of Doom \"v2\""},
+        {"Polish letters", "Zardzewiałe Rury żółć ŚąĘŹŃ", "Zardzewiale Rury zolc SaEZN"},
+        {"German sharp s and umlauts", "Straße öÄü", "Strasse oAu"},
+        {"French and Nordic letters", "Café Ça æ Ø œ", "Cafe Ca ae O oe"},
+        {"dashes", "a – b — c", "a - b - c"},
+        {"quotation marks", "„Keep” “X” ‘y’", "\"Keep\" \"X\" 'y'"},
+        {"ellipsis and a space that does not break", "Wait…\u00A0now", "Wait... now"},
+        {"no close form stays", "€ 5 漢", "€ 5 漢"},
+        {"a stray byte stays", "stray \x80 byte", "stray \x80 byte"},
+    };
+    for (const AsciiCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withClosestAsciiLetters(c.typed), c.ascii);
+    }
+    EXPECT_EQ(closestAsciiOf(U'a'), "");
+    EXPECT_EQ(closestAsciiOf(U'ł'), "l");
+}
+
+namespace {
+
 struct ChangeCase {
     const char* name;
     const char* typed; // UTF-8

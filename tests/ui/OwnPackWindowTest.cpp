@@ -149,7 +149,7 @@ TEST_F(OwnPackWindow, HideTakesTheMapOutOfWhatTheGameReadsAndAnEditBringsItBack)
     EXPECT_EQ(longNameTheGameReads("b"), "");
     EXPECT_EQ(longNameTheGameReads("a"), "Own Alpha");
     EXPECT_EQ(mapState(), QStringLiteral("ukryta przez Korvelin"));
-    EXPECT_FALSE(button(Control::HideButton)->isEnabled());
+    EXPECT_EQ(button(Control::HideButton)->toolTip(), QStringLiteral("pokaż znów w menu gry"));
     EXPECT_FALSE(marksShown());
 
     // Loaded again, the map still shows its details and counts as hidden.
@@ -164,6 +164,46 @@ TEST_F(OwnPackWindow, HideTakesTheMapOutOfWhatTheGameReadsAndAnEditBringsItBack)
     button(Control::SaveButton)->click();
     EXPECT_EQ(longNameTheGameReads("b"), "Bravo Again");
     EXPECT_EQ(mapState(), QStringLiteral("w menu gry"));
+    EXPECT_EQ(readFile(mapPack()), before);
+}
+
+TEST_F(OwnPackWindow, AHiddenMapComesBackThroughTheOwnPackByItsButtonOrBySave)
+{
+    buildOwnPack();
+    const QByteArray before = readFile(mapPack());
+    start();
+    load(QStringLiteral("kv-two.pk3"));
+    chooseMap(1);
+    h.dialogs.answer(true);
+    button(Control::HideButton)->click();
+    ASSERT_EQ(longNameTheGameReads("b"), "");
+    takeBoxes();
+
+    // The button, as save --unhide.
+    ASSERT_TRUE(button(Control::HideButton)->isEnabled());
+    h.dialogs.answer(true);
+    button(Control::HideButton)->click();
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].box.text.startsWith(QStringLiteral("Zapisano w ~korvelin.pk3"))) << boxes[1].box.text.toStdString();
+    EXPECT_TRUE(boxes[1].box.text.endsWith(QStringLiteral("\nZnów w menu gry: b"))) << boxes[1].box.text.toStdString();
+    EXPECT_EQ(longNameTheGameReads("b"), "Bravo");
+    EXPECT_EQ(mapState(), QStringLiteral("w menu gry"));
+    EXPECT_EQ(button(Control::HideButton)->toolTip(), QStringLiteral("Ustaw niewidoczna"));
+
+    // Hidden again, a save with no edit brings it back.
+    h.dialogs.answer(true);
+    button(Control::HideButton)->click();
+    ASSERT_EQ(longNameTheGameReads("b"), "");
+    takeBoxes();
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+    boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].box.text.endsWith(QStringLiteral("\nZnów w menu gry: b"))) << boxes[1].box.text.toStdString();
+    EXPECT_EQ(longNameTheGameReads("b"), "Bravo");
+    EXPECT_EQ(longNameTheGameReads("a"), "Own Alpha");
+    EXPECT_TRUE(marksShown());
     EXPECT_EQ(readFile(mapPack()), before);
 }
 

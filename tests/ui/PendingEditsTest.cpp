@@ -284,6 +284,7 @@ TEST_F(EditsKept, NoQuestionAfterASaveNorForEditsUndoneByHand)
     // and typed back is none either.
     text3->setFocus();
     typeInto(text3, QStringLiteral("Zażółć \"gęślą\""));
+    h.dialogs.answer(false); // as typed
     h.dialogs.answer(true);
     button(Control::SaveButton)->click();
     chooseMap(1);

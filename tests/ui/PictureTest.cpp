@@ -375,6 +375,19 @@ TEST_F(Pictures, AfterASaveTheKindLabelNamesTheLevelShotTheArchiveHolds)
     h.dialogs.answer(true);
     button(Control::SaveButton)->click();
     EXPECT_EQ(readFile(packPath(QStringLiteral("shots.pk3"))), saved);
+
+    // Hidden and shown again, the map keeps the level shot saved, named as stored.
+    const std::string shot = packData(packPath(QStringLiteral("shots.pk3")), "levelshots/d.jpg");
+    h.dialogs.answer(true);
+    button(Control::HideButton)->click();
+    h.dialogs.answer(true);
+    button(Control::HideButton)->click();
+    EXPECT_EQ(label(Control::MapStateLabel)->text(), QStringLiteral("w menu gry"));
+    EXPECT_EQ(packData(packPath(QStringLiteral("shots.pk3")), "levelshots/d.jpg"), shot);
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
+    chooseMap(0);
+    chooseMap(3);
+    EXPECT_EQ(pictureKind(), QStringLiteral("JPG"));
 }
 
 TEST_F(Pictures, APictureOrPageThatCannotBeOpenedIsToldInTheChosenLanguage)

@@ -188,13 +188,167 @@ TEST_F(SaveAndHide, SetNotVisibleHidesTheChosenMapOnly)
     EXPECT_EQ(packNames(path), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena",
                                                          "korvelin/hidden/b.arena"}));
     EXPECT_FALSE(marksShown());
-    EXPECT_FALSE(button(Control::HideButton)->isEnabled());
+    // The hidden map's button brings it back now.
+    EXPECT_TRUE(button(Control::HideButton)->isEnabled());
+    EXPECT_EQ(button(Control::HideButton)->toolTip(), QStringLiteral("pokaż znów w menu gry"));
     // Map a still counts as visible: choosing it offers hiding again.
     chooseMap(0);
     EXPECT_TRUE(button(Control::HideButton)->isEnabled());
     // The panel keeps what it showed.
     chooseMap(1);
     EXPECT_EQ(text(Control::LongNameEdit), QStringLiteral("Bravo"));
+}
+
+class HiddenMaps : public SaveAndHide {
+protected:
+    // Maps a and b with a script each.
+    void loadTwo()
+    {
+        pack(QStringLiteral("two.pk3"), {{"maps/a.bsp", "map a bytes"},
+                                         {"maps/b.bsp", "map b bytes"},
+                                         {"scripts/a.arena", arenaBlock("a", "Alpha")},
+                                         {"scripts/b.arena", arenaBlock("b", "Bravo")}});
+        start();
+        load(QStringLiteral("two.pk3"));
+        takeBoxes();
+    }
+
+    QString two() const { return packPath(QStringLiteral("two.pk3")); }
+
+    void hide(int map)
+    {
+        chooseMap(map);
+        h.dialogs.answer(true);
+        button(Control::HideButton)->click();
+        takeBoxes();
+    }
+};
+
+TEST_F(HiddenMaps, SaveWithNoEditAfterHideBringsTheMapBackAndSaysSo)
+{
+    loadTwo();
+    hide(1);
+    ASSERT_EQ(packNames(two()),
+              (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena", "korvelin/hidden/b.arena"}));
+
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+
+    auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].question);
+    MessageBoxSpec back = emptyBox();
+    back.text = QStringLiteral("Znów w menu gry: b");
+    EXPECT_EQ(boxes[1].box, back);
+    // The kept block goes into the pack's one script.
+    EXPECT_EQ(packNames(two()), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena"}));
+    EXPECT_EQ(packData(two(), "scripts/a.arena"), arenaBlock("a", "Alpha") + arenaBlock("b", "Bravo"));
+    EXPECT_EQ(packData(two(), "maps/b.bsp"), "map b bytes");
+    EXPECT_TRUE(marksShown());
+    EXPECT_EQ(label(Control::MapStateLabel)->text(), QStringLiteral("w menu gry"));
+    EXPECT_EQ(button(Control::HideButton)->toolTip(), QStringLiteral("Ustaw niewidoczna"));
+
+    // Nothing hidden and nothing edited: the next save writes nothing.
+    const QByteArray before = readFile(two());
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+    boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].box, emptyBox());
+    EXPECT_EQ(readFile(two()), before);
+}
+
+TEST_F(HiddenMaps, AMapLoadedHiddenComesBackWithTheNextSave)
+{
+    pack(QStringLiteral("two.pk3"), {{"maps/a.bsp", "map a bytes"},
+                                     {"maps/b.bsp", "map b bytes"},
+                                     {"scripts/a.arena", arenaBlock("a", "Alpha")},
+                                     {"korvelin/hidden/b.arena", arenaBlock("b", "Bravo")}});
+    start();
+    load(QStringLiteral("two.pk3"));
+    chooseMap(0);
+    auto* longName = h.find<QLineEdit>(Control::LongNameEdit);
+    longName->setFocus();
+    typeInto(longName, QStringLiteral("Alpha Two"));
+    takeBoxes();
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].box.text, QStringLiteral("Znów w menu gry: b"));
+    EXPECT_EQ(packNames(two()), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena"}));
+    EXPECT_EQ(packData(two(), "scripts/a.arena"), arenaBlock("a", "Alpha Two") + arenaBlock("b", "Bravo"));
+    EXPECT_TRUE(marksShown());
+}
+
+TEST_F(HiddenMaps, TheHideButtonOfAHiddenMapShowsItAgainAfterAskingInEitherLanguage)
+{
+    struct LanguageCase {
+        Control option;
+        QString hideTip;
+        QString showTip;
+        QString title;
+        QString question;
+        QString done;
+    };
+    const std::vector<LanguageCase> cases = {
+        {Control::PolishOption, QStringLiteral("Ustaw niewidoczna"), QStringLiteral("pokaż znów w menu gry"),
+         QStringLiteral("Pokaż znów w menu gry"), QStringLiteral("Pokazać mapę b znów w menu gry?"),
+         QStringLiteral("Znów w menu gry: b")},
+        {Control::EnglishOption, QStringLiteral("Set not visible"), QStringLiteral("show in the menus again"),
+         QStringLiteral("Show in the menus again"), QStringLiteral("Show the map b in the game's menus again?"),
+         QStringLiteral("In the game's menus again: b")},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.hideTip.toStdString());
+        if (form == nullptr)
+            loadTwo();
+        h.find<QRadioButton>(c.option)->click();
+        load(QStringLiteral("two.pk3"));
+        hide(1);
+        QToolButton* command11 = button(Control::HideButton);
+        ASSERT_EQ(command11->objectName(), QStringLiteral("Command11"));
+        EXPECT_TRUE(command11->isEnabled());
+        EXPECT_EQ(command11->toolTip(), c.showTip);
+        chooseMap(0);
+        EXPECT_EQ(command11->toolTip(), c.hideTip);
+        // An edit of another map stays typed, not saved.
+        auto* longName = h.find<QLineEdit>(Control::LongNameEdit);
+        longName->setFocus();
+        typeInto(longName, QStringLiteral("Typed Alpha"));
+        chooseMap(1);
+
+        const QByteArray hidden = readFile(two());
+        h.dialogs.answer(false);
+        command11->click();
+        auto boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        MessageBoxSpec question;
+        question.text = c.question;
+        question.title = c.title;
+        question.buttons = MessageButtons::YesNo;
+        question.defaultButton = DefaultButton::No;
+        EXPECT_TRUE(boxes[0].question);
+        EXPECT_EQ(boxes[0].box, question);
+        EXPECT_EQ(readFile(two()), hidden);
+
+        h.dialogs.answer(true);
+        command11->click();
+        boxes = takeBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].box.text, c.done);
+        // b's kept block back in the pack's one script, as save --unhide
+        // puts it; a's typed name is not written.
+        EXPECT_EQ(packNames(two()), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "scripts/a.arena"}));
+        EXPECT_EQ(packData(two(), "scripts/a.arena"), arenaBlock("a", "Alpha") + arenaBlock("b", "Bravo"));
+        EXPECT_EQ(packData(two(), "maps/b.bsp"), "map b bytes");
+        EXPECT_TRUE(marksShown());
+        EXPECT_EQ(command11->toolTip(), c.hideTip);
+        EXPECT_TRUE(form->session().hasUnsavedEdits());
+        // The language switch that follows drops the typed edit.
+        h.dialogs.answer(false);
+    }
 }
 
 TEST_F(SaveAndHide, SaveThatCannotBeMadeIsReportedAndLeavesTheArchiveByteForByte)
@@ -253,7 +407,7 @@ TEST_F(SaveAndHide, TheLongNameBoxShowsWhatTheScriptHoldsAfterTheSave)
     EXPECT_EQ(text3->text(), QStringLiteral("The  Keep   v2"));
 }
 
-TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuestion)
+TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceAndTheirAsciiLettersOfferedBeforeTheQuestion)
 {
     loadBare();
     auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
@@ -262,24 +416,72 @@ TEST_F(SaveAndHide, LettersTheGameShowsAsQuestionMarksAreNamedOnceBeforeTheQuest
     chooseMap(1);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Jaźń \"ż\";"));
+    h.dialogs.answer(false); // the names as typed
     h.dialogs.answer(true);
     button(Control::SaveButton)->click();
 
     const auto boxes = takeBoxes();
     ASSERT_EQ(boxes.size(), 3u);
-    MessageBoxSpec warning;
+    MessageBoxSpec offer;
     // Every character that changes, whether the code page lacks it or it
-    // would end the value.
-    warning.text = QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha: ż ł ć → ?\nbravo: ź ń ż → ?,   \" ; → spacja");
-    warning.title = QStringLiteral("Korvelin v1.6 SV");
-    warning.icon = MessageIcon::Warning;
-    EXPECT_FALSE(boxes[0].question);
-    EXPECT_EQ(boxes[0].box, warning);
+    // would end the value; then the names as the ASCII letters would write them.
+    offer.text = QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha: ż ł ć → ?\nbravo: ź ń ż → ?,   \" ; → spacja"
+                                "\n\nCzcionka gry dobrze pokazuje tylko litery ASCII. Zapisać nazwy z najbliższymi "
+                                "literami ASCII? (Nie: tak, jak wpisano)\nalpha: Zazolc\nbravo: Jazn  z  ");
+    offer.title = QStringLiteral("Korvelin v1.6 SV");
+    offer.icon = MessageIcon::Warning;
+    offer.buttons = MessageButtons::YesNo;
+    offer.defaultButton = DefaultButton::No;
+    EXPECT_TRUE(boxes[0].question);
+    EXPECT_EQ(boxes[0].box, offer);
     EXPECT_TRUE(boxes[1].question);
     EXPECT_EQ(boxes[2].box, emptyBox());
-    // The 8-bit rule holds; "ó" is one of its letters.
+    // Refused, the 8-bit rule holds; "ó" is one of its letters.
     EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"Za?\xF3??\"\r\n"), std::string::npos);
     EXPECT_EQ(text3->text(), QStringLiteral("Ja??  ?  "));
+}
+
+TEST_F(SaveAndHide, TheClosestAsciiLettersAcceptedAreWhatTheScriptHolds)
+{
+    loadBare();
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Zardzewiałe Rury – żółć"));
+    chooseMap(1);
+    text3->setFocus();
+    // Letters the code page holds are offered too: the game's font draws them badly.
+    typeInto(text3, QStringLiteral("Café…"));
+    h.dialogs.answer(true);
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes[0].question);
+    EXPECT_TRUE(boxes[0].box.text.endsWith(QStringLiteral("\nalpha: Zardzewiale Rury - zolc\nbravo: Cafe...")))
+        << boxes[0].box.text.toStdString();
+    const std::string script = packData(bare(), "scripts/alpha.arena");
+    EXPECT_NE(script.find("longname \"Zardzewiale Rury - zolc\"\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("longname \"Cafe...\"\r\n"), std::string::npos) << script;
+    EXPECT_EQ(text3->text(), QStringLiteral("Cafe..."));
+    chooseMap(0);
+    EXPECT_EQ(text3->text(), QStringLiteral("Zardzewiale Rury - zolc"));
+}
+
+TEST_F(SaveAndHide, ANameWithNoCloseAsciiLettersIsOnlyWarnedOf)
+{
+    loadBare();
+    auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
+    text3->setFocus();
+    typeInto(text3, QStringLiteral("Arena €"));
+    h.dialogs.answer(true);
+    button(Control::SaveButton)->click();
+
+    const auto boxes = takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(boxes[0].question);
+    EXPECT_EQ(boxes[0].box.text, QStringLiteral("Gra pokaże te znaki nazwy inaczej:\nalpha: € → ?"));
+    EXPECT_NE(packData(bare(), "scripts/alpha.arena").find("longname \"Arena ?\"\r\n"), std::string::npos);
 }
 
 TEST_F(SaveAndHide, TheNoNameTextIsWrittenWithPlainLettersAndNoWarning)
@@ -307,6 +509,7 @@ TEST_F(SaveAndHide, AnsweringNoAfterTheWarningKeepsWhatWasTyped)
     auto* text3 = h.find<QLineEdit>(Control::LongNameEdit);
     text3->setFocus();
     typeInto(text3, QStringLiteral("Łódź"));
+    h.dialogs.answer(true); // the ASCII letters, then No to the save
     h.dialogs.answer(false);
     button(Control::SaveButton)->click();
 
