@@ -50,6 +50,12 @@ constexpr std::array kGameNames = {
     GameName{"steam-quake3", "Quake III Arena (Steam)", "Quake III Arena (Steam)"},
 };
 
+// The game a row of the list stands for: its index in the games listed.
+std::size_t gameIndexOf(const QTreeWidgetItem& item)
+{
+    return static_cast<std::size_t>(item.data(GameColumn, Qt::UserRole).toULongLong());
+}
+
 QString installText(const FoundGame& game, Language language)
 {
     if (game.install)
@@ -193,7 +199,7 @@ void GamesWindow::chooseFirstRow()
     QTreeWidgetItem* first = nullptr;
     for (int row = 0; row < m_gameList->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = m_gameList->topLevelItem(row);
-        const FoundGame& game = m_games[static_cast<std::size_t>(item->data(GameColumn, Qt::UserRole).toULongLong())];
+        const FoundGame& game = m_games[gameIndexOf(*item)];
         if (holder && holder->id == game.id && holder->home == game.home) {
             first = item;
             break;
@@ -218,8 +224,7 @@ std::optional<std::filesystem::path> GamesWindow::chosenFolder() const
     const QTreeWidgetItem* item = m_gameList->currentItem();
     if (item == nullptr)
         return std::nullopt;
-    const auto g = static_cast<std::size_t>(item->data(GameColumn, Qt::UserRole).toULongLong());
-    return g < m_games.size() ? playersFolderOf(m_games[g]) : std::nullopt;
+    return playersFolderOf(m_games[gameIndexOf(*item)]);
 }
 
 void GamesWindow::closeEvent(QCloseEvent* event)
@@ -233,8 +238,7 @@ void GamesWindow::onOpenClicked()
     const std::optional<std::filesystem::path> folder = chosenFolder();
     if (!folder)
         return;
-    const auto g = static_cast<std::size_t>(m_gameList->currentItem()->data(GameColumn, Qt::UserRole).toULongLong());
-    emit folderChosen(qtPath(*folder), QString::fromStdString(m_games[g].id));
+    emit folderChosen(qtPath(*folder), QString::fromStdString(m_games[gameIndexOf(*m_gameList->currentItem())].id));
 }
 
 void GamesWindow::onInstallClicked()

@@ -111,6 +111,8 @@ public:
     void onGamesClicked();
     void openGameFolder(const QString& folder, const QString& gameId);
     void useNamedInstall(const QString& base);
+    // The games window lists the games found now, with the install named.
+    void listGames();
 
     // --- Archive browser ---
     void onArchiveDriveChanged();

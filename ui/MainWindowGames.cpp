@@ -38,13 +38,18 @@ void MainWindow::onGamesClicked()
         });
         connect(m_games.get(), &GamesWindow::installNamed, this, &MainWindow::useNamedInstall);
     }
-    m_games->open(findGames(GameEnvironment::fromProcess()), fsPath(m_archiveFolderList->path()),
-                  m_session.namedInstall(), language());
+    listGames();
     // Wide enough for every column, within the screen.
     const QRect screen = screenGeometry();
     m_games->resize(std::min(std::max(m_games->listWidth() + px(600), px(7200)), screen.width() - px(600)),
                     std::min(px(3600), screen.height() - px(600)));
     showAboveThisWindow(*m_games);
+}
+
+void MainWindow::listGames()
+{
+    m_games->open(findGames(GameEnvironment::fromProcess()), fsPath(m_archiveFolderList->path()),
+                  m_session.namedInstall(), language());
 }
 
 void MainWindow::openGameFolder(const QString& folder, const QString& gameId)
@@ -61,19 +66,15 @@ void MainWindow::openGameFolder(const QString& folder, const QString& gameId)
 
 void MainWindow::useNamedInstall(const QString& base)
 {
-    std::optional<std::filesystem::path> named;
-    if (!base.isEmpty()) {
-        named = installBaseNamed(fsPath(base));
-        if (!named)
-            m_dialogs.tell(installWithoutPacksMessage(language(), base));
-    }
+    const std::optional<std::filesystem::path> named =
+        base.isEmpty() ? std::nullopt : installBaseNamed(fsPath(base));
     if (!base.isEmpty() && !named) {
-        m_games->open(findGames(GameEnvironment::fromProcess()), fsPath(m_archiveFolderList->path()),
-                      m_session.namedInstall(), language());
+        m_dialogs.tell(installWithoutPacksMessage(language(), base));
+        listGames(); // the install named before stays
         return;
     }
     m_session.setNamedInstall(named);
-    m_games->open(findGames(GameEnvironment::fromProcess()), fsPath(m_archiveFolderList->path()), named, language());
+    listGames();
     // The bots and the folder's reading follow the install from now on.
     m_botsFolder.reset();
     useGameBotsOfFolder();
